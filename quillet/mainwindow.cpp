@@ -1,0 +1,99 @@
+#include "mainwindow.h"
+
+#include "numberformat.h"
+#include "programdirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QImage>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace {
+
+QString chooseImageFileWithDialog()
+{
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."), QDir::homePath(),
+                                        QStringLiteral("All Files (*.*)"));
+}
+
+QIcon programIcon()
+{
+    // A missing icon file gives a null icon, and with it Qt's default.
+    return QIcon(quillet::programFile(QString::fromLatin1(MainWindow::IconFile)));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , _chooseImageFile(chooseImageFileWithDialog)
+{
+    setupUi(this);
+    setWindowIcon(programIcon());
+
+    // The form cannot name the platform's standard keys, only fixed ones.
+    actionOpen->setShortcuts(QKeySequence::Open);
+    actionQuit->setShortcuts(QKeySequence::Quit);
+    actionCopy->setShortcuts(QKeySequence::Copy);
+    actionPaste->setShortcuts(QKeySequence::Paste);
+    actionAbout->setShortcuts(QKeySequence::HelpContents);
+
+    connect(picker, &PickableColorLabel::hovered, this, &MainWindow::_showPosition);
+    connect(picker, &PickableColorLabel::picked, this, &MainWindow::_updatePickInformation);
+    connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
+    connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
+    connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+}
+
+void MainWindow::setImageFileChooser(ImageFileChooser chooser)
+{
+    _chooseImageFile = std::move(chooser);
+}
+
+QString MainWindow::positionMessage(const QPointF &cursor)
+{
+    return QStringLiteral("Position: x = %1, y = %2")
+        .arg(quillet::formatShortest(cursor.x()), quillet::formatShortest(cursor.y()));
+}
+
+void MainWindow::_showPosition(const QPointF &cursor)
+{
+    statusBar()->showMessage(positionMessage(cursor));
+}
+
+void MainWindow::_updatePickInformation(const QPointF &, const QColor &color)
+{
+    colorLabel->setStyleSheet(QStringLiteral("background-color:%1").arg(color.name()));
+}
+
+void MainWindow::open()
+{
+    const QString path = _chooseImageFile();
+    if (path.isEmpty())
+        return;
+    // A file that is no readable image still replaces the picture, with an
+    // empty one, so the title never names a file other than the one shown.
+    picker->setImage(QImage(path));
+    setWindowTitle(QStringLiteral("Quillet by Brannock - %1").arg(path));
+}
+
+void MainWindow::quit()
+{
+    // Ends every running event loop, modal ones included; main() then returns 0.
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::about()
+{
+    QMessageBox box;
+    box.setWindowIcon(programIcon());
+    box.setText(QStringLiteral("Quillet, a colour picker for shader writers, is free software "
+                               "under the MIT License, copyright \u00a9 2026 Brannock."));
+    box.setWindowTitle(QStringLiteral("About Quillet"));
+    box.setIcon(QMessageBox::Information);
+    box.exec();
+}

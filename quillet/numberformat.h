@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace quillet {
+
+// The shortest decimal text that reads back to exactly the same double.
+//
+// Plain notation, with at least one digit after the point, when the decimal
+// exponent of those shortest digits lies in [-4, 16); exponent notation with a
+// signed exponent of at least two digits otherwise:
+//   0.0  1.0  -0.25  0.995  0.0001  9999999999999998.0  1e-05  1e+16  1.5e+300
+// Non-finite values read "inf", "-inf" and "nan".
+QString formatShortest(double value);
+
+} // namespace quillet

@@ -1,0 +1,135 @@
+#include "pickablecolorlabel.h"
+
+#include "programdirectory.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Whole pixel coordinate of a fractional one. Non-finite and huge values map to
+// a coordinate that no image contains instead of overflowing the int.
+int pixelCoordinate(double value)
+{
+    const double floored = std::floor(value);
+    if (!(floored >= std::numeric_limits<int>::min() && floored <= std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(floored);
+}
+
+} // namespace
+
+PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    // A missing or unreadable start image leaves the picker empty.
+    _image = QImage(quillet::programFile(QString::fromLatin1(DefaultImage)));
+}
+
+void PickableColorLabel::setImage(const QImage &image)
+{
+    _image = image;
+    update();
+}
+
+QPointF PickableColorLabel::relativePosition(const QPointF &position, const QSize &widgetSize)
+{
+    return {position.x() / static_cast<double>(widgetSize.width()),
+            position.y() / static_cast<double>(widgetSize.height())};
+}
+
+QPoint PickableColorLabel::imagePoint(const QPointF &relative, const QSize &imageSize)
+{
+    return {pixelCoordinate(relative.x() * static_cast<double>(imageSize.width())),
+            pixelCoordinate(relative.y() * static_cast<double>(imageSize.height()))};
+}
+
+QColor PickableColorLabel::contrastColor(const QColor &color)
+{
+    // Perceived brightness on the 0..255 scale; strictly above 186 reads as light.
+    const double luma = 0.299 * color.red() + 0.587 * color.green() + 0.114 * color.blue();
+    return luma > 186.0 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void PickableColorLabel::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    _picking = true;
+    _pick(event);
+}
+
+void PickableColorLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    _picking = false;
+}
+
+void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (_picking)
+        _pick(event);
+    _hover(event);
+}
+
+void PickableColorLabel::_hover(QMouseEvent *event)
+{
+    Q_EMIT hovered(relativePosition(event->position(), size()));
+}
+
+void PickableColorLabel::_pick(QMouseEvent *event)
+{
+    const QPointF relative = relativePosition(event->position(), size());
+    const QPoint point = imagePoint(relative, _image.size());
+    _cursor = relative;
+    // valid() also rejects every point of an empty image; asking pixelColor()
+    // for such a point would print a warning on each move of a drag.
+    _color = _image.valid(point) ? _image.pixelColor(point) : QColor();
+    Q_EMIT picked(_cursor, _color);
+    update();
+}
+
+void PickableColorLabel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    const QColor contrast = contrastColor(_color);
+
+    QPainter painter(this);
+    // No smooth pixmap transform: enlarged images show their pixels as blocks,
+    // which is what a user picking single pixels needs to see.
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const double width = this->width();
+    const double height = this->height();
+    if (!_image.isNull())
+        painter.drawImage(QRectF(0.0, 0.0, width, height), _image, QRectF(_image.rect()));
+
+    QPen pen = painter.pen();
+    pen.setWidthF(1.0);
+    pen.setColor(contrast);
+    painter.setPen(pen);
+
+    const QPointF p(_cursor.x() * width, _cursor.y() * height);
+    const double s = CursorSize * height;
+    const QPointF corner = p - QPointF(s / 2.0, s / 2.0);
+
+    // Crosshair and two thin rings in the contrast colour; the thick ring in
+    // the picked colour then covers the inner half of each thin ring, leaving
+    // it edged by a fine contrasting line on both sides.
+    painter.drawLine(QLineF(p + QPointF(-s, 0.0), p + QPointF(s, 0.0)));
+    painter.drawLine(QLineF(p + QPointF(0.0, -s), p + QPointF(0.0, s)));
+    painter.drawEllipse(QRectF(corner - QPointF(2.0, 2.0), QSizeF(s + 4.0, s + 4.0)));
+    painter.drawEllipse(QRectF(corner + QPointF(2.0, 2.0), QSizeF(s - 4.0, s - 4.0)));
+
+    pen = painter.pen();
+    pen.setWidthF(4.0);
+    pen.setColor(_color);
+    painter.setPen(pen);
+    painter.drawEllipse(QRectF(corner, QSizeF(s, s)));
+}

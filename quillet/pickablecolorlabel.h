@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QWidget>
+
+class QMouseEvent;
+class QPaintEvent;
+
+// Shows an image stretched over the whole widget and lets the user pick the
+// colour of the pixel under the pointer. A press picks, moving with a button
+// held keeps picking, and every movement reports the pointer position.
+//
+// Positions are reported relative to the widget, r = (x / width, y / height),
+// unclamped: a drag beyond the widget gives values outside [0, 1]. The picked
+// pixel is the one under the pointer,
+//     p = (floor(r.x * image width), floor(r.y * image height)),
+// and any p outside the image (or any pick of an empty image) gives the invalid
+// QColor, which reads as black everywhere it is shown.
+class PickableColorLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto DefaultImage = "default.png";
+    // Size of the pick cursor as a fraction of the widget's height.
+    static constexpr double CursorSize = 0.05;
+
+    explicit PickableColorLabel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
+
+    // Shows another image. The last pick (cursor and colour) is kept and
+    // nothing is emitted.
+    void setImage(const QImage &image);
+
+    static QPointF relativePosition(const QPointF &position, const QSize &widgetSize);
+    static QPoint imagePoint(const QPointF &relative, const QSize &imageSize);
+    // Black or white, whichever reads better against the picked colour.
+    static QColor contrastColor(const QColor &color);
+
+    QImage _image;
+    QPointF _cursor{0.0, 0.0};
+    QColor _color;
+    bool _picking = false;
+
+Q_SIGNALS:
+    void picked(const QPointF &cursor, const QColor &color);
+    void hovered(const QPointF &cursor);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void _hover(QMouseEvent *event);
+    void _pick(QMouseEvent *event);
+};

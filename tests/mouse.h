@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+// Mouse events at fractional widget positions, delivered straight to the
+// widget's handlers (QTest's helpers only take whole pixels).
+namespace mouse {
+
+inline void send(QWidget *widget, QEvent::Type type, QPointF position, Qt::MouseButton button,
+                 Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+inline void press(QWidget *widget, QPointF position, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::MouseButtons held = Qt::NoButton)
+{
+    send(widget, QEvent::MouseButtonPress, position, button, held | button);
+}
+
+inline void release(QWidget *widget, QPointF position, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::MouseButtons stillHeld = Qt::NoButton)
+{
+    send(widget, QEvent::MouseButtonRelease, position, button, stillHeld);
+}
+
+inline void move(QWidget *widget, QPointF position, Qt::MouseButtons held = Qt::NoButton)
+{
+    send(widget, QEvent::MouseMove, position, Qt::NoButton, held);
+}
+
+} // namespace mouse

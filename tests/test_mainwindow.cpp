@@ -1,0 +1,212 @@
+#include "mainwindow.h"
+
+#include "mouse.h"
+#include "programdirectory.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(1000, 700);
+        window.show();
+        // Two columns of known colours, each covering half of the picker.
+        QImage image(2, 1, QImage::Format_RGB32);
+        image.setPixelColor(0, 0, QColor(0x1a, 0x2b, 0x3c));
+        image.setPixelColor(1, 0, QColor(0xc0, 0xff, 0xee));
+        window.picker->setImage(image);
+    }
+
+    QPointF at(double rx, double ry) const
+    {
+        return {rx * window.picker->width(), ry * window.picker->height()};
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    MainWindow window;
+    QTemporaryDir files;
+};
+
+TEST_F(MainWindowTest, PickColoursTheSwatch)
+{
+    mouse::press(window.picker, at(0.75, 0.5));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#c0ffee"));
+    mouse::move(window.picker, at(0.25, 0.5), Qt::LeftButton);
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#1a2b3c"));
+    mouse::release(window.picker, at(0.25, 0.5));
+    mouse::move(window.picker, at(0.75, 0.5));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#1a2b3c"))
+        << "moving without a button must leave the swatch alone";
+}
+
+TEST_F(MainWindowTest, PickOutsideTheImageShowsBlack)
+{
+    mouse::press(window.picker, at(0.5, 0.5));
+    mouse::move(window.picker, at(1.5, 0.5), Qt::LeftButton);
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+}
+
+TEST_F(MainWindowTest, StatusBarShowsTheRelativePosition)
+{
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    mouse::move(window.picker, {0, 0});
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Position: x = 0.0, y = 0.0"));
+    mouse::move(window.picker, at(0.5, 0.25));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Position: x = 0.5, y = 0.25"));
+    mouse::press(window.picker, at(0.5, 0.5));
+    mouse::move(window.picker, at(-0.5, 1.0), Qt::LeftButton);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Position: x = -0.5, y = 1.0"));
+}
+
+TEST(PositionMessage, UsesTheShortestNumberTexts)
+{
+    EXPECT_EQ(MainWindow::positionMessage({0.995, 1e-05}),
+              QStringLiteral("Position: x = 0.995, y = 1e-05"));
+}
+
+TEST_F(MainWindowTest, OpenShowsTheImageAndNamesItInTheTitle)
+{
+    QImage image(3, 5, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    const QString path = files.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(image.save(path));
+
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    const QString swatch = window.colorLabel->styleSheet();
+
+    window.setImageFileChooser([&] { return path; });
+    window.actionOpen->trigger();
+    EXPECT_EQ(window.picker->_image.size(), QSize(3, 5));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - ") + path);
+    // The last pick stays until the next one.
+    EXPECT_EQ(window.colorLabel->styleSheet(), swatch);
+    EXPECT_EQ(window.picker->_color, QColor(0x1a, 0x2b, 0x3c));
+    EXPECT_EQ(window.picker->_cursor.x(), 0.25);
+}
+
+TEST_F(MainWindowTest, OpenOfANonImageEmptiesThePicker)
+{
+    const QString path = writeFile(QStringLiteral("notes.txt"), "not an image\n");
+    window.setImageFileChooser([&] { return path; });
+    window.open();
+    EXPECT_TRUE(window.picker->_image.isNull());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - ") + path);
+
+    mouse::press(window.picker, at(0.5, 0.5));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+}
+
+TEST_F(MainWindowTest, CancelledOpenChangesNothing)
+{
+    const QString title = window.windowTitle();
+    const QImage before = window.picker->_image;
+    window.setImageFileChooser([] { return QString(); });
+    window.open();
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.picker->_image, before);
+}
+
+TEST(MainWindowStart, FormIconAndStartImage)
+{
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock"));
+    EXPECT_FALSE(window.picker->_image.isNull());
+    const auto sizes = window.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(256, 256)));
+    EXPECT_TRUE(window.styleSheet().isEmpty());
+    EXPECT_TRUE(window.colorLabel->styleSheet().isEmpty());
+}
+
+TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
+{
+    MainWindow window;
+    ASSERT_EQ(window.copyComboBox->count(), 15);
+    const char *codeForms[] = {"GLSL vec3",        "GLSL vec4",          "HLSL float3",
+                               "HLSL float4",      "Python List[int]",   "Python List[float]",
+                               "Python QColor",    "C color_t",          "CSS hex"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(window.copyComboBox->itemText(i), QString::fromLatin1(codeForms[i]));
+    // Colour maps: per stop spacing, the Oklab mix before the RGB mix.
+    const char *spacings[] = {"unweighted", "RGB-spaced", "Oklab-spaced"};
+    for (int i = 9; i < 15; ++i) {
+        const QString text = window.copyComboBox->itemText(i);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(spacings[(i - 9) / 2]))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(i % 2 ? QStringLiteral("Oklab mix") : QStringLiteral("RGB mix")))
+            << text.toStdString();
+    }
+}
+
+TEST(MainWindowStart, MissingDataFilesLeaveAnEmptyPickerAndDefaultIcon)
+{
+    QTemporaryDir empty;
+    quillet::setProgramDirectory(empty.path());
+    MainWindow window;
+    quillet::setProgramDirectory({});
+    EXPECT_TRUE(window.picker->_image.isNull());
+    EXPECT_TRUE(window.windowIcon().availableSizes().isEmpty());
+    window.resize(600, 400);
+    window.show();
+    mouse::press(window.picker, {10, 10});
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+}
+
+TEST(MainWindowCommands, AboutNamesProgramLicenceAndHolder)
+{
+    MainWindow window;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool hasIcon = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        hasIcon = !box->windowIcon().availableSizes().isEmpty();
+        box->accept();
+    });
+    window.actionAbout->trigger();
+    EXPECT_EQ(title, QStringLiteral("About Quillet"));
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_TRUE(hasIcon);
+    EXPECT_TRUE(text.contains(QStringLiteral("Quillet")));
+    EXPECT_TRUE(text.contains(QStringLiteral("MIT License")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Brannock")));
+}
+
+TEST(MainWindowCommands, QuitEndsTheEventLoopWithStatusZero)
+{
+    MainWindow window;
+    window.show();
+    QTimer::singleShot(0, window.actionQuit, &QAction::trigger);
+    // A watchdog, so a Quit that does nothing fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(42); });
+    watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "pickablecolorlabel.h"
+
+#include "mouse.h"
+#include "programdirectory.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+QImage solidImage(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Each pixel's colour encodes its own coordinates, so a pick names the pixel.
+QImage coordinateImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, QColor(x, y, 77));
+    return image;
+}
+
+struct PickCase {
+    QSize widget;
+    QSize image;
+    QPointF pointer;
+    QPointF relative;
+    QPoint point;
+};
+
+class PickGeometry : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(PickGeometry, RelativePositionAndPixelUnderThePointer)
+{
+    const PickCase c = GetParam();
+    const QPointF relative = PickableColorLabel::relativePosition(c.pointer, c.widget);
+    EXPECT_DOUBLE_EQ(relative.x(), c.relative.x());
+    EXPECT_DOUBLE_EQ(relative.y(), c.relative.y());
+    EXPECT_EQ(PickableColorLabel::imagePoint(relative, c.image), c.point);
+
+    // The same through real events: the colour names the pixel, or is invalid
+    // when the pixel lies outside the image.
+    PickableColorLabel picker;
+    picker.resize(c.widget);
+    picker.setImage(coordinateImage(c.image));
+    mouse::press(&picker, c.pointer);
+    const QRect inside(QPoint(0, 0), c.image);
+    if (inside.contains(c.point))
+        EXPECT_EQ(picker._color, QColor(c.point.x(), c.point.y(), 77));
+    else
+        EXPECT_FALSE(picker._color.isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PickGeometry,
+    ::testing::Values(
+        // Image twice the widget's size.
+        PickCase{{200, 100}, {400, 200}, {50, 25}, {0.25, 0.25}, {100, 50}},
+        // The last widget pixel over an image half the widget's size is the
+        // image's last column, not one past it.
+        PickCase{{200, 100}, {100, 50}, {199, 99}, {0.995, 0.99}, {99, 49}},
+        // The right half of a pixel belongs to that pixel, not the next one.
+        PickCase{{300, 300}, {3, 3}, {199.5, 150}, {0.665, 0.5}, {1, 1}},
+        PickCase{{200, 100}, {400, 200}, {0, 0}, {0.0, 0.0}, {0, 0}},
+        // Beyond the widget: outside the image, never clamped into it.
+        PickCase{{200, 100}, {100, 50}, {200, 100}, {1.0, 1.0}, {100, 50}},
+        PickCase{{200, 100}, {100, 50}, {-1, 50}, {-0.005, 0.5}, {-1, 25}},
+        PickCase{{200, 100}, {100, 50}, {500, -250}, {2.5, -2.5}, {250, -125}}));
+
+TEST(PickGeometry, ZeroSizeWidgetPicksNothing)
+{
+    PickableColorLabel picker;
+    picker.resize(0, 0);
+    picker.setImage(solidImage({4, 4}, Qt::red));
+    QSignalSpy picked(&picker, &PickableColorLabel::picked);
+    QSignalSpy hovered(&picker, &PickableColorLabel::hovered);
+    mouse::press(&picker, {0, 0});
+    mouse::move(&picker, {3, 1}, Qt::LeftButton);
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_FALSE(picker._color.isValid());
+    EXPECT_EQ(hovered.size(), 1);
+    EXPECT_TRUE(std::isinf(hovered.last().at(0).toPointF().x()));
+    EXPECT_TRUE(picker.grab().isNull());
+}
+
+TEST(PickGeometry, EmptyImagePicksTheInvalidColour)
+{
+    PickableColorLabel picker;
+    picker.resize(100, 100);
+    picker.setImage(QImage());
+    QSignalSpy picked(&picker, &PickableColorLabel::picked);
+    mouse::press(&picker, {50, 50});
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.at(0).at(0).toPointF(), QPointF(0.5, 0.5));
+    EXPECT_FALSE(picked.at(0).at(1).value<QColor>().isValid());
+    EXPECT_EQ(picker._color.name(), QStringLiteral("#000000"));
+}
+
+struct ContrastCase {
+    QColor color;
+    QColor contrast;
+};
+
+class Contrast : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(Contrast, BlackOnlyStrictlyAbove186)
+{
+    EXPECT_EQ(PickableColorLabel::contrastColor(GetParam().color), GetParam().contrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Contrast,
+                         ::testing::Values(ContrastCase{QColor(186, 186, 186), Qt::white},
+                                           ContrastCase{QColor(187, 187, 187), Qt::black},
+                                           ContrastCase{QColor(255, 255, 0), Qt::black},
+                                           ContrastCase{QColor(0, 255, 255), Qt::white},
+                                           ContrastCase{QColor(255, 255, 255), Qt::black},
+                                           ContrastCase{QColor(), Qt::white}));
+
+// Records the picker's signals in the order they arrive.
+class SignalLog
+{
+public:
+    explicit SignalLog(PickableColorLabel &picker)
+    {
+        QObject::connect(&picker, &PickableColorLabel::picked, [this](QPointF, QColor) {
+            entries.push_back("picked");
+        });
+        QObject::connect(&picker, &PickableColorLabel::hovered, [this](QPointF) {
+            entries.push_back("hovered");
+        });
+    }
+    std::vector<std::string> take() { return std::exchange(entries, {}); }
+
+private:
+    std::vector<std::string> entries;
+};
+
+using Log = std::vector<std::string>;
+
+class Picking : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        picker.resize(100, 100);
+        picker.setImage(coordinateImage({100, 100}));
+    }
+    PickableColorLabel picker;
+    SignalLog log{picker};
+};
+
+TEST_F(Picking, PressPicksDragPicksBeforeHoveringReleaseEnds)
+{
+    mouse::move(&picker, {10, 10});
+    EXPECT_EQ(log.take(), Log{"hovered"});
+    EXPECT_FALSE(picker._color.isValid()) << "moving without a button must not pick";
+
+    mouse::press(&picker, {20, 30});
+    EXPECT_EQ(log.take(), Log{"picked"});
+    EXPECT_EQ(picker._color, QColor(20, 30, 77));
+    EXPECT_EQ(picker._cursor, QPointF(0.2, 0.3));
+
+    mouse::move(&picker, {40, 50}, Qt::LeftButton);
+    EXPECT_EQ(log.take(), (Log{"picked", "hovered"}));
+    EXPECT_EQ(picker._color, QColor(40, 50, 77));
+
+    mouse::release(&picker, {40, 50});
+    EXPECT_EQ(log.take(), Log{}) << "a release does not pick";
+
+    mouse::move(&picker, {60, 70});
+    EXPECT_EQ(log.take(), Log{"hovered"});
+    EXPECT_EQ(picker._color, QColor(40, 50, 77));
+    EXPECT_FALSE(picker._picking);
+}
+
+TEST_F(Picking, AnyButtonPicksAndAnyReleaseEndsTheDrag)
+{
+    mouse::press(&picker, {5, 6}, Qt::RightButton);
+    EXPECT_EQ(picker._color, QColor(5, 6, 77));
+    mouse::press(&picker, {7, 8}, Qt::MiddleButton, Qt::RightButton);
+    EXPECT_EQ(log.take(), (Log{"picked", "picked"}));
+    EXPECT_EQ(picker._color, QColor(7, 8, 77));
+
+    // Right button still held, but picking has ended.
+    mouse::release(&picker, {7, 8}, Qt::MiddleButton, Qt::RightButton);
+    mouse::move(&picker, {9, 9}, Qt::RightButton);
+    EXPECT_EQ(log.take(), (Log{"hovered"}));
+    EXPECT_EQ(picker._color, QColor(7, 8, 77));
+}
+
+TEST_F(Picking, DragBeyondTheWidgetKeepsPickingTheInvalidColour)
+{
+    QSignalSpy picked(&picker, &PickableColorLabel::picked);
+    mouse::press(&picker, {50, 50});
+    mouse::move(&picker, {150, -20}, Qt::LeftButton);
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked.last().at(0).toPointF(), QPointF(1.5, -0.2));
+    EXPECT_FALSE(picked.last().at(1).value<QColor>().isValid());
+    EXPECT_EQ(picker._cursor, QPointF(1.5, -0.2));
+}
+
+TEST_F(Picking, SetImageKeepsCursorAndColourAndEmitsNothing)
+{
+    mouse::press(&picker, {25, 75});
+    mouse::release(&picker, {25, 75});
+    log.take();
+    picker.setImage(solidImage({7, 3}, Qt::green));
+    EXPECT_EQ(log.take(), Log{});
+    EXPECT_EQ(picker._cursor, QPointF(0.25, 0.75));
+    EXPECT_EQ(picker._color, QColor(25, 75, 77));
+    EXPECT_EQ(picker._image.size(), QSize(7, 3));
+}
+
+TEST(PickerStart, ReadsTheStartImageFromTheProgramDirectory)
+{
+    const PickableColorLabel picker;
+    EXPECT_FALSE(picker._image.isNull());
+    EXPECT_EQ(picker._cursor, QPointF(0.0, 0.0));
+    EXPECT_FALSE(picker._color.isValid());
+    EXPECT_FALSE(picker._picking);
+    EXPECT_TRUE(picker.hasMouseTracking());
+    EXPECT_TRUE(picker.acceptDrops());
+}
+
+TEST(PickerStart, MissingStartImageLeavesThePickerEmptyButUsable)
+{
+    QTemporaryDir empty;
+    quillet::setProgramDirectory(empty.path());
+    PickableColorLabel picker;
+    quillet::setProgramDirectory({});
+    EXPECT_TRUE(picker._image.isNull());
+
+    picker.resize(200, 200);
+    mouse::press(&picker, {100.5, 100.5});
+    EXPECT_FALSE(picker._color.isValid());
+    // The cursor is still drawn: the crosshair's arm, past the rings, is white.
+    const QImage painted = picker.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(100 + 8, 100), QColor(Qt::white));
+}
+
+// The cursor painted at a half-pixel spot, so that the one-pixel crosshair
+// covers exactly one pixel row and column.
+class PaintedCursor : public ::testing::Test
+{
+protected:
+    static constexpr int Side = 400; // cursor size s = 20
+    static constexpr double S = 20.0;
+    const QPointF centre{200.5, 200.5};
+    const QColor background{128, 128, 128};
+
+    QImage paintAfterPicking(QColor picked)
+    {
+        PickableColorLabel picker;
+        picker.resize(Side, Side);
+        picker.setImage(solidImage({10, 10}, picked));
+        mouse::press(&picker, centre);
+        mouse::release(&picker, centre);
+        // A plain background makes the ring stand out against it.
+        picker.setImage(solidImage({10, 10}, background));
+        return picker.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Pixel whose centre lies at the given distance from the cursor along the
+    // lower-right diagonal.
+    QColor diagonal(const QImage &image, double distance) const
+    {
+        const double offset = distance / std::sqrt(2.0);
+        return image.pixelColor(int(std::floor(centre.x() + offset)), int(std::floor(centre.y() + offset)));
+    }
+
+    static int lightness(QColor c) { return c.red() + c.green() + c.blue(); }
+
+    // Lightness of every pixel whose centre lies within [inner, outer] of the
+    // cursor, leaving out the crosshair's row and column.
+    std::vector<int> band(const QImage &image, double inner, double outer) const
+    {
+        std::vector<int> values;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const double d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                if (d >= inner && d <= outer && x != 200 && y != 200)
+                    values.push_back(lightness(image.pixelColor(x, y)));
+            }
+        return values;
+    }
+};
+
+TEST_F(PaintedCursor, DarkColourRingWithWhiteEdgesAndCrosshair)
+{
+    const QColor picked(0, 60, 200);
+    const QImage image = paintAfterPicking(picked);
+    ASSERT_EQ(image.size(), QSize(Side, Side));
+
+    // Thick ring of radius s/2 and width 4, in the picked colour, drawn over
+    // the crosshair.
+    EXPECT_EQ(image.pixelColor(210, 200), picked);
+    EXPECT_EQ(diagonal(image, S / 2), picked);
+    // Crosshair arm between the rings' outside and its end at s.
+    EXPECT_EQ(image.pixelColor(200 + 15, 200), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(200, 200 - 15), QColor(Qt::white));
+    // Beyond the arm's end, and well inside the inner ring away from the arms:
+    // the image.
+    EXPECT_EQ(image.pixelColor(200 + 25, 200), background);
+    EXPECT_EQ(diagonal(image, 2.0), background);
+
+    // The thin edges, half a pixel wide and antialiased: lighter than both the
+    // ring and the image just outside and inside.
+    const auto outerEdge = band(image, 11.5, 13.0);
+    const auto innerEdge = band(image, 7.0, 8.5);
+    EXPECT_GT(*std::max_element(outerEdge.begin(), outerEdge.end()), lightness(background) + 150);
+    EXPECT_GT(*std::max_element(innerEdge.begin(), innerEdge.end()), lightness(background) + 150);
+}
+
+TEST_F(PaintedCursor, LightColourGetsBlackEdgesAndCrosshair)
+{
+    const QColor picked(255, 255, 0);
+    const QImage image = paintAfterPicking(picked);
+    EXPECT_EQ(diagonal(image, S / 2), picked);
+    EXPECT_EQ(image.pixelColor(200 - 15, 200), QColor(Qt::black));
+
+    const auto outerEdge = band(image, 11.5, 13.0);
+    EXPECT_LT(*std::min_element(outerEdge.begin(), outerEdge.end()), lightness(background) - 150);
+}
+
+TEST(PaintedCursorStart, SitsAtTheTopLeftInBlackAndWhite)
+{
+    PickableColorLabel picker;
+    picker.resize(400, 400);
+    picker.setImage(solidImage({4, 4}, QColor(128, 128, 128)));
+    const QImage image = picker.grab().toImage();
+    // Thick ring of the invalid colour: black; crosshair: white.
+    EXPECT_EQ(image.pixelColor(7, 7), QColor(Qt::black));
+    EXPECT_GT(image.pixelColor(16, 0).lightness(), 170); // half a pixel of white over grey
+    EXPECT_EQ(image.pixelColor(200, 200), QColor(128, 128, 128));
+}
+
+TEST(PaintedImage, StretchedWithoutSmoothing)
+{
+    PickableColorLabel picker;
+    picker.resize(400, 200);
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixelColor(0, 0, Qt::red);
+    image.setPixelColor(1, 0, Qt::blue);
+    picker.setImage(image);
+    const QImage painted = picker.grab().toImage();
+    // Each half is one flat colour right up to the boundary between them.
+    EXPECT_EQ(painted.pixelColor(199, 150), QColor(Qt::red));
+    EXPECT_EQ(painted.pixelColor(200, 150), QColor(Qt::blue));
+    EXPECT_EQ(painted.pixelColor(399, 199), QColor(Qt::blue));
+}
+
+} // namespace
