@@ -47,6 +47,19 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+
+    _codeModel = std::make_unique<CodeModel>();
+    connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);
+    codeView->setModel(_codeModel.get());
+    // Once only: later colours keep the widths, so the table does not jump.
+    codeView->resizeColumnsToContents();
+}
+
+MainWindow::~MainWindow()
+{
+    // The model goes before the child widgets; the view must not outlive it
+    // holding an open editor.
+    codeView->setModel(nullptr);
 }
 
 void MainWindow::setImageFileChooser(ImageFileChooser chooser)
@@ -65,9 +78,24 @@ void MainWindow::_showPosition(const QPointF &cursor)
     statusBar()->showMessage(positionMessage(cursor));
 }
 
-void MainWindow::_updatePickInformation(const QPointF &, const QColor &color)
+void MainWindow::_showSwatch(const QColor &color)
 {
     colorLabel->setStyleSheet(QStringLiteral("background-color:%1").arg(color.name()));
+}
+
+void MainWindow::_updatePickInformation(const QPointF &, const QColor &color)
+{
+    _codeModel->load(color);
+    _showSwatch(color);
+}
+
+void MainWindow::representationChanged(const QModelIndex &topLeft, const QModelIndex &,
+                                       const QList<int> &roles)
+{
+    if (!roles.contains(Qt::EditRole))
+        return;
+    if (const auto *model = qobject_cast<const CodeModel *>(topLeft.model()))
+        _showSwatch(model->_color);
 }
 
 void MainWindow::open()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "codemodel.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 // The program's one window: the picker, the colour swatch, the status-bar
 // position display and the File/Edit/Help commands. Its widgets come from
@@ -22,20 +24,28 @@ public:
     using ImageFileChooser = std::function<QString()>;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+    ~MainWindow() override;
 
     // Replaces the Open dialog, so that Open can run without a user at hand.
     void setImageFileChooser(ImageFileChooser chooser);
 
     static QString positionMessage(const QPointF &cursor);
 
+    // The code table's model: the picked or typed colour in its nine forms.
+    std::unique_ptr<CodeModel> _codeModel;
+
 public Q_SLOTS:
     void open();
     void quit();
     void about();
+    // Follows a colour typed into the code table with the swatch.
+    void representationChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles);
 
 private:
     void _updatePickInformation(const QPointF &cursor, const QColor &color);
     void _showPosition(const QPointF &cursor);
+    void _showSwatch(const QColor &color);
 
     ImageFileChooser _chooseImageFile;
 };

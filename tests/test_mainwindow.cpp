@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@ protected:
     {
         window.resize(1000, 700);
         window.show();
+        // Editors close when their window loses the focus.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         // Two columns of known colours, each covering half of the picker.
         QImage image(2, 1, QImage::Format_RGB32);
         image.setPixelColor(0, 0, QColor(0x1a, 0x2b, 0x3c));
@@ -124,6 +129,88 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     window.open();
     EXPECT_EQ(window.windowTitle(), title);
     EXPECT_EQ(window.picker->_image, before);
+}
+
+// The code table, as a user edits it: open the Value cell's editor, type,
+// press Return.
+class CodeTableTest : public MainWindowTest
+{
+protected:
+    QString value(int row) const
+    {
+        return window.codeView->model()->index(row, 2).data().toString();
+    }
+
+    QLineEdit *openEditor(int row, bool byKey)
+    {
+        const QModelIndex cell = window.codeView->model()->index(row, 2);
+        if (byKey) {
+            window.codeView->setCurrentIndex(cell);
+            QTest::keyClick(window.codeView, Qt::Key_F2);
+        } else {
+            // The events of a double-click as the window system delivers them.
+            QWidget *viewport = window.codeView->viewport();
+            const QPointF centre = window.codeView->visualRect(cell).center();
+            mouse::press(viewport, centre);
+            mouse::release(viewport, centre);
+            mouse::send(viewport, QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton);
+            mouse::release(viewport, centre);
+        }
+        return window.codeView->findChild<QLineEdit *>();
+    }
+
+    void type(int row, const QString &text, bool byKey = false)
+    {
+        QLineEdit *editor = openEditor(row, byKey);
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        EXPECT_TRUE(editor->text().isEmpty()) << "the editor opens empty";
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the typed text through a queued call.
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(CodeTableTest, StartsWithBlackAndShowsEveryPick)
+{
+    EXPECT_EQ(window.codeView->model(), window._codeModel.get());
+    EXPECT_EQ(value(0), QStringLiteral("vec3(0.00, 0.00, 0.00)"));
+    mouse::press(window.picker, at(0.75, 0.5));
+    EXPECT_EQ(value(4), QStringLiteral("[192, 255, 238]"));
+    EXPECT_EQ(value(8), QStringLiteral("#c0ffee"));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#c0ffee"));
+}
+
+TEST_F(CodeTableTest, TypedColourRecoloursSwatchAndRowsButNotThePicker)
+{
+    mouse::press(window.picker, at(0.75, 0.5));
+    mouse::release(window.picker, at(0.75, 0.5));
+    type(4, QStringLiteral("[18, 52, 86]"));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#123456"));
+    EXPECT_EQ(value(8), QStringLiteral("#123456"));
+    EXPECT_EQ(value(0), QStringLiteral("vec3(0.07, 0.20, 0.34)"));
+    EXPECT_EQ(window.picker->_color, QColor(0xc0, 0xff, 0xee));
+}
+
+TEST_F(CodeTableTest, EditKeyOpensTheEditorToo)
+{
+    type(8, QStringLiteral("#ff8000"), true);
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff8000"));
+}
+
+TEST_F(CodeTableTest, RefusedEditChangesNothing)
+{
+    mouse::press(window.picker, at(0.25, 0.5));
+    type(0, QStringLiteral("vec3(1.00, 0.50)"));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#1a2b3c"));
+    EXPECT_EQ(value(8), QStringLiteral("#1a2b3c"));
+}
+
+TEST_F(CodeTableTest, NewImageKeepsTheTable)
+{
+    mouse::press(window.picker, at(0.25, 0.5));
+    window.picker->setImage(QImage());
+    EXPECT_EQ(value(8), QStringLiteral("#1a2b3c"));
 }
 
 TEST(MainWindowStart, FormIconAndStartImage)

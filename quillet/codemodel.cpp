@@ -1,0 +1,186 @@
+#include "codemodel.h"
+
+#include "formatstring.h"
+
+namespace {
+
+constexpr int RepresentationCount = 9;
+
+const quillet::FormatString &parsedTemplate(Representation representation)
+{
+    static const std::array<quillet::FormatString, RepresentationCount> templates = [] {
+        const QStringList wholeNumbers{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+        const auto make = [&](const char *format) {
+            return quillet::FormatString(QString::fromLatin1(format), wholeNumbers);
+        };
+        return std::array<quillet::FormatString, RepresentationCount>{
+            make("vec3({redf:.2f}, {greenf:.2f}, {bluef:.2f})"),
+            make("vec4({redf:.2f}, {greenf:.2f}, {bluef:.2f}, 1.)"),
+            make("{{{redf:.2f}f, {greenf:.2f}f, {bluef:.2f}f}}"),
+            make("{{{redf:.2f}f, {greenf:.2f}f, {bluef:.2f}f, 1.0f}}"),
+            make("[{red}, {green}, {blue}]"),
+            make("[{redf:.2f}, {greenf:.2f}, {bluef:.2f}]"),
+            make("QColor({red}, {green}, {blue})"),
+            make("{{{redf:.2f}, {greenf:.2f}, {bluef:.2f}}}"),
+            make("{name}"),
+        };
+    }();
+    return templates[static_cast<std::size_t>(representation)];
+}
+
+template<typename T>
+const T *captured(const quillet::FormatString::Values &values, const char *field)
+{
+    const auto found = values.constFind(QString::fromLatin1(field));
+    return found == values.constEnd() ? nullptr : std::get_if<T>(&*found);
+}
+
+} // namespace
+
+QString languageName(Language language)
+{
+    switch (language) {
+    case Language::GLSL:
+        return QStringLiteral("GLSL");
+    case Language::HLSL:
+        return QStringLiteral("HLSL");
+    case Language::Python:
+        return QStringLiteral("Python");
+    case Language::C:
+        return QStringLiteral("C");
+    case Language::CSS:
+        return QStringLiteral("CSS");
+    }
+    return {};
+}
+
+const QString &representationTemplate(Representation representation)
+{
+    return parsedTemplate(representation).format();
+}
+
+QString formatRepresentation(Representation representation, const QColor &color)
+{
+    const quillet::FormatString::Values values{
+        {QStringLiteral("redf"), double(color.redF())},
+        {QStringLiteral("greenf"), double(color.greenF())},
+        {QStringLiteral("bluef"), double(color.blueF())},
+        {QStringLiteral("red"), qlonglong(color.red())},
+        {QStringLiteral("green"), qlonglong(color.green())},
+        {QStringLiteral("blue"), qlonglong(color.blue())},
+        {QStringLiteral("name"), color.name()},
+    };
+    return parsedTemplate(representation).fill(values);
+}
+
+std::optional<QColor> readRepresentation(Representation representation, const QString &text)
+{
+    const auto values = parsedTemplate(representation).match(text);
+    if (!values)
+        return std::nullopt;
+
+    const auto *redf = captured<double>(*values, "redf");
+    const auto *greenf = captured<double>(*values, "greenf");
+    const auto *bluef = captured<double>(*values, "bluef");
+    if (redf && greenf && bluef)
+        return QColor::fromRgbF(float(*redf), float(*greenf), float(*bluef));
+
+    const auto *red = captured<qlonglong>(*values, "red");
+    const auto *green = captured<qlonglong>(*values, "green");
+    const auto *blue = captured<qlonglong>(*values, "blue");
+    if (red && green && blue) {
+        // QColor::fromRgb gives the invalid colour for these too, but warns on
+        // the console each time; and the numbers may not even fit an int.
+        const auto inRange = [](qlonglong v) { return v >= 0 && v <= 255; };
+        if (!inRange(*red) || !inRange(*green) || !inRange(*blue))
+            return QColor();
+        return QColor::fromRgb(int(*red), int(*green), int(*blue));
+    }
+
+    if (const auto *name = captured<QString>(*values, "name"))
+        return QColor::fromString(*name);
+    return std::nullopt;
+}
+
+CodeModel::CodeModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , _color(QColor::fromRgb(0, 0, 0))
+{
+}
+
+// A table has no children under its cells; Qt's views and model checkers rely
+// on valid parents having no rows.
+int CodeModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(RowMetadata.size());
+}
+
+int CodeModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ColumnTitles.size());
+}
+
+QVariant CodeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Row &row = RowMetadata[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case 0:
+            return languageName(row.language);
+        case 1:
+            return QString::fromLatin1(row.shortName);
+        case ValueColumn:
+            return formatRepresentation(row.representation, _color);
+        }
+        return {};
+    case Qt::BackgroundRole:
+        return index.row() % 2 == 0 ? QColor(225, 225, 225) : QColor(183, 183, 183);
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    }
+    // Edit role included: an editor opens empty, for a whole new text.
+    return {};
+}
+
+QVariant CodeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section;
+    if (section < 0 || section >= columnCount())
+        return {};
+    return QString::fromLatin1(ColumnTitles[std::size_t(section)]);
+}
+
+Qt::ItemFlags CodeModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
+    return index.isValid() && index.column() == ValueColumn ? base | Qt::ItemIsEditable : base;
+}
+
+bool CodeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+        return false;
+    // Only a text can be a code form; a number or colour handed in by other
+    // code is refused rather than guessed at.
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const auto color = readRepresentation(RowMetadata[std::size_t(index.row())].representation, value.toString());
+    if (!color)
+        return false;
+    _color = *color;
+    Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
+    return true;
+}
+
+void CodeModel::load(const QColor &color)
+{
+    beginResetModel();
+    _color = color;
+    endResetModel();
+}

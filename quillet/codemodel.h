@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Target languages of the colour code forms, shown by their names.
+enum class Language { GLSL, HLSL, Python, C, CSS };
+
+// The nine code forms of a colour. Each has one template that serves both for
+// writing a colour and for reading a typed text back (see FormatString):
+//   Vec3       vec3({redf:.2f}, {greenf:.2f}, {bluef:.2f})
+//   Vec4       vec4({redf:.2f}, {greenf:.2f}, {bluef:.2f}, 1.)
+//   Float3     {{{redf:.2f}f, {greenf:.2f}f, {bluef:.2f}f}}
+//   Float4     {{{redf:.2f}f, {greenf:.2f}f, {bluef:.2f}f, 1.0f}}
+//   ListInt    [{red}, {green}, {blue}]
+//   ListFloat  [{redf:.2f}, {greenf:.2f}, {bluef:.2f}]
+//   QColor     QColor({red}, {green}, {blue})
+//   color_t    {{{redf:.2f}, {greenf:.2f}, {bluef:.2f}}}
+//   Hex        {name}
+// redf.. are QColor's redF().., red.. its 0..255 components, name its name().
+// The alpha parts are fixed text: written colours are opaque, and reading
+// never takes an alpha.
+enum class Representation { Vec3, Vec4, Float3, Float4, ListInt, ListFloat, QColor, color_t, Hex };
+
+QString languageName(Language language);
+const QString &representationTemplate(Representation representation);
+
+// The colour written in the given form.
+QString formatRepresentation(Representation representation, const QColor &color);
+
+// The colour a text describes in the given form, or nothing when the text does
+// not read under the form's template. Fractions go to QColor::fromRgbF as
+// typed (outside 0..1 Qt keeps them as an extended-RGB colour); whole numbers
+// outside 0..255 give the invalid colour, as QColor::fromRgb would; an unknown
+// colour name gives the invalid colour too.
+std::optional<QColor> readRepresentation(Representation representation, const QString &text);
+
+// One colour in its nine code forms, a row each: Language, Repr., Value.
+// The Value cells are editable; a typed text that reads back under its row's
+// form becomes the colour, and every row changes with it.
+class CodeModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Row {
+        Language language;
+        Representation representation;
+        const char *shortName;
+    };
+
+    static constexpr std::array<const char *, 3> ColumnTitles{"Language", "Repr.", "Value"};
+    static constexpr std::array<Row, 9> RowMetadata{{
+        {Language::GLSL, Representation::Vec3, "vec3"},
+        {Language::GLSL, Representation::Vec4, "vec4"},
+        {Language::HLSL, Representation::Float3, "float3"},
+        {Language::HLSL, Representation::Float4, "float4"},
+        {Language::Python, Representation::ListInt, "List[int]"},
+        {Language::Python, Representation::ListFloat, "List[float]"},
+        {Language::Python, Representation::QColor, "QColor"},
+        {Language::C, Representation::color_t, "color_t"},
+        {Language::CSS, Representation::Hex, "hex"},
+    }};
+    static constexpr int ValueColumn = 2;
+
+    explicit CodeModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Shows another colour; announced as a reset, not as dataChanged.
+    void load(const QColor &color);
+
+    QColor _color;
+};

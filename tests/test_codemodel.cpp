@@ -1,0 +1,284 @@
+#include "codemodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct FormCase {
+    Representation representation;
+    const char *orange; // (255, 128, 0)
+    const char *navy;   // (18, 52, 86)
+    const char *black;  // (0, 0, 0)
+};
+
+const FormCase WorkedExample[] = {
+    {Representation::Vec3, "vec3(1.00, 0.50, 0.00)", "vec3(0.07, 0.20, 0.34)", "vec3(0.00, 0.00, 0.00)"},
+    {Representation::Vec4, "vec4(1.00, 0.50, 0.00, 1.)", "vec4(0.07, 0.20, 0.34, 1.)", "vec4(0.00, 0.00, 0.00, 1.)"},
+    {Representation::Float3, "{1.00f, 0.50f, 0.00f}", "{0.07f, 0.20f, 0.34f}", "{0.00f, 0.00f, 0.00f}"},
+    {Representation::Float4, "{1.00f, 0.50f, 0.00f, 1.0f}", "{0.07f, 0.20f, 0.34f, 1.0f}", "{0.00f, 0.00f, 0.00f, 1.0f}"},
+    {Representation::ListInt, "[255, 128, 0]", "[18, 52, 86]", "[0, 0, 0]"},
+    {Representation::ListFloat, "[1.00, 0.50, 0.00]", "[0.07, 0.20, 0.34]", "[0.00, 0.00, 0.00]"},
+    {Representation::QColor, "QColor(255, 128, 0)", "QColor(18, 52, 86)", "QColor(0, 0, 0)"},
+    {Representation::color_t, "{1.00, 0.50, 0.00}", "{0.07, 0.20, 0.34}", "{0.00, 0.00, 0.00}"},
+    {Representation::Hex, "#ff8000", "#123456", "#000000"},
+};
+
+bool isFractionForm(Representation r)
+{
+    return r != Representation::ListInt && r != Representation::QColor && r != Representation::Hex;
+}
+
+class Forms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(Forms, WriteTheWorkedExample)
+{
+    const FormCase c = GetParam();
+    EXPECT_EQ(formatRepresentation(c.representation, QColor(255, 128, 0)), QString::fromLatin1(c.orange));
+    EXPECT_EQ(formatRepresentation(c.representation, QColor(18, 52, 86)), QString::fromLatin1(c.navy));
+}
+
+TEST_P(Forms, ReadBackWhatTheyShow)
+{
+    const FormCase c = GetParam();
+    const auto orange = readRepresentation(c.representation, QString::fromLatin1(c.orange));
+    const auto navy = readRepresentation(c.representation, QString::fromLatin1(c.navy));
+    ASSERT_TRUE(orange && navy);
+    if (isFractionForm(c.representation)) {
+        // The fractions shown, not the colour that was written.
+        // QColor keeps 16 bits a component, hence the tolerance.
+        EXPECT_NEAR(orange->redF(), 1.00, 1e-4);
+        EXPECT_NEAR(orange->greenF(), 0.50, 1e-4);
+        EXPECT_NEAR(orange->blueF(), 0.00, 1e-4);
+        EXPECT_NEAR(navy->redF(), 0.07, 1e-4);
+        EXPECT_NEAR(navy->greenF(), 0.20, 1e-4);
+        EXPECT_NEAR(navy->blueF(), 0.34, 1e-4);
+        EXPECT_NE(navy->rgb(), QColor(18, 52, 86).rgb()) << "lossy by design";
+    } else {
+        EXPECT_EQ(*orange, QColor(255, 128, 0));
+        EXPECT_EQ(*navy, QColor(18, 52, 86));
+    }
+    EXPECT_EQ(orange->alpha(), 255);
+}
+
+TEST_P(Forms, BlackShowsZeros)
+{
+    const QString black = QString::fromLatin1(GetParam().black);
+    EXPECT_EQ(formatRepresentation(GetParam().representation, QColor(0, 0, 0)), black);
+    EXPECT_EQ(formatRepresentation(GetParam().representation, QColor()), black)
+        << "the invalid colour reads as black";
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExample, Forms, ::testing::ValuesIn(WorkedExample));
+
+TEST(Forms, FractionFormsAgree)
+{
+    EXPECT_EQ(readRepresentation(Representation::Float3, QStringLiteral("{1.00f, 0.50f, 0.00f}")),
+              readRepresentation(Representation::Vec3, QStringLiteral("vec3(1.00, 0.50, 0.00)")));
+}
+
+struct ReadCase {
+    Representation representation;
+    const char *text;
+    enum { Refused, Invalid, Colour } outcome;
+    QColor colour = {};
+};
+
+class Reading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reading, RefusalsAndEdgeReadings)
+{
+    const ReadCase c = GetParam();
+    const auto read = readRepresentation(c.representation, QString::fromUtf8(c.text));
+    switch (c.outcome) {
+    case ReadCase::Refused:
+        EXPECT_FALSE(read) << c.text;
+        break;
+    case ReadCase::Invalid:
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_FALSE(read->isValid()) << c.text;
+        break;
+    case ReadCase::Colour:
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->rgba(), c.colour.rgba()) << c.text;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reading,
+    ::testing::Values(
+        // The alpha parts are fixed text.
+        ReadCase{Representation::Vec4, "vec4(1.00, 0.50, 0.00, 1.0)", ReadCase::Refused},
+        ReadCase{Representation::Float4, "{1.00f, 0.50f, 0.00f, 0.5f}", ReadCase::Refused},
+        ReadCase{Representation::Vec4, "vec4(1, 0, 0, 1.)", ReadCase::Colour, QColor(255, 0, 0)},
+        // Integer forms take whole numbers only.
+        ReadCase{Representation::ListInt, "[1.00, 0.50, 0.00]", ReadCase::Refused},
+        ReadCase{Representation::QColor, "QColor(1., 2, 3)", ReadCase::Refused},
+        ReadCase{Representation::ListInt, "[+18, 52, 86]", ReadCase::Colour, QColor(18, 52, 86)},
+        // Out of range: the invalid colour, accepted.
+        ReadCase{Representation::ListInt, "[256, 0, 0]", ReadCase::Invalid},
+        ReadCase{Representation::QColor, "QColor(-1, 0, 0)", ReadCase::Invalid},
+        ReadCase{Representation::ListInt, "[99999999999999999999, 0, 0]", ReadCase::Invalid},
+        // Truncated, or another form's text.
+        ReadCase{Representation::Vec3, "vec3(1.00, 0.50)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3(1.00, 0.50, 0.00", ReadCase::Refused},
+        ReadCase{Representation::ListFloat, "vec3(1.00, 0.50, 0.00)", ReadCase::Refused},
+        ReadCase{Representation::Float3, "{1.00, 0.50, 0.00}", ReadCase::Refused},
+        // Names: Qt's parsing; unknown names give the invalid colour.
+        ReadCase{Representation::Hex, "red", ReadCase::Colour, QColor(255, 0, 0)},
+        ReadCase{Representation::Hex, "#fff", ReadCase::Colour, QColor(255, 255, 255)},
+        ReadCase{Representation::Hex, "  #123456\n", ReadCase::Colour, QColor(18, 52, 86)},
+        ReadCase{Representation::Hex, "no such colour", ReadCase::Invalid},
+        ReadCase{Representation::Hex, "vec3(1.00, 0.50, 0.00)", ReadCase::Invalid},
+        // Empty and blank texts are refused, in every form.
+        ReadCase{Representation::Hex, "", ReadCase::Refused},
+        ReadCase{Representation::Hex, "  \t ", ReadCase::Refused},
+        ReadCase{Representation::ListInt, "", ReadCase::Refused},
+        // White space: any run, or none, where the form has a space; nowhere else.
+        ReadCase{Representation::Vec3, "vec3(1.00,0.50,0.00)", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
+        ReadCase{Representation::ListInt, " [18,\t52,   86] ", ReadCase::Colour, QColor(18, 52, 86)},
+        ReadCase{Representation::Vec3, "vec3 (1.00, 0.50, 0.00)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "Vec3(1.00, 0.50, 0.00)", ReadCase::Refused},
+        // Numbers as programmers write them.
+        ReadCase{Representation::color_t, "{1, .5, 0.}", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
+        ReadCase{Representation::ListFloat, "[5e-1, 1E0, 0]", ReadCase::Colour, QColor::fromRgbF(0.5f, 1, 0)}));
+
+TEST(Reading, FractionsOutsideTheUnitRangeStayExtended)
+{
+    const auto read = readRepresentation(Representation::Vec3, QStringLiteral("vec3(1.50, -0.25, 0.50)"));
+    ASSERT_TRUE(read && read->isValid());
+    EXPECT_EQ(read->spec(), QColor::ExtendedRgb);
+    EXPECT_EQ(formatRepresentation(Representation::Vec3, *read), QStringLiteral("vec3(1.50, -0.25, 0.50)"));
+    // The whole-number forms and the name clamp.
+    EXPECT_EQ(formatRepresentation(Representation::ListInt, *read), QStringLiteral("[255, 0, 128]"));
+    EXPECT_EQ(formatRepresentation(Representation::Hex, *read), QStringLiteral("#ff0080"));
+}
+
+TEST(Templates, AsStored)
+{
+    EXPECT_EQ(representationTemplate(Representation::Float4),
+              QStringLiteral("{{{redf:.2f}f, {greenf:.2f}f, {bluef:.2f}f, 1.0f}}"));
+    EXPECT_EQ(representationTemplate(Representation::Hex), QStringLiteral("{name}"));
+}
+
+class CodeModelTest : public ::testing::Test
+{
+protected:
+    CodeModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QSignalSpy changed{&model, &QAbstractItemModel::dataChanged};
+    QSignalSpy reset{&model, &QAbstractItemModel::modelReset};
+
+    QString value(int row) const { return model.data(model.index(row, 2)).toString(); }
+};
+
+TEST_F(CodeModelTest, StartsBlack)
+{
+    EXPECT_EQ(model._color, QColor(0, 0, 0));
+    EXPECT_TRUE(model._color.isValid());
+    EXPECT_EQ(value(0), QStringLiteral("vec3(0.00, 0.00, 0.00)"));
+    EXPECT_EQ(value(8), QStringLiteral("#000000"));
+}
+
+TEST_F(CodeModelTest, LoadResetsAndShowsEveryForm)
+{
+    model.load(QColor(255, 128, 0));
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(changed.size(), 0);
+    const char *languages[] = {"GLSL", "GLSL", "HLSL", "HLSL", "Python", "Python", "Python", "C", "CSS"};
+    const char *shortNames[] = {"vec3",        "vec4",   "float3",  "float4", "List[int]",
+                                "List[float]", "QColor", "color_t", "hex"};
+    for (int row = 0; row < 9; ++row) {
+        EXPECT_EQ(model.data(model.index(row, 0)).toString(), QString::fromLatin1(languages[row]));
+        EXPECT_EQ(model.data(model.index(row, 1)).toString(), QString::fromLatin1(shortNames[row]));
+        EXPECT_EQ(value(row), QString::fromLatin1(WorkedExample[row].orange));
+    }
+}
+
+TEST_F(CodeModelTest, AcceptedEditSetsTheColourAndAnnouncesTheWholeTable)
+{
+    QColor colourDuringSignal;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { colourDuringSignal = model._color; });
+    EXPECT_TRUE(model.setData(model.index(4, 2), QStringLiteral("[18, 52, 86]")));
+    EXPECT_EQ(model._color, QColor(18, 52, 86));
+    EXPECT_EQ(colourDuringSignal, QColor(18, 52, 86)) << "colour set before the signal";
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(8, 2));
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::EditRole});
+    EXPECT_EQ(value(8), QStringLiteral("#123456"));
+    EXPECT_EQ(reset.size(), 0);
+}
+
+TEST_F(CodeModelTest, AnyColumnOfARowReadsUnderThatRowsForm)
+{
+    EXPECT_TRUE(model.setData(model.index(8, 0), QStringLiteral("#c0ffee")));
+    EXPECT_EQ(model._color, QColor(0xc0, 0xff, 0xee));
+}
+
+TEST_F(CodeModelTest, InvalidColourIsAcceptedAndShownAsBlack)
+{
+    model.load(QColor(255, 128, 0));
+    EXPECT_TRUE(model.setData(model.index(8, 2), QStringLiteral("not a colour")));
+    EXPECT_FALSE(model._color.isValid());
+    EXPECT_EQ(value(4), QStringLiteral("[0, 0, 0]"));
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(CodeModelTest, RefusedEditsChangeNothingAndSendNothing)
+{
+    model.load(QColor(255, 128, 0));
+    const QModelIndex row0 = model.index(0, 2);
+    EXPECT_FALSE(model.setData(row0, QStringLiteral("vec3(1.00, 0.50)")));
+    EXPECT_FALSE(model.setData(row0, QStringLiteral("")));
+    EXPECT_FALSE(model.setData(row0, QStringLiteral("vec3(0.10, 0.20, 0.30)"), Qt::DisplayRole));
+    EXPECT_FALSE(model.setData(QModelIndex(), QStringLiteral("vec3(0.10, 0.20, 0.30)")));
+    EXPECT_FALSE(model.setData(model.index(8, 2), QColor(Qt::red)));
+    EXPECT_FALSE(model.setData(model.index(4, 2), 42));
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_EQ(model._color, QColor(255, 128, 0));
+}
+
+TEST_F(CodeModelTest, RolesColoursAndFlags)
+{
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QModelIndex index = model.index(row, column);
+            EXPECT_EQ(model.data(index, Qt::BackgroundRole).value<QColor>(),
+                      row % 2 ? QColor(183, 183, 183) : QColor(225, 225, 225));
+            EXPECT_EQ(model.data(index, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+            EXPECT_FALSE(model.data(index, Qt::EditRole).isValid()) << "editor opens empty";
+            EXPECT_FALSE(model.data(index, Qt::ToolTipRole).isValid());
+            EXPECT_EQ(model.flags(index).testFlag(Qt::ItemIsEditable), column == 2);
+            EXPECT_TRUE(model.flags(index).testFlag(Qt::ItemIsSelectable));
+        }
+}
+
+TEST_F(CodeModelTest, Headers)
+{
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Language"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Repr."));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Value"));
+    const QVariant vertical = model.headerData(0, Qt::Vertical);
+    EXPECT_EQ(vertical.metaType().id(), QMetaType::Int);
+    EXPECT_EQ(vertical.toInt(), 0);
+    EXPECT_EQ(model.headerData(8, Qt::Vertical).toInt(), 8);
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::EditRole).isValid());
+}
+
+TEST_F(CodeModelTest, FlatTable)
+{
+    EXPECT_EQ(model.rowCount(), 9);
+    EXPECT_EQ(model.columnCount(), 3);
+    // Cells have no children: a valid parent has no rows.
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    EXPECT_EQ(model.columnCount(model.index(0, 0)), 0);
+}
+
+} // namespace
