@@ -21,3 +21,30 @@ BENCHMARK(BM_Evaluate256)
     ->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 } // namespace
+
+namespace {
+
+// The whole refit after a stop change: six maps, 1536 evaluations, 18 robust fits.
+void BM_AllColorMaps(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DefaultGradient.allColorMaps());
+}
+BENCHMARK(BM_AllColorMaps)->Unit(benchmark::kMillisecond);
+
+void BM_Fit(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DefaultGradient.fit(256, GradientWeight::Oklab, GradientMix::Oklab));
+}
+BENCHMARK(BM_Fit)->Unit(benchmark::kMicrosecond);
+
+// A colour-map copy: one fit and the text around it.
+void BM_BuildColorMap(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DefaultGradient.buildColorMap(GradientWeight::Oklab, GradientMix::Oklab));
+}
+BENCHMARK(BM_BuildColorMap)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,5 +1,13 @@
 #include "colorgradient.h"
 
+#include "numberformat.h"
+
+#include <Eigen/Dense>
+#include <unsupported/Eigen/LevenbergMarquardt>
+
+#include <QByteArray>
+#include <QUuid>
+
 #include <glm/common.hpp>
 
 #include <array>
@@ -26,6 +34,71 @@ Color convertedCopy(Color color, ColorSpace space)
 
 // Gradients of up to this many stops evaluate without touching the heap.
 constexpr std::size_t StackStops = 32;
+
+constexpr int Degree = 6;
+constexpr int Coefficients = Degree + 1;
+
+using Vandermonde = Eigen::Matrix<double, Eigen::Dynamic, Coefficients>;
+
+// Residuals and Jacobian of the arctan loss for one channel, in the form a
+// least-squares solver takes: rho_i^2 = atan(r_i^2).
+struct ArctanLoss : Eigen::DenseFunctor<double> {
+    ArctanLoss(const Eigen::VectorXd &t, const Eigen::VectorXd &y, const Vandermonde &powers)
+        : DenseFunctor(Coefficients, int(t.size()))
+        , t(t)
+        , y(y)
+        , powers(powers)
+    {
+    }
+
+    double residual(Eigen::Index i, const InputType &c) const
+    {
+        return ColorGradient::polynomial(t[i], c[0], c[1], c[2], c[3], c[4], c[5], c[6]) - y[i];
+    }
+
+    int operator()(const InputType &c, ValueType &rho) const
+    {
+        for (Eigen::Index i = 0; i < t.size(); ++i) {
+            const double r = residual(i, c);
+            rho[i] = std::copysign(std::sqrt(std::atan(r * r)), r);
+        }
+        return 0;
+    }
+
+    int df(const InputType &c, JacobianType &jacobian) const
+    {
+        for (Eigen::Index i = 0; i < t.size(); ++i) {
+            const double r = residual(i, c);
+            const double loss = std::atan(r * r);
+            // d rho / d r tends to 1 as r -> 0; r^2 may underflow before that.
+            const double slope = loss > 0.0 ? std::abs(r) / ((1.0 + r * r * r * r) * std::sqrt(loss)) : 1.0;
+            jacobian.row(i) = slope * powers.row(i);
+        }
+        return 0;
+    }
+
+    const Eigen::VectorXd &t;
+    const Eigen::VectorXd &y;
+    const Vandermonde &powers;
+};
+
+// Tight enough to reach the minimum; the evaluation limit only guards
+// against a pathological gradient. The solver keeps the best point it found.
+constexpr double Tolerance = 1e-12;
+constexpr Eigen::Index MaxEvaluations = 2000;
+
+Eigen::VectorXd robustFit(const Eigen::VectorXd &t, const Eigen::VectorXd &y, const Vandermonde &powers,
+                          Eigen::VectorXd start)
+{
+    ArctanLoss loss(t, y, powers);
+    Eigen::LevenbergMarquardt<ArctanLoss> solver(loss);
+    solver.setFtol(Tolerance);
+    solver.setXtol(Tolerance);
+    solver.setGtol(0.0);
+    solver.setMaxfev(MaxEvaluations);
+    solver.minimize(start);
+    return start;
+}
 
 } // namespace
 
@@ -124,6 +197,101 @@ Color ColorGradient::evaluate(double amount, std::span<const double> weights, Gr
     Color blend = Color::mix(from, to, float(u));
     blend.toColorSpace(ColorSpace::RGB);
     return blend;
+}
+
+ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, GradientMix mix) const
+{
+    if (amount < Coefficients)
+        throw std::invalid_argument("a degree-6 fit needs at least 7 samples");
+
+    // The weights do not depend on the position: determined once, they give
+    // exactly what evaluate(t, weight, mix) would.
+    const std::vector<double> weights = determineWeights(weight);
+    Eigen::VectorXd t(amount);
+    Eigen::Matrix<double, Eigen::Dynamic, 3> samples(amount, 3);
+    Vandermonde powers(amount, Coefficients);
+    for (int i = 0; i < amount; ++i) {
+        t[i] = double(i) / double(amount - 1);
+        const Color color = evaluate(t[i], weights, mix);
+        for (int channel = 0; channel < 3; ++channel)
+            samples(i, channel) = color._color[channel];
+        double power = 1.0;
+        for (int k = 0; k < Coefficients; ++k) {
+            powers(i, k) = power;
+            power *= t[i];
+        }
+    }
+
+    // Ordinary least squares by QR: the normal equations would square the
+    // Vandermonde matrix's condition number and lose half the digits.
+    const Eigen::ColPivHouseholderQR<Vandermonde> qr(powers);
+    const Eigen::Matrix<double, Coefficients, 3> start = qr.solve(samples);
+
+    ColorMapCoefficients coefficients;
+    for (int channel = 0; channel < 3; ++channel) {
+        const Eigen::VectorXd y = samples.col(channel);
+        const Eigen::VectorXd c = robustFit(t, y, powers, start.col(channel));
+        for (int k = 0; k < Coefficients; ++k)
+            coefficients[std::size_t(k)][channel] = float(c[k]);
+    }
+    return coefficients;
+}
+
+std::vector<ColorMap> ColorGradient::allColorMaps() const
+{
+    std::vector<ColorMap> maps;
+    maps.reserve(6);
+    for (const GradientWeight weight : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab})
+        for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab})
+            maps.push_back({weight, mix, fit(256, weight, mix)});
+    return maps;
+}
+
+QString gradientWeightName(GradientWeight weight)
+{
+    switch (weight) {
+    case GradientWeight::Unweighted:
+        return QStringLiteral("Unweighted");
+    case GradientWeight::RGB:
+        return QStringLiteral("RGB");
+    case GradientWeight::Oklab:
+        return QStringLiteral("Oklab");
+    }
+    return {};
+}
+
+QString gradientMixName(GradientMix mix)
+{
+    return mix == GradientMix::RGB ? QStringLiteral("RGB") : QStringLiteral("Oklab");
+}
+
+QString colorMapSlug()
+{
+    QByteArray bytes = QUuid::createUuid().toRfc4122();
+    bytes[0] = char(bytes[0] & 0x7f);
+    QByteArray slug = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    // "-" cannot stand in an identifier. Every identifier character already
+    // stands for another value, so some character has to do double duty;
+    // "x" does, rather than "_", which would make "__" (reserved in GLSL)
+    // more likely.
+    slug.replace('-', 'x');
+    return QString::fromLatin1(slug);
+}
+
+QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
+{
+    const ColorMapCoefficients c = fit(256, weight, mix);
+    QString text = QStringLiteral("vec3 cmap_%1%2_%3(float t) {\n")
+                       .arg(gradientWeightName(weight), gradientMixName(mix), colorMapSlug());
+    for (std::size_t i = 0; i < c.size(); ++i)
+        text += QStringLiteral("    vec3 c%1 = vec3(%2, %3, %4);\n")
+                    .arg(i)
+                    .arg(quillet::formatGlslFloat(c[i].x), quillet::formatGlslFloat(c[i].y),
+                         quillet::formatGlslFloat(c[i].z));
+    text += QStringLiteral("          \n"
+                           "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
+                           "}\n");
+    return text;
 }
 
 const ColorGradient DefaultGradient{

@@ -2,6 +2,9 @@
 
 #include "color.h"
 
+#include <QString>
+
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -10,6 +13,17 @@
 enum class GradientWeight : int { Unweighted = 0, RGB = 1, Oklab = 2 };
 // The space neighbouring stops are blended in.
 enum class GradientMix : int { RGB = 0, Oklab = 1 };
+
+// Coefficients c0..c6 of a colour map; component x of ci is red's coefficient
+// of t^i, y green's, z blue's.
+using ColorMapCoefficients = std::array<glm::vec3, 7>;
+
+// One fitted colour map: colour(t) = c0 + c1 t + ... + c6 t^6 per channel.
+struct ColorMap {
+    GradientWeight weight;
+    GradientMix mix;
+    ColorMapCoefficients coefficients;
+};
 
 // A cyclic colour gradient: n stops, segment k from stop k to stop k+1, and a
 // closing segment from the last stop back to stop 0.
@@ -42,8 +56,47 @@ public:
     // over many positions; gives exactly what evaluate() gives.
     Color evaluate(double amount, std::span<const double> weights, GradientMix mix) const;
 
+    // Fits each channel of the gradient over t in [0, 1] with a polynomial of
+    // degree 6. Samples: y_i = evaluate(t_i), t_i = i / (amount - 1), so both
+    // ends are stop 0. Per channel, starting from the ordinary least-squares
+    // fit (QR of the Vandermonde matrix), minimise the arctan loss
+    //     sum_i atan(r_i^2),   r_i = p(t_i) - y_i
+    // with a trust-region Levenberg-Marquardt method on the residuals
+    //     rho_i = sign(r_i) sqrt(atan(r_i^2))     (sum of squares = the loss)
+    //     d rho_i / d c_k = |r_i| / ((1 + r_i^4) sqrt(atan(r_i^2))) t_i^k  (t_i^k at r_i = 0)
+    // Deterministic: the same gradient always gives the same coefficients.
+    ColorMapCoefficients fit(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
+                             GradientMix mix = GradientMix::Oklab) const;
+
+    // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
+    // inside, each fitted with 256 samples.
+    std::vector<ColorMap> allColorMaps() const;
+
+    // The colour map as a self-contained GLSL function
+    //     vec3 cmap_<weight><mix>_<slug>(float t)
+    // fitted afresh, with a new random slug on every call.
+    QString buildColorMap(GradientWeight weight = GradientWeight::Oklab,
+                          GradientMix mix = GradientMix::Oklab) const;
+
+    // c0 + t (c1 + t (c2 + t (c3 + t (c4 + t (c5 + t c6))))).
+    static constexpr double polynomial(double t, double c0, double c1, double c2, double c3, double c4,
+                                       double c5, double c6)
+    {
+        return c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * (c5 + t * c6)))));
+    }
+
     std::vector<Color> _colors;
 };
+
+QString gradientWeightName(GradientWeight weight);
+QString gradientMixName(GradientMix mix);
+
+// 22 identifier characters from a random version-4 UUID: its 16 bytes with the
+// top bit of the first cleared, in URL-safe Base64 without padding, and the
+// Base64 value 62 ("-" there) written as "x" so the result is a GLSL identifier
+// part. The first character is A-Z or a-f, the ninth Q-T (the version), the
+// last A, Q, g or w.
+QString colorMapSlug();
 
 // The gradient the program starts with.
 extern const ColorGradient DefaultGradient;

@@ -58,4 +58,14 @@ QString formatShortest(double value)
     return QString::fromStdString(text);
 }
 
+QString formatGlslFloat(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return QString::fromStdString(text);
+}
+
 } // namespace quillet

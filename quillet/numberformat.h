@@ -13,4 +13,10 @@ namespace quillet {
 // Non-finite values read "inf", "-inf" and "nan".
 QString formatShortest(double value);
 
+// The shortest text that reads back to exactly the same float, written as a
+// GLSL floating-point literal: always with a point or an exponent
+// (1.0, -0.5, 3.2e-05, 1e+20). Not for infinities or NaN, which GLSL cannot
+// write as literals.
+QString formatGlslFloat(float value);
+
 } // namespace quillet

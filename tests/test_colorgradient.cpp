@@ -4,10 +4,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -191,6 +196,235 @@ TEST(Evaluate, MatchesTheIndependentReference)
     }
     RecordProperty("largest_difference", std::to_string(worst));
     std::printf("largest difference from the reference: %.3g\n", worst);
+}
+
+// ---- Colour-map fit -------------------------------------------------------
+
+namespace fitting {
+
+double robustCost(const ColorGradient &gradient, const ColorMap &map, int channel)
+{
+    const auto &c = map.coefficients;
+    double cost = 0.0;
+    for (int i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        const double y = gradient.evaluate(t, map.weight, map.mix)._color[channel];
+        const double r = ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel],
+                                                   c[4][channel], c[5][channel], c[6][channel])
+                         - y;
+        cost += std::atan(r * r);
+    }
+    return cost;
+}
+
+double curve(const ColorMapCoefficients &c, double t, int channel)
+{
+    return ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel], c[4][channel],
+                                     c[5][channel], c[6][channel]);
+}
+
+} // namespace fitting
+
+TEST(Fit, MatchesTheIndependentReference)
+{
+    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/default-gradient-maps.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray positions = reference[QStringLiteral("positions")].toArray();
+    const QJsonArray maps = reference[QStringLiteral("maps")].toArray();
+    const std::vector<ColorMap> fitted = DefaultGradient.allColorMaps();
+    ASSERT_EQ(maps.size(), qsizetype(fitted.size()));
+
+    double worstExcess = -1e300;
+    double worstCurve = 0.0;
+    for (std::size_t m = 0; m < fitted.size(); ++m) {
+        const QJsonObject map = maps[qsizetype(m)].toObject();
+        const ColorMap &mine = fitted[m];
+        ASSERT_EQ(gradientWeightName(mine.weight), map[QStringLiteral("weight")].toString());
+        ASSERT_EQ(gradientMixName(mine.mix), map[QStringLiteral("mix")].toString());
+        const QJsonArray cost = map[QStringLiteral("cost")].toArray();
+        const QJsonArray curve = map[QStringLiteral("curve")].toArray();
+        for (int channel = 0; channel < 3; ++channel) {
+            const double referenceCost = cost[channel].toDouble();
+            const double excess = (fitting::robustCost(DefaultGradient, mine, channel) - referenceCost)
+                                  / std::max(1.0, referenceCost);
+            worstExcess = std::max(worstExcess, excess);
+            EXPECT_LE(excess, 1e-6) << "map " << m << " channel " << channel;
+            for (qsizetype i = 0; i < positions.size(); ++i) {
+                const double difference = std::abs(fitting::curve(mine.coefficients, positions[i].toDouble(), channel)
+                                                   - curve[i].toArray()[channel].toDouble());
+                worstCurve = std::max(worstCurve, difference);
+                EXPECT_LE(difference, 5e-4) << "map " << m << " channel " << channel << " at " << i;
+            }
+        }
+    }
+    std::printf("largest relative cost excess over the reference: %.3g; largest curve difference: %.3g\n",
+                worstExcess, worstCurve);
+}
+
+TEST(Fit, SixMapsInTheirFixedOrder)
+{
+    const ColorGradient gradient{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1)};
+    const std::vector<ColorMap> maps = gradient.allColorMaps();
+    ASSERT_EQ(maps.size(), 6u);
+    const std::pair<GradientWeight, GradientMix> order[] = {
+        {GradientWeight::Unweighted, GradientMix::RGB}, {GradientWeight::Unweighted, GradientMix::Oklab},
+        {GradientWeight::RGB, GradientMix::RGB},        {GradientWeight::RGB, GradientMix::Oklab},
+        {GradientWeight::Oklab, GradientMix::RGB},      {GradientWeight::Oklab, GradientMix::Oklab}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(maps[i].weight, order[i].first);
+        EXPECT_EQ(maps[i].mix, order[i].second);
+        EXPECT_EQ(maps[i].coefficients, gradient.fit(256, order[i].first, order[i].second)) << "not reproducible";
+    }
+}
+
+TEST(Fit, SevenSamplesAreInterpolatedIncludingBothEnds)
+{
+    // Seven samples determine a degree-6 polynomial: the fit passes through
+    // them, at t = i/6, and the last one (t = 1) is stop 0 again.
+    const ColorMapCoefficients c = DefaultGradient.fit(7, GradientWeight::RGB, GradientMix::Oklab);
+    for (int i = 0; i <= 6; ++i) {
+        const Color sample = DefaultGradient.evaluate(i / 6.0, GradientWeight::RGB, GradientMix::Oklab);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(fitting::curve(c, i / 6.0, channel), sample._color[channel], 2e-5) << i;
+    }
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(fitting::curve(c, 1.0, channel), DefaultGradient._colors[0]._color[channel], 2e-5);
+    EXPECT_THROW(DefaultGradient.fit(6), std::invalid_argument);
+}
+
+TEST(Fit, ConstantChannelIsItsValue)
+{
+    const ColorGradient gradient{Color(0.2f, 0.3f, 0.5f), Color(0.8f, 0.6f, 0.5f), Color(0.1f, 0.9f, 0.5f)};
+    for (const GradientWeight weight : Weights) {
+        const ColorMapCoefficients c = gradient.fit(256, weight, GradientMix::RGB);
+        EXPECT_NEAR(c[0].z, 0.5f, 1e-6f);
+        for (std::size_t k = 1; k < c.size(); ++k)
+            EXPECT_NEAR(c[k].z, 0.0f, 1e-5f) << "c" << k;
+    }
+    // Blended in Oklab, the same channel moves: halfway between the first
+    // two stops it is not 0.5.
+    const Color halfway = gradient.evaluate(1.0 / 6.0, GradientWeight::Unweighted, GradientMix::Oklab);
+    expectColor(halfway, {0.4404f, 0.4373f, 0.5089f}, 1e-4f);
+}
+
+TEST(Fit, OneColourGradientIsConstant)
+{
+    const Color plum(0.55f, 0.25f, 0.45f);
+    const ColorGradient gradient{plum, plum, plum, plum, plum, plum, plum, plum};
+    for (const ColorMap &map : gradient.allColorMaps()) {
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(map.coefficients[0][channel], plum._color[channel], 2e-6f);
+            for (std::size_t k = 1; k < map.coefficients.size(); ++k)
+                EXPECT_NEAR(map.coefficients[k][channel], 0.0f, 2e-5f);
+        }
+    }
+}
+
+// ---- GLSL function text ---------------------------------------------------
+
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    EXPECT_TRUE(lines.last().isEmpty()) << "the text must end with a line feed";
+    lines.removeLast();
+    return lines;
+}
+
+TEST(GlslFunction, ElevenLinesInTheFixedLayout)
+{
+    const QRegularExpression definition(QStringLiteral(
+        R"(^    vec3 c(\d) = vec3\((\S+), (\S+), (\S+)\);$)"));
+    for (const GradientWeight weight : Weights)
+        for (const GradientMix mix : Mixes) {
+            const QString text = DefaultGradient.buildColorMap(weight, mix);
+            EXPECT_FALSE(text.contains(u'\t') || text.contains(u'\r'));
+            const QStringList lines = linesOf(text);
+            ASSERT_EQ(lines.size(), 11);
+            const QString name = QStringLiteral("cmap_") + gradientWeightName(weight) + gradientMixName(mix) + u'_';
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vec3 ") + name)) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral("(float t) {")));
+            EXPECT_EQ(lines[0].count(u' '), 3);
+            EXPECT_EQ(lines[0].size(), QStringLiteral("vec3 (float t) {").size() + name.size() + 22);
+            for (int i = 0; i < 7; ++i) {
+                const auto match = definition.match(lines[1 + i]);
+                ASSERT_TRUE(match.hasMatch()) << lines[1 + i].toStdString();
+                EXPECT_EQ(match.captured(1).toInt(), i);
+            }
+            EXPECT_EQ(lines[8], QString(10, u' '));
+            EXPECT_EQ(lines[9], QStringLiteral("    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));"));
+            EXPECT_EQ(lines[10], QStringLiteral("}"));
+        }
+    EXPECT_TRUE(DefaultGradient.buildColorMap().startsWith(QStringLiteral("vec3 cmap_OklabOklab_")));
+}
+
+TEST(GlslFunction, CoefficientsReadBackExactly)
+{
+    const ColorMapCoefficients fitted = DefaultGradient.fit(256, GradientWeight::RGB, GradientMix::Oklab);
+    const QStringList lines = linesOf(DefaultGradient.buildColorMap(GradientWeight::RGB, GradientMix::Oklab));
+    ASSERT_EQ(lines.size(), 11);
+    for (int i = 0; i < 7; ++i) {
+        const QString inner = lines[1 + i].section(u'(', 1).section(u')', 0, 0);
+        const QStringList numbers = inner.split(QStringLiteral(", "));
+        ASSERT_EQ(numbers.size(), 3);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ(std::strtof(numbers[channel].toLatin1().constData(), nullptr), fitted[std::size_t(i)][channel])
+                << numbers[channel].toStdString();
+        }
+    }
+}
+
+TEST(GlslFunction, TwoCallsDifferOnlyInTheSlug)
+{
+    const QString first = DefaultGradient.buildColorMap();
+    const QString second = DefaultGradient.buildColorMap();
+    EXPECT_NE(first, second);
+    const auto withoutSlug = [](QString text) {
+        return text.remove(QStringLiteral("vec3 cmap_OklabOklab_").size(), 22);
+    };
+    EXPECT_EQ(withoutSlug(first), withoutSlug(second));
+}
+
+TEST(Slug, IdentifierCharactersWithTheUuidsFixedBits)
+{
+    const QRegularExpression shape(QStringLiteral("^[A-Za-f][A-Za-z0-9_]{7}[Q-T][A-Za-z0-9_]{12}[AQgw]$"));
+    QSet<QString> seen;
+    for (int draw = 0; draw < 5000; ++draw) {
+        const QString slug = colorMapSlug();
+        ASSERT_EQ(slug.size(), 22);
+        ASSERT_TRUE(shape.match(slug).hasMatch()) << slug.toStdString();
+        seen.insert(slug);
+    }
+    EXPECT_EQ(seen.size(), 5000) << "repeated slugs";
+}
+
+// A shader compiler, not a pattern, decides what is valid GLSL.
+TEST(GlslFunction, CompilesAsGlsl120And330)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    for (const GradientWeight weight : Weights)
+        for (const GradientMix mix : Mixes) {
+            const QString function = DefaultGradient.buildColorMap(weight, mix);
+            const QString name = function.section(u' ', 1, 1).section(u'(', 0, 0);
+            const QString shaders[] = {
+                QStringLiteral("#version 120\n") + function
+                    + QStringLiteral("void main() { gl_FragColor = vec4(%1(gl_FragCoord.x / 256.0), 1.0); }\n").arg(name),
+                QStringLiteral("#version 330\nout vec4 fragColor;\n") + function
+                    + QStringLiteral("void main() { fragColor = vec4(%1(gl_FragCoord.x / 256.0), 1.0); }\n").arg(name)};
+            for (const QString &shader : shaders) {
+                const QString path = directory.filePath(QStringLiteral("colormap.frag"));
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(shader.toUtf8());
+                file.close();
+                QProcess validator;
+                validator.start(QStringLiteral("glslangValidator"), {path});
+                ASSERT_TRUE(validator.waitForFinished(30000)) << "glslangValidator did not run";
+                EXPECT_EQ(validator.exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(validator.exitCode(), 0) << shader.toStdString() << validator.readAllStandardOutput().toStdString();
+            }
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -41,5 +42,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{std::numeric_limits<double>::infinity(), "inf"},
                       Case{-std::numeric_limits<double>::infinity(), "-inf"},
                       Case{std::numeric_limits<double>::quiet_NaN(), "nan"}));
+
+} // namespace
+
+namespace {
+
+struct FloatCase {
+    float value;
+    const char *text;
+};
+
+class FormatGlslFloat : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FormatGlslFloat, ShortestFloatWithAPointOrExponent)
+{
+    const auto [value, expected] = GetParam();
+    const QString text = quillet::formatGlslFloat(value);
+    EXPECT_EQ(text.toStdString(), expected);
+    EXPECT_EQ(std::strtof(text.toLatin1().constData(), nullptr), value) << "does not read back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormatGlslFloat,
+                         ::testing::Values(FloatCase{1.0f, "1.0"}, FloatCase{0.0f, "0.0"}, FloatCase{-0.5f, "-0.5"},
+                                           FloatCase{3.2e-05f, "3.2e-05"}, FloatCase{1e20f, "1e+20"},
+                                           FloatCase{-12345.0f, "-12345.0"}, FloatCase{0.1f, "0.1"},
+                                           FloatCase{16777216.0f, "16777216.0"},
+                                           FloatCase{0.15000000596046448f, "0.15"},
+                                           FloatCase{1.17549435e-38f, "1.1754944e-38"}));
 
 } // namespace
