@@ -163,12 +163,20 @@ TEST(Evaluate, WithGivenWeightsIsTheSame)
     }
 }
 
-// Evaluations of the built-in gradient by an independent implementation.
-TEST(Evaluate, MatchesTheIndependentReference)
+// The built-in gradient's evaluations and fits by an independent
+// implementation.
+QJsonObject loadReference()
 {
     QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/default-gradient-maps.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing reference data";
-    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(Evaluate, MatchesTheIndependentReference)
+{
+    const QJsonObject reference = loadReference();
+    ASSERT_FALSE(reference.isEmpty()) << "missing reference data";
     const QJsonArray positions = reference[QStringLiteral("positions")].toArray();
     const QJsonArray maps = reference[QStringLiteral("maps")].toArray();
     ASSERT_EQ(maps.size(), 6);
@@ -227,9 +235,8 @@ double curve(const ColorMapCoefficients &c, double t, int channel)
 
 TEST(Fit, MatchesTheIndependentReference)
 {
-    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/default-gradient-maps.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject reference = loadReference();
+    ASSERT_FALSE(reference.isEmpty()) << "missing reference data";
     const QJsonArray positions = reference[QStringLiteral("positions")].toArray();
     const QJsonArray maps = reference[QStringLiteral("maps")].toArray();
     const std::vector<ColorMap> fitted = DefaultGradient.allColorMaps();
