@@ -2,10 +2,21 @@
 
 #include <QApplication>
 
+#include <iostream>
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    MainWindow window;
-    window.show();
+    std::unique_ptr<MainWindow> window;
+    try {
+        // Fails when a data file the window cannot do without (the shader
+        // template) is missing or broken.
+        window = std::make_unique<MainWindow>();
+    } catch (const std::exception &error) {
+        std::cerr << "quillet: " << error.what() << '\n';
+        return 1;
+    }
+    window->show();
     return application.exec();
 }

@@ -47,6 +47,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+    connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
 
     _codeModel = std::make_unique<CodeModel>();
     connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);
@@ -96,6 +97,18 @@ void MainWindow::representationChanged(const QModelIndex &topLeft, const QModelI
         return;
     if (const auto *model = qobject_cast<const CodeModel *>(topLeft.model()))
         _showSwatch(model->_color);
+}
+
+void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
+{
+    GradientModel &model = *gradientEditor->_gradientModel;
+    // The picked colour, not a typed one: typing changes the code table only.
+    // A refused edit leaves the model as it was, and copying its state is
+    // then harmless.
+    model.setData(index, picker->_color, Qt::EditRole);
+    gradientEditor->_gradient = model._gradient;
+    gradientEditor->_allColorMaps = model._allColorMaps;
+    gradientEditor->gradientPreview->changeColorMaps(model._allColorMaps);
 }
 
 void MainWindow::open()

@@ -38,6 +38,9 @@ public Q_SLOTS:
     void open();
     void quit();
     void about();
+    // Sets the double-clicked row's stop to the last picked colour; the editor
+    // and its preview then take the model's new gradient and maps.
+    void updateGradientViewWithColor(const QModelIndex &index);
     // Follows a colour typed into the code table with the swatch.
     void representationChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QList<int> &roles);

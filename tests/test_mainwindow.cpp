@@ -244,12 +244,22 @@ TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
     }
 }
 
+// Points the program at another data directory for one scope.
+class ProgramDirectoryOverride
+{
+public:
+    explicit ProgramDirectoryOverride(const QString &directory) { quillet::setProgramDirectory(directory); }
+    ~ProgramDirectoryOverride() { quillet::setProgramDirectory({}); }
+};
+
 TEST(MainWindowStart, MissingDataFilesLeaveAnEmptyPickerAndDefaultIcon)
 {
-    QTemporaryDir empty;
-    quillet::setProgramDirectory(empty.path());
+    // Everything but the shader template, without which the window cannot be.
+    QTemporaryDir directory;
+    ASSERT_TRUE(QFile::copy(quillet::programFile(QStringLiteral("gradientpreview.frag")),
+                            directory.filePath(QStringLiteral("gradientpreview.frag"))));
+    const ProgramDirectoryOverride override(directory.path());
     MainWindow window;
-    quillet::setProgramDirectory({});
     EXPECT_TRUE(window.picker->_image.isNull());
     EXPECT_TRUE(window.windowIcon().availableSizes().isEmpty());
     window.resize(600, 400);

@@ -1,0 +1,118 @@
+#include "gradientmodel.h"
+
+#include <QColor>
+
+namespace {
+
+QColor stopColor(const Color &stop)
+{
+    return QColor::fromRgbF(stop._color.r, stop._color.g, stop._color.b);
+}
+
+} // namespace
+
+GradientModel::GradientModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , _gradient(DefaultGradient)
+{
+    _determineWeights();
+}
+
+void GradientModel::_determineWeights()
+{
+    _linearWeights = _gradient.determineWeights(GradientWeight::Unweighted);
+    _rgbWeights = _gradient.determineWeights(GradientWeight::RGB);
+    _oklabWeights = _gradient.determineWeights(GradientWeight::Oklab);
+}
+
+// A table has no children under its cells; views and model checkers rely on
+// valid parents having no rows.
+int GradientModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_gradient._colors.size());
+}
+
+int GradientModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ColumnTitles.size());
+}
+
+QColor GradientModel::textColor(const Color &stop)
+{
+    const double luma = 0.299 * double(stop._color.r) + 0.587 * double(stop._color.g)
+                        + 0.114 * double(stop._color.b);
+    return luma > 186.0 / 255.0 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QVariant GradientModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const auto row = std::size_t(index.row());
+    const Color &stop = _gradient._colors[row];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case 0:
+            return stopColor(stop);
+        case 1:
+            return _linearWeights[row];
+        case 2:
+            return _rgbWeights[row];
+        case 3:
+            return _oklabWeights[row];
+        }
+        return {};
+    case Qt::BackgroundRole:
+        return stopColor(stop);
+    case Qt::ForegroundRole:
+        return textColor(stop);
+    }
+    return {};
+}
+
+QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section;
+    if (section < 0 || section >= columnCount())
+        return {};
+    return QString::fromLatin1(ColumnTitles[std::size_t(section)]);
+}
+
+Qt::ItemFlags GradientModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
+    return index.isValid() ? base | Qt::ItemIsEditable : base;
+}
+
+bool GradientModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // An index of another model could name a row this gradient lacks.
+    if (!index.isValid() || index.model() != this || role != Qt::EditRole || index.row() >= rowCount())
+        return false;
+    // A view's in-place editor would hand back a text; only colours set stops.
+    if (value.metaType().id() != QMetaType::QColor)
+        return false;
+    // The invalid colour reads as 0, 0, 0: the stop becomes black.
+    const auto color = value.value<QColor>();
+    std::vector<Color> stops = _gradient._colors;
+    stops[std::size_t(index.row())] = Color(color.redF(), color.greenF(), color.blueF(), ColorSpace::RGB);
+    _gradient = ColorGradient(std::move(stops));
+    _allColorMaps = _gradient.allColorMaps();
+    _determineWeights();
+    // Every row's RGB and Oklab weights can move with one stop.
+    Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
+    return true;
+}
+
+void GradientModel::load(std::vector<ColorMap> allColorMaps, ColorGradient gradient)
+{
+    beginResetModel();
+    _allColorMaps = std::move(allColorMaps);
+    _gradient = std::move(gradient);
+    _determineWeights();
+    endResetModel();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "colorgradient.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <vector>
+
+// The gradient editor's table: one row per stop, its colour and its weight
+// under each spacing rule. The model also holds the six colour maps of its
+// gradient, so that whoever changes a stop can hand the new maps on.
+//
+// Setting a row to a colour replaces that row's stop, builds the new
+// gradient, refits all six maps and recomputes every weight before it
+// announces the whole table as changed. Nothing is cached between edits.
+class GradientModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::array<const char *, 4> ColumnTitles{"Name", "wLin", "wRgb", "wOkLab"};
+
+    explicit GradientModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Takes a QColor only, for Qt::EditRole only; anything else is refused
+    // and changes nothing.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Shows another gradient with maps the caller has fitted; a model reset.
+    void load(std::vector<ColorMap> allColorMaps, ColorGradient gradient);
+
+    // Black on light stops, white on dark ones: the weighted sum
+    // 0.299 r + 0.587 g + 0.114 b in double precision against 186/255, strictly.
+    static QColor textColor(const Color &stop);
+
+    ColorGradient _gradient;
+    std::vector<ColorMap> _allColorMaps;
+    std::vector<double> _linearWeights;
+    std::vector<double> _rgbWeights;
+    std::vector<double> _oklabWeights;
+
+private:
+    void _determineWeights();
+};

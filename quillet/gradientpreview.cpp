@@ -1,0 +1,170 @@
+#include "gradientpreview.h"
+
+#include "numberformat.h"
+#include "programdirectory.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_0>
+#include <QOpenGLVersionFunctionsFactory>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+
+namespace {
+
+std::string glslVec3(const glm::vec3 &v)
+{
+    return QStringLiteral("vec3(%1, %2, %3)")
+        .arg(quillet::formatGlslFloat(v.x), quillet::formatGlslFloat(v.y), quillet::formatGlslFloat(v.z))
+        .toStdString();
+}
+
+// Info logs go to standard output as they come, each followed by a line break.
+void writeLog(const std::string &log)
+{
+    std::cout << log << '\n' << std::flush;
+}
+
+std::string shaderLog(QOpenGLFunctions_2_0 &gl, GLuint shader)
+{
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(std::size_t(std::max(length, 1)), '\0');
+    GLsizei written = 0;
+    gl.glGetShaderInfoLog(shader, GLsizei(log.size()), &written, log.data());
+    log.resize(std::size_t(written));
+    return log;
+}
+
+std::string programLog(QOpenGLFunctions_2_0 &gl, GLuint program)
+{
+    GLint length = 0;
+    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(std::size_t(std::max(length, 1)), '\0');
+    GLsizei written = 0;
+    gl.glGetProgramInfoLog(program, GLsizei(log.size()), &written, log.data());
+    log.resize(std::size_t(written));
+    return log;
+}
+
+} // namespace
+
+GradientPreview::GradientPreview(QWidget *parent, Qt::WindowFlags flags)
+    : QOpenGLWidget(parent, flags)
+    , _reload(false)
+    , _resolutionLocation(-1)
+    , _shader(0)
+    , _program(0)
+    , _environment(quillet::programDirectory())
+    // Read once: a template changed on disk while the program runs is not seen.
+    , _template(_environment.load(QString::fromLatin1(ShaderFile)))
+{
+    changeColorMaps(DefaultGradient.allColorMaps());
+}
+
+void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)
+{
+    _colorMaps = std::move(colorMaps);
+    _reload = true;
+    update();
+}
+
+kainjow::mustache::data GradientPreview::templateVariables(const std::vector<ColorMap> &colorMaps)
+{
+    using kainjow::mustache::data;
+    data maps{data::type::list};
+    for (const ColorMap &map : colorMaps) {
+        data coefficients;
+        static const std::array<std::string, 7> Names{"c0", "c1", "c2", "c3", "c4", "c5", "c6"};
+        for (std::size_t i = 0; i < map.coefficients.size(); ++i)
+            coefficients.set(Names[i], glslVec3(map.coefficients[i]));
+        data entry;
+        entry.set("weight", gradientWeightName(map.weight).toStdString());
+        entry.set("mix", gradientMixName(map.mix).toStdString());
+        entry.set("coefficients", coefficients);
+        maps.push_back(entry);
+    }
+    data variables;
+    variables.set("colorMaps", maps);
+    return variables;
+}
+
+std::string GradientPreview::renderSource(const std::vector<ColorMap> &colorMaps) const
+{
+    return _template.render(templateVariables(colorMaps));
+}
+
+QOpenGLFunctions_2_0 *GradientPreview::_functions()
+{
+    // Looked up per call: the widget gets a new context when it moves to
+    // another window. The factory caches the table per context.
+    auto *gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(context());
+    if (!gl) {
+        static bool told = false;
+        if (!told)
+            std::cerr << "quillet: the preview needs OpenGL 2.0 with the compatibility profile\n";
+        told = true;
+    }
+    return gl;
+}
+
+void GradientPreview::resizeGL(int w, int h)
+{
+    const qreal ratio = window()->devicePixelRatio();
+    const int width = int(w * ratio);
+    const int height = int(h * ratio);
+    if (_shader != 0) {
+        if (QOpenGLFunctions_2_0 *gl = _functions()) {
+            gl->glViewport(0, 0, width, height);
+            gl->glUniform2f(_resolutionLocation, GLfloat(width), GLfloat(height));
+        }
+    }
+    update();
+}
+
+void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
+{
+    if (_shader != 0) {
+        gl.glDetachShader(_program, _shader);
+        gl.glDeleteShader(_shader);
+    }
+    if (_program != 0) {
+        gl.glUseProgram(0);
+        gl.glDeleteProgram(_program);
+    }
+    _shader = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    _source = renderSource(_colorMaps);
+    const char *text = _source.c_str();
+    gl.glShaderSource(_shader, 1, &text, nullptr);
+    gl.glCompileShader(_shader);
+    GLint status = GL_FALSE;
+    gl.glGetShaderiv(_shader, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE)
+        writeLog(shaderLog(gl, _shader));
+
+    _program = gl.glCreateProgram();
+    gl.glAttachShader(_program, _shader);
+    gl.glLinkProgram(_program);
+    gl.glGetProgramiv(_program, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
+        writeLog(programLog(gl, _program));
+
+    gl.glUseProgram(_program);
+    _resolutionLocation = gl.glGetUniformLocation(_program, "iResolution");
+    const qreal ratio = window()->devicePixelRatio();
+    gl.glUniform2f(_resolutionLocation, GLfloat(width() * ratio), GLfloat(height() * ratio));
+    _reload = false;
+    ++_builds;
+}
+
+void GradientPreview::paintGL()
+{
+    QOpenGLFunctions_2_0 *gl = _functions();
+    if (!gl)
+        return;
+    if (_reload)
+        _rebuild(*gl);
+    // With the default transformations this covers the whole viewport.
+    gl->glRecti(-1, -1, 1, 1);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "colorgradient.h"
+#include "texttemplate.h"
+
+#include <QOpenGLWidget>
+#include <qopengl.h>
+
+#include <string>
+#include <vector>
+
+class QOpenGLFunctions_2_0;
+
+// Draws the six colour maps of a gradient with a fragment shader made from the
+// template ShaderFile in the program's directory. The maps are written into
+// the shader's source, so a change of maps means a new shader: it is built at
+// the first paint after the change, never at other paints. Every paint covers
+// the whole widget with one rectangle.
+//
+// The rectangle is fixed-function and the program has no vertex shader, so
+// the widget needs a compatibility-profile (or OpenGL 2.x) context. Its GL
+// calls go through Qt's OpenGL 2.0 function table of that context.
+class GradientPreview : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto ShaderFile = "gradientpreview.frag";
+
+    // Fits the default gradient's maps for the first picture and reads the
+    // template; throws quillet::TemplateError when the template is missing,
+    // unreadable or invalid.
+    explicit GradientPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
+
+    // Stores the maps and asks for a repaint; the shader is rebuilt at that
+    // paint. Makes no GL call, so it is safe before the widget has a context.
+    void changeColorMaps(std::vector<ColorMap> colorMaps);
+
+    // The shader source for these maps: the template rendered with the one
+    // variable "colorMaps".
+    std::string renderSource(const std::vector<ColorMap> &colorMaps) const;
+
+    // "colorMaps" as the template sees it: a list of maps, each with
+    //   weight        Unweighted, RGB or Oklab
+    //   mix           RGB or Oklab
+    //   coefficients  c0 .. c6, each a GLSL literal vec3(r, g, b) written
+    //                 with the shortest round-trip float texts, exactly as
+    //                 a copied colour-map function writes them
+    static kainjow::mustache::data templateVariables(const std::vector<ColorMap> &colorMaps);
+
+    bool _reload;
+    std::vector<ColorMap> _colorMaps;
+    GLint _resolutionLocation;
+    GLuint _shader;
+    GLuint _program;
+    std::string _source;
+    quillet::TemplateEnvironment _environment;
+    quillet::TextTemplate _template;
+    // How many shaders have been built; for diagnostics and tests.
+    int _builds = 0;
+
+protected:
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    QOpenGLFunctions_2_0 *_functions();
+    void _rebuild(QOpenGLFunctions_2_0 &gl);
+};

@@ -1,0 +1,216 @@
+#include "gradientmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+bool sameMaps(const std::vector<ColorMap> &a, const std::vector<ColorMap> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].weight != b[i].weight || a[i].mix != b[i].mix || a[i].coefficients != b[i].coefficients)
+            return false;
+    return true;
+}
+
+// The model as the editor holds it: loaded with the default gradient and its
+// maps, watched by Qt's model checker and by spies.
+class GradientModelTest : public ::testing::Test
+{
+protected:
+    GradientModelTest()
+    {
+        model.load(DefaultGradient.allColorMaps(), DefaultGradient);
+        reset.clear();
+        changed.clear();
+    }
+
+    QVariant cell(int row, int column, int role = Qt::DisplayRole) const
+    {
+        return model.data(model.index(row, column), role);
+    }
+
+    GradientModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QSignalSpy changed{&model, &QAbstractItemModel::dataChanged};
+    QSignalSpy reset{&model, &QAbstractItemModel::modelReset};
+};
+
+TEST(GradientModelConstruction, DefaultGradientAndWeightsButNoMaps)
+{
+    const GradientModel model;
+    EXPECT_EQ(model._gradient._colors.size(), 8u);
+    EXPECT_TRUE(model._allColorMaps.empty()) << "construction fits nothing";
+    EXPECT_EQ(model._rgbWeights, DefaultGradient.determineWeights(GradientWeight::RGB));
+}
+
+TEST_F(GradientModelTest, LoadIsAResetWithTheCallersMaps)
+{
+    const ColorGradient twoStops{Color(0, 0, 0), Color(1, 1, 1)};
+    std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
+    maps.resize(1);
+    model.load(maps, twoStops);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(sameMaps(model._allColorMaps, maps)) << "load takes the maps as given";
+    EXPECT_EQ(model._oklabWeights, twoStops.determineWeights(GradientWeight::Oklab));
+}
+
+TEST_F(GradientModelTest, ShowsTheDefaultStopsAndWeights)
+{
+    ASSERT_EQ(model.rowCount(), 8);
+    ASSERT_EQ(model.columnCount(), 4);
+    const auto rgb = DefaultGradient.determineWeights(GradientWeight::RGB);
+    const auto oklab = DefaultGradient.determineWeights(GradientWeight::Oklab);
+    for (int row = 0; row < 8; ++row) {
+        const Color &stop = DefaultGradient._colors[std::size_t(row)];
+        const QColor expected = QColor::fromRgbF(stop._color.r, stop._color.g, stop._color.b);
+        EXPECT_EQ(cell(row, 0).value<QColor>(), expected);
+        EXPECT_EQ(cell(row, 1).toDouble(), row / 8.0);
+        EXPECT_EQ(cell(row, 2).toDouble(), rgb[std::size_t(row)]);
+        EXPECT_EQ(cell(row, 3).toDouble(), oklab[std::size_t(row)]);
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(cell(row, column, Qt::BackgroundRole).value<QColor>(), expected) << row << column;
+            // Only the two lightest stops get black text.
+            const QColor text = row == 3 || row == 4 ? QColor(Qt::black) : QColor(Qt::white);
+            EXPECT_EQ(cell(row, column, Qt::ForegroundRole).value<QColor>(), text) << row << column;
+            EXPECT_FALSE(cell(row, column, Qt::EditRole).isValid());
+            EXPECT_FALSE(cell(row, column, Qt::ToolTipRole).isValid());
+            EXPECT_TRUE(model.flags(model.index(row, column)) & Qt::ItemIsEditable);
+            EXPECT_TRUE(model.flags(model.index(row, column)) & Qt::ItemIsEnabled);
+        }
+    }
+    EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("#262e42")) << "a view shows the colour's name";
+}
+
+TEST_F(GradientModelTest, Headers)
+{
+    const char *titles[] = {"Name", "wLin", "wRgb", "wOkLab"};
+    for (int section = 0; section < 4; ++section)
+        EXPECT_EQ(model.headerData(section, Qt::Horizontal).toString(), QString::fromLatin1(titles[section]));
+    for (int section = 0; section < 8; ++section) {
+        const QVariant label = model.headerData(section, Qt::Vertical);
+        EXPECT_EQ(label.metaType().id(), QMetaType::Int);
+        EXPECT_EQ(label.toInt(), section) << "rows are numbered from 0";
+    }
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)
+{
+    const auto linearBefore = model._linearWeights;
+    const auto rgbBefore = model._rgbWeights;
+    ASSERT_TRUE(model.setData(model.index(2, 3), QColor(255, 0, 0), Qt::EditRole));
+
+    for (std::size_t k = 0; k < 8; ++k) {
+        const glm::vec3 expected = k == 2 ? glm::vec3(1, 0, 0) : DefaultGradient._colors[k]._color;
+        EXPECT_EQ(model._gradient._colors[k]._color, expected) << "stop " << k;
+        EXPECT_EQ(model._gradient._colors[k]._space, ColorSpace::RGB);
+    }
+    EXPECT_EQ(model._linearWeights, linearBefore);
+    EXPECT_NE(model._rgbWeights, rgbBefore);
+    EXPECT_EQ(model._rgbWeights, model._gradient.determineWeights(GradientWeight::RGB));
+    EXPECT_EQ(model._oklabWeights, model._gradient.determineWeights(GradientWeight::Oklab));
+    EXPECT_TRUE(sameMaps(model._allColorMaps, model._gradient.allColorMaps()));
+    EXPECT_EQ(cell(2, 0).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(cell(5, 2).toDouble(), model._rgbWeights[5]);
+
+    ASSERT_EQ(changed.count(), 1);
+    const QList<QVariant> signal = changed.first();
+    EXPECT_EQ(signal[0].value<QModelIndex>(), model.index(0, 0));
+    EXPECT_EQ(signal[1].value<QModelIndex>(), model.index(7, 3));
+    EXPECT_EQ(signal[2].value<QList<int>>(), QList<int>{Qt::EditRole});
+    EXPECT_EQ(reset.count(), 0) << "the row count never changes";
+}
+
+TEST_F(GradientModelTest, EveryColumnOfARowSetsThatRowsStop)
+{
+    for (int column = 0; column < 4; ++column) {
+        const QColor colour = QColor::fromRgb(10 * column, 20, 30);
+        ASSERT_TRUE(model.setData(model.index(6, column), colour));
+        EXPECT_EQ(cell(6, 0).value<QColor>(), colour);
+    }
+}
+
+TEST_F(GradientModelTest, InvalidColourSetsBlack)
+{
+    ASSERT_TRUE(model.setData(model.index(1, 0), QColor(), Qt::EditRole));
+    EXPECT_EQ(model._gradient._colors[1]._color, glm::vec3(0, 0, 0));
+    EXPECT_EQ(cell(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+}
+
+struct Refusal {
+    const char *what;
+    int row; // -1: an invalid index
+    QVariant value;
+    int role;
+};
+
+class GradientModelRefusals : public GradientModelTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(GradientModelRefusals, ChangeNothing)
+{
+    const Refusal r = GetParam();
+    const QModelIndex index = r.row < 0 ? QModelIndex() : model.index(r.row, 0);
+    const auto colors = model._gradient._colors;
+    const auto rgb = model._rgbWeights;
+    const auto maps = model._allColorMaps;
+    EXPECT_FALSE(model.setData(index, r.value, r.role)) << r.what;
+    EXPECT_EQ(model._gradient._colors.size(), colors.size());
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        EXPECT_EQ(model._gradient._colors[k]._color, colors[k]._color) << r.what;
+    EXPECT_EQ(model._rgbWeights, rgb);
+    EXPECT_TRUE(sameMaps(model._allColorMaps, maps));
+    EXPECT_EQ(changed.count(), 0) << r.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GradientModelRefusals,
+    ::testing::Values(Refusal{"display role", 2, QColor(255, 0, 0), Qt::DisplayRole},
+                      Refusal{"invalid index", -1, QColor(255, 0, 0), Qt::EditRole},
+                      Refusal{"a text, as an in-place editor hands back", 2, QStringLiteral("#ff0000"), Qt::EditRole},
+                      Refusal{"a number", 2, 3, Qt::EditRole},
+                      Refusal{"no value", 2, QVariant(), Qt::EditRole}));
+
+TEST(GradientModelIndexes, IndexOfAnotherModelIsRefused)
+{
+    GradientModel small;
+    small.load({}, ColorGradient{Color(0, 0, 0), Color(1, 1, 1)});
+    GradientModel full;
+    EXPECT_FALSE(small.setData(full.index(7, 0), QColor(255, 0, 0)));
+    EXPECT_EQ(small.rowCount(), 2);
+}
+
+// The text colour switches strictly above 186/255 of the weighted sum,
+// computed in double precision from the stop's floats.
+TEST(TextColor, SwitchesStrictlyAboveTheThreshold)
+{
+    const double threshold = 186.0 / 255.0;
+    auto luma = [](float v) { return 0.299 * double(v) + 0.587 * double(v) + 0.114 * double(v); };
+    // The lightest grey at or below the threshold and the next float up.
+    float grey = 186.0f / 255.0f;
+    while (luma(grey) > threshold)
+        grey = std::nextafter(grey, 0.0f);
+    while (luma(std::nextafter(grey, 1.0f)) <= threshold)
+        grey = std::nextafter(grey, 1.0f);
+    EXPECT_EQ(GradientModel::textColor(Color(grey, grey, grey)), QColor(Qt::white));
+    const float above = std::nextafter(grey, 1.0f);
+    EXPECT_EQ(GradientModel::textColor(Color(above, above, above)), QColor(Qt::black));
+
+    // The float nearest 186/255 lies just above it, so a stop picked as grey
+    // 186 already gets black text.
+    EXPECT_EQ(GradientModel::textColor(Color(186 / 255.0f, 186 / 255.0f, 186 / 255.0f)), QColor(Qt::black));
+    EXPECT_EQ(GradientModel::textColor(Color(185 / 255.0f, 185 / 255.0f, 185 / 255.0f)), QColor(Qt::white));
+    // Green weighs most, blue least.
+    EXPECT_EQ(GradientModel::textColor(Color(0, 1, 1)), QColor(Qt::white));
+    EXPECT_EQ(GradientModel::textColor(Color(1, 1, 0)), QColor(Qt::black));
+    EXPECT_EQ(GradientModel::textColor(Color(1, 0, 1)), QColor(Qt::white));
+}
+
+} // namespace
