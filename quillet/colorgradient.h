@@ -23,6 +23,8 @@ struct ColorMap {
     GradientWeight weight;
     GradientMix mix;
     ColorMapCoefficients coefficients;
+
+    friend bool operator==(const ColorMap &, const ColorMap &) = default;
 };
 
 // A cyclic colour gradient: n stops, segment k from stop k to stop k+1, and a

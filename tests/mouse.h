@@ -32,4 +32,13 @@ inline void move(QWidget *widget, QPointF position, Qt::MouseButtons held = Qt::
     send(widget, QEvent::MouseMove, position, Qt::NoButton, held);
 }
 
+// The events of a double-click as the window system delivers them.
+inline void doubleClick(QWidget *widget, QPointF position, Qt::MouseButton button = Qt::LeftButton)
+{
+    press(widget, position, button);
+    release(widget, position, button);
+    send(widget, QEvent::MouseButtonDblClick, position, button, button);
+    release(widget, position, button);
+}
+
 } // namespace mouse

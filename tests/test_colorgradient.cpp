@@ -1,5 +1,7 @@
 #include "colorgradient.h"
 
+#include "glslang.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -405,11 +407,8 @@ TEST(Slug, IdentifierCharactersWithTheUuidsFixedBits)
     EXPECT_EQ(seen.size(), 5000) << "repeated slugs";
 }
 
-// A shader compiler, not a pattern, decides what is valid GLSL.
 TEST(GlslFunction, CompilesAsGlsl120And330)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
     for (const GradientWeight weight : Weights)
         for (const GradientMix mix : Mixes) {
             const QString function = DefaultGradient.buildColorMap(weight, mix);
@@ -419,18 +418,8 @@ TEST(GlslFunction, CompilesAsGlsl120And330)
                     + QStringLiteral("void main() { gl_FragColor = vec4(%1(gl_FragCoord.x / 256.0), 1.0); }\n").arg(name),
                 QStringLiteral("#version 330\nout vec4 fragColor;\n") + function
                     + QStringLiteral("void main() { fragColor = vec4(%1(gl_FragCoord.x / 256.0), 1.0); }\n").arg(name)};
-            for (const QString &shader : shaders) {
-                const QString path = directory.filePath(QStringLiteral("colormap.frag"));
-                QFile file(path);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                file.write(shader.toUtf8());
-                file.close();
-                QProcess validator;
-                validator.start(QStringLiteral("glslangValidator"), {path});
-                ASSERT_TRUE(validator.waitForFinished(30000)) << "glslangValidator did not run";
-                EXPECT_EQ(validator.exitStatus(), QProcess::NormalExit);
-                EXPECT_EQ(validator.exitCode(), 0) << shader.toStdString() << validator.readAllStandardOutput().toStdString();
-            }
+            for (const QString &shader : shaders)
+                expectValidFragmentShader(shader.toUtf8());
         }
 }
 

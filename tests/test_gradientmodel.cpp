@@ -9,16 +9,6 @@
 
 namespace {
 
-bool sameMaps(const std::vector<ColorMap> &a, const std::vector<ColorMap> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].weight != b[i].weight || a[i].mix != b[i].mix || a[i].coefficients != b[i].coefficients)
-            return false;
-    return true;
-}
-
 // The model as the editor holds it: loaded with the default gradient and its
 // maps, watched by Qt's model checker and by spies.
 class GradientModelTest : public ::testing::Test
@@ -58,7 +48,7 @@ TEST_F(GradientModelTest, LoadIsAResetWithTheCallersMaps)
     model.load(maps, twoStops);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_TRUE(sameMaps(model._allColorMaps, maps)) << "load takes the maps as given";
+    EXPECT_TRUE(model._allColorMaps == maps) << "load takes the maps as given";
     EXPECT_EQ(model._oklabWeights, twoStops.determineWeights(GradientWeight::Oklab));
 }
 
@@ -117,7 +107,7 @@ TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)
     EXPECT_NE(model._rgbWeights, rgbBefore);
     EXPECT_EQ(model._rgbWeights, model._gradient.determineWeights(GradientWeight::RGB));
     EXPECT_EQ(model._oklabWeights, model._gradient.determineWeights(GradientWeight::Oklab));
-    EXPECT_TRUE(sameMaps(model._allColorMaps, model._gradient.allColorMaps()));
+    EXPECT_TRUE(model._allColorMaps == model._gradient.allColorMaps());
     EXPECT_EQ(cell(2, 0).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(cell(5, 2).toDouble(), model._rgbWeights[5]);
 
@@ -166,7 +156,7 @@ TEST_P(GradientModelRefusals, ChangeNothing)
     for (std::size_t k = 0; k < colors.size(); ++k)
         EXPECT_EQ(model._gradient._colors[k]._color, colors[k]._color) << r.what;
     EXPECT_EQ(model._rgbWeights, rgb);
-    EXPECT_TRUE(sameMaps(model._allColorMaps, maps));
+    EXPECT_TRUE(model._allColorMaps == maps);
     EXPECT_EQ(changed.count(), 0) << r.what;
 }
 

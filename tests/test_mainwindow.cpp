@@ -2,11 +2,13 @@
 
 #include "mouse.h"
 #include "programdirectory.h"
+#include "programdirectoryoverride.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,13 +150,7 @@ protected:
             window.codeView->setCurrentIndex(cell);
             QTest::keyClick(window.codeView, Qt::Key_F2);
         } else {
-            // The events of a double-click as the window system delivers them.
-            QWidget *viewport = window.codeView->viewport();
-            const QPointF centre = window.codeView->visualRect(cell).center();
-            mouse::press(viewport, centre);
-            mouse::release(viewport, centre);
-            mouse::send(viewport, QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton);
-            mouse::release(viewport, centre);
+            mouse::doubleClick(window.codeView->viewport(), window.codeView->visualRect(cell).center());
         }
         return window.codeView->findChild<QLineEdit *>();
     }
@@ -213,6 +209,97 @@ TEST_F(CodeTableTest, NewImageKeepsTheTable)
     EXPECT_EQ(value(8), QStringLiteral("#1a2b3c"));
 }
 
+// The gradient editor as the user reaches it: a double-click on a row of
+// its table.
+class GradientEditorInWindowTest : public CodeTableTest
+{
+protected:
+    GradientModel &model() { return *window.gradientEditor->_gradientModel; }
+
+    void doubleClickStop(int row, int column = 0)
+    {
+        QTableView *table = window.gradientEditor->tableView;
+        const QModelIndex cell = model().index(row, column);
+        table->scrollTo(cell);
+        mouse::doubleClick(table->viewport(), table->visualRect(cell).center());
+    }
+
+    glm::vec3 stop(int row) { return model()._gradient._colors[std::size_t(row)]._color; }
+
+    QColor stopShown(int row) { return model().index(row, 0).data().value<QColor>(); }
+};
+
+TEST_F(GradientEditorInWindowTest, BeforeAnyPickAStopBecomesBlack)
+{
+    doubleClickStop(3);
+    EXPECT_EQ(stop(3), glm::vec3(0, 0, 0));
+    EXPECT_EQ(stopShown(3), QColor(0, 0, 0));
+}
+
+TEST_F(GradientEditorInWindowTest, AStopTakesThePickedColourAndEverythingFollows)
+{
+    mouse::press(window.picker, at(0.75, 0.5));
+    mouse::release(window.picker, at(0.75, 0.5));
+    const auto rgbBefore = model()._rgbWeights;
+    doubleClickStop(6, 2);
+
+    EXPECT_EQ(stopShown(6), QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(stop(0), DefaultGradient._colors[0]._color);
+    EXPECT_NE(model()._rgbWeights, rgbBefore);
+    EXPECT_EQ(model().index(4, 2).data().toDouble(), model()._gradient.determineWeights(GradientWeight::RGB)[4]);
+
+    GradientEditor &editor = *window.gradientEditor;
+    ASSERT_EQ(editor._gradient._colors.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(editor._gradient._colors[k]._color, model()._gradient._colors[k]._color) << k;
+    EXPECT_TRUE(editor._allColorMaps == model()._allColorMaps);
+    EXPECT_TRUE(editor._allColorMaps == model()._gradient.allColorMaps());
+    EXPECT_FALSE(editor._allColorMaps == DefaultGradient.allColorMaps());
+    // The preview was handed the new maps and draws them at its next paint.
+    EXPECT_TRUE(editor.gradientPreview->_colorMaps == model()._allColorMaps);
+    EXPECT_TRUE(editor.gradientPreview->_reload);
+    const int builds = editor.gradientPreview->_builds;
+    editor.gradientPreview->grabFramebuffer();
+    EXPECT_EQ(editor.gradientPreview->_builds, builds + 1);
+}
+
+TEST_F(GradientEditorInWindowTest, ATypedColourIsNotWhatAStopTakes)
+{
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    type(8, QStringLiteral("#ff8000"));
+    ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff8000"));
+    doubleClickStop(1, 3);
+    EXPECT_EQ(stopShown(1), QColor(0x1a, 0x2b, 0x3c));
+}
+
+// The program itself, started from a directory whose data files lack the
+// shader template (or hold a broken one): it stops at once with a report.
+TEST(ProgramStart, WithoutAUsableShaderTemplateTheProgramStops)
+{
+    QTemporaryDir directory;
+    const QString program = directory.filePath(QStringLiteral("quillet"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), program));
+    for (const char *file : {"default.png", "brannock.ico"})
+        ASSERT_TRUE(QFile::copy(quillet::programFile(QString::fromLatin1(file)),
+                                directory.filePath(QString::fromLatin1(file))));
+    const QString shader = directory.filePath(QStringLiteral("gradientpreview.frag"));
+    for (const char *templateText : {static_cast<const char *>(nullptr), "{{#colorMaps}} never closed"}) {
+        if (templateText) {
+            QFile file(shader);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(templateText);
+        }
+        QProcess process;
+        process.start(program, {});
+        ASSERT_TRUE(process.waitForFinished(30000)) << "the program kept running";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(process.exitCode(), 0);
+        const QString report = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(report.contains(QStringLiteral("gradientpreview.frag"))) << report.toStdString();
+    }
+}
+
 TEST(MainWindowStart, FormIconAndStartImage)
 {
     MainWindow window;
@@ -243,14 +330,6 @@ TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
             << text.toStdString();
     }
 }
-
-// Points the program at another data directory for one scope.
-class ProgramDirectoryOverride
-{
-public:
-    explicit ProgramDirectoryOverride(const QString &directory) { quillet::setProgramDirectory(directory); }
-    ~ProgramDirectoryOverride() { quillet::setProgramDirectory({}); }
-};
 
 TEST(MainWindowStart, MissingDataFilesLeaveAnEmptyPickerAndDefaultIcon)
 {

@@ -1,0 +1,355 @@
+#include "gradientpreview.h"
+
+#include "glslang.h"
+#include "programdirectoryoverride.h"
+
+#include <QFile>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_0>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// Reaches the GL entry points the toolkit normally calls.
+class Preview : public GradientPreview
+{
+public:
+    using GradientPreview::paintGL;
+    using GradientPreview::resizeGL;
+
+    QOpenGLFunctions_2_0 *gl() { return QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(context()); }
+
+    // iResolution as the current program holds it.
+    std::array<GLfloat, 2> resolution()
+    {
+        makeCurrent();
+        std::array<GLfloat, 2> value{-1, -1};
+        gl()->glGetUniformfv(_program, _resolutionLocation, value.data());
+        doneCurrent();
+        return value;
+    }
+};
+
+glm::dvec3 mapAt(const ColorMap &map, double t)
+{
+    const auto &c = map.coefficients;
+    glm::dvec3 value;
+    for (int k = 0; k < 3; ++k)
+        value[k] = ColorGradient::polynomial(t, c[0][k], c[1][k], c[2][k], c[3][k], c[4][k], c[5][k], c[6][k]);
+    return value;
+}
+
+bool inRange(const glm::dvec3 &v, double margin)
+{
+    return std::min({v.r, v.g, v.b}) >= margin && std::max({v.r, v.g, v.b}) <= 1 - margin;
+}
+
+glm::dvec3 pixel(const QImage &image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    return {c.redF(), c.greenF(), c.blueF()};
+}
+
+ColorGradient randomGradient(std::mt19937 &random)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Color> stops;
+    for (int k = 0; k < 8; ++k)
+        stops.emplace_back(unit(random), unit(random), unit(random));
+    return ColorGradient(std::move(stops));
+}
+
+constexpr int Width = 240;
+constexpr int BandHeight = 20;
+constexpr int Height = 6 * BandHeight;
+
+class PreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        preview.resize(Width, Height);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_EQ(preview.devicePixelRatio(), 1.0);
+    }
+
+    // Each band at its middle row against its map, wherever the map stays
+    // inside the displayable range: there the preview shows the map as it
+    // is, hatch or not. Returns how many pixels were compared.
+    int expectBandsShow(const std::vector<ColorMap> &maps)
+    {
+        const QImage image = preview.grabFramebuffer();
+        EXPECT_EQ(image.size(), QSize(Width, Height));
+        int compared = 0;
+        for (int band = 0; band < 6; ++band) {
+            const int y = band * BandHeight + BandHeight / 2;
+            for (int x = 0; x < Width; x += 7) {
+                // Pixel centres: t runs 0..1 across the width.
+                const glm::dvec3 expected = mapAt(maps[std::size_t(band)], (x + 0.5) / Width);
+                if (!inRange(expected, 2.0 / 255))
+                    continue;
+                const glm::dvec3 shown = pixel(image, x, y);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(shown[k], expected[k], 2.0 / 255) << "band " << band << " x " << x << " channel " << k;
+                ++compared;
+            }
+        }
+        return compared;
+    }
+
+    Preview preview;
+};
+
+TEST_F(PreviewTest, SixBandsShowTheirMapsTopToBottom)
+{
+    const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
+    EXPECT_GT(expectBandsShow(maps), 150);
+    EXPECT_EQ(preview._builds, 1);
+    EXPECT_NE(preview._shader, 0u);
+    EXPECT_NE(preview._program, 0u);
+    EXPECT_GE(preview._resolutionLocation, 0);
+    EXPECT_FALSE(preview._reload);
+}
+
+TEST_F(PreviewTest, NewMapsShowAtTheNextFrame)
+{
+    preview.grabFramebuffer();
+    std::mt19937 random(7);
+    const std::vector<ColorMap> maps = randomGradient(random).allColorMaps();
+    preview.changeColorMaps(maps);
+    EXPECT_TRUE(preview._reload);
+    EXPECT_GT(expectBandsShow(maps), 40);
+}
+
+TEST_F(PreviewTest, OnlyAChangeOfMapsRebuilds)
+{
+    preview.grabFramebuffer();
+    preview.grabFramebuffer();
+    EXPECT_EQ(preview._builds, 1) << "a paint without new maps draws with the old shader";
+
+    std::mt19937 random(11);
+    const ColorGradient first = randomGradient(random);
+    const ColorGradient last = randomGradient(random);
+    preview.changeColorMaps(first.allColorMaps());
+    preview.changeColorMaps(DefaultGradient.allColorMaps());
+    const std::vector<ColorMap> maps = last.allColorMaps();
+    preview.changeColorMaps(maps);
+    EXPECT_GT(expectBandsShow(maps), 40);
+    EXPECT_EQ(preview._builds, 2) << "three changes between two paints build once, with the last maps";
+}
+
+// Where a fit overshoots, diagonal stripes mark it; between them, and
+// wherever the map is in range, the clamped colour shows.
+TEST_F(PreviewTest, OvershootIsHatched)
+{
+    // A hard edge: four black stops then four white ones.
+    const ColorGradient edge{Color(0, 0, 0), Color(0, 0, 0), Color(0, 0, 0), Color(0, 0, 0),
+                             Color(1, 1, 1), Color(1, 1, 1), Color(1, 1, 1), Color(1, 1, 1)};
+    const std::vector<ColorMap> maps = edge.allColorMaps();
+    preview.changeColorMaps(maps);
+    const QImage image = preview.grabFramebuffer();
+    int striped = 0;
+    int between = 0;
+    for (int band = 0; band < 6; ++band)
+        for (int y = band * BandHeight + 4; y < band * BandHeight + 16; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const glm::dvec3 value = mapAt(maps[std::size_t(band)], (x + 0.5) / Width);
+                if (inRange(value, -0.01) || inRange(value, 0.0) != inRange(value, -0.01))
+                    continue; // clearly outside only
+                const glm::dvec3 clamped = glm::clamp(value, 0.0, 1.0);
+                const glm::dvec3 shown = pixel(image, x, y);
+                // gl_FragCoord.x + gl_FragCoord.y, counted from the bottom.
+                const int diagonal = x + (Height - 1 - y) + 1;
+                if (diagonal % 8 < 2) {
+                    const glm::dvec3 difference = glm::abs(shown - clamped);
+                    EXPECT_GT(std::max({difference.r, difference.g, difference.b}), 0.1) << x << "," << y;
+                    ++striped;
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(shown[k], clamped[k], 2.0 / 255) << x << "," << y;
+                    ++between;
+                }
+            }
+    EXPECT_GT(striped, 0) << "this gradient's fits overshoot";
+    EXPECT_GT(between, striped);
+}
+
+TEST(PreviewWithoutContext, ResizeBeforeTheFirstPaintMakesNoGlCall)
+{
+    Preview preview;
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    // Any GL call here would go through a missing context and crash.
+    preview.resizeGL(300, 200);
+    EXPECT_EQ(preview._shader, 0u);
+    EXPECT_EQ(preview._builds, 0);
+    EXPECT_TRUE(preview._reload);
+}
+
+TEST(PreviewWithoutContext, ChangeOfMapsOnlyStoresThem)
+{
+    Preview preview;
+    std::mt19937 random(3);
+    const auto maps = randomGradient(random).allColorMaps();
+    preview.changeColorMaps(maps);
+    EXPECT_EQ(preview._colorMaps[5].coefficients, maps[5].coefficients);
+    EXPECT_EQ(preview._builds, 0);
+    EXPECT_TRUE(preview._source.empty());
+}
+
+class PreviewTemplateTest : public ::testing::Test
+{
+protected:
+    void writeTemplate(const QByteArray &text)
+    {
+        QFile file(directory.filePath(QString::fromLatin1(GradientPreview::ShaderFile)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QTemporaryDir directory;
+    ProgramDirectoryOverride override{directory.path()};
+};
+
+TEST_F(PreviewTemplateTest, MissingOrInvalidTemplateFailsConstruction)
+{
+    EXPECT_THROW(GradientPreview preview, quillet::TemplateError);
+    writeTemplate("{{#colorMaps}} never closed\n");
+    EXPECT_THROW(GradientPreview preview, quillet::TemplateError);
+}
+
+TEST_F(PreviewTemplateTest, CompileFailureLogsCompileThenLinkOncePerChange)
+{
+    writeTemplate("#version 120\nvoid main() { this is not glsl; }\n");
+    Preview preview;
+    preview.resize(40, 30);
+    // Showing the widget already paints it.
+    ::testing::internal::CaptureStdout();
+    preview.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&preview);
+    preview.grabFramebuffer();
+    const std::string firstPaint = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(exposed);
+
+    preview.makeCurrent();
+    GLint compiled = GL_TRUE;
+    GLint linked = GL_TRUE;
+    preview.gl()->glGetShaderiv(preview._shader, GL_COMPILE_STATUS, &compiled);
+    preview.gl()->glGetProgramiv(preview._program, GL_LINK_STATUS, &linked);
+    std::array<char, 4096> compileLog{};
+    std::array<char, 4096> linkLog{};
+    preview.gl()->glGetShaderInfoLog(preview._shader, GLsizei(compileLog.size()), nullptr, compileLog.data());
+    preview.gl()->glGetProgramInfoLog(preview._program, GLsizei(linkLog.size()), nullptr, linkLog.data());
+    preview.doneCurrent();
+    EXPECT_EQ(compiled, GL_FALSE);
+    EXPECT_EQ(linked, GL_FALSE);
+    ASSERT_NE(compileLog[0], '\0');
+    ASSERT_NE(linkLog[0], '\0');
+    EXPECT_EQ(firstPaint, std::string(compileLog.data()) + "\n" + linkLog.data() + "\n");
+    EXPECT_FALSE(preview._reload) << "a failed build is not retried at every paint";
+
+    ::testing::internal::CaptureStdout();
+    preview.grabFramebuffer();
+    preview.grabFramebuffer();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    ::testing::internal::CaptureStdout();
+    preview.changeColorMaps(DefaultGradient.allColorMaps());
+    preview.grabFramebuffer();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), firstPaint) << "new maps bring a new attempt";
+}
+
+TEST_F(PreviewTemplateTest, UnusedResolutionIsIgnored)
+{
+    writeTemplate("#version 120\nuniform vec2 iResolution;\n"
+                  "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    Preview preview;
+    preview.resize(40, 30);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ::testing::internal::CaptureStdout();
+    const QImage image = preview.grabFramebuffer();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "a good shader logs nothing";
+    EXPECT_EQ(preview._resolutionLocation, -1);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(39, 29), QColor(255, 0, 0)) << "one rectangle covers the whole widget";
+    preview.resize(50, 20);
+    EXPECT_EQ(preview.grabFramebuffer().pixelColor(49, 19), QColor(255, 0, 0));
+}
+
+TEST_F(PreviewTemplateTest, TemplateIsReadOnce)
+{
+    QFile::remove(directory.filePath(QString::fromLatin1(GradientPreview::ShaderFile)));
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(GradientPreview::ShaderFile)),
+                            directory.filePath(QString::fromLatin1(GradientPreview::ShaderFile))));
+    GradientPreview preview;
+    writeTemplate("changed on disk {{#colorMaps}}");
+    preview.changeColorMaps(DefaultGradient.allColorMaps());
+    EXPECT_EQ(preview.renderSource(preview._colorMaps).find("changed on disk"), std::string::npos);
+}
+
+// A shader compiler decides: the rendered preview shader of the default
+// gradient and of random ones is valid GLSL.
+TEST(PreviewShader, RenderedSourcesCompile)
+{
+    const GradientPreview preview;
+    std::mt19937 random(2024);
+    std::vector<ColorGradient> gradients{DefaultGradient};
+    for (int i = 0; i < 4; ++i)
+        gradients.push_back(randomGradient(random));
+    for (const ColorGradient &gradient : gradients) {
+        const std::string source = preview.renderSource(gradient.allColorMaps());
+        EXPECT_NE(source.find("uniform vec2 iResolution;"), std::string::npos);
+        expectValidFragmentShader(QByteArray::fromStdString(source));
+    }
+}
+
+TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTexts)
+{
+    const GradientPreview preview;
+    const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
+    const std::string source = preview.renderSource(maps);
+    // The copied function writes each coefficient line the same way.
+    const QString function = DefaultGradient.buildColorMap(GradientWeight::RGB, GradientMix::Oklab);
+    const QStringList lines = function.split(u'\n');
+    for (int i = 1; i <= 7; ++i) {
+        const std::string line = lines[i].trimmed().toStdString();
+        EXPECT_NE(source.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(source.find("vec3 cmap_RGBOklab(float t)"), std::string::npos);
+}
+
+// Run with QT_SCALE_FACTOR=1.5: a 21 x 11 widget is 31.5 x 16.5 device
+// pixels. Resizes truncate; a rebuilding paint passes the exact product.
+TEST(ScaledPreview, ResolutionInDevicePixels)
+{
+    Preview preview;
+    preview.resize(21, 11);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(preview.devicePixelRatio(), 1.5) << "run this test with QT_SCALE_FACTOR=1.5";
+    ASSERT_EQ(preview.size(), QSize(21, 11));
+
+    preview.grabFramebuffer();
+    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.5f, 16.5f}));
+
+    preview.makeCurrent();
+    preview.resizeGL(21, 11);
+    preview.doneCurrent();
+    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.0f, 16.0f}));
+
+    preview.grabFramebuffer();
+    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.0f, 16.0f})) << "only a rebuild sets it again";
+    preview.changeColorMaps(DefaultGradient.allColorMaps());
+    preview.grabFramebuffer();
+    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.5f, 16.5f}));
+}
+
+} // namespace
