@@ -15,42 +15,32 @@ const int Bands = {{#colorMaps}}1 + {{/colorMaps}}0;
 const float SeparatorWidth = 1.0;
 const vec3 SeparatorColor = vec3(0.16);
 
-{{#colorMaps}}
-vec3 cmap_{{weight}}{{mix}}(float t) {
-{{#coefficients}}
-    vec3 c0 = {{c0}};
-    vec3 c1 = {{c1}};
-    vec3 c2 = {{c2}};
-    vec3 c3 = {{c3}};
-    vec3 c4 = {{c4}};
-    vec3 c5 = {{c5}};
-    vec3 c6 = {{c6}};
-{{/coefficients}}
-    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));
-}
-
-{{/colorMaps}}
-vec3 colorMap(int band, float t) {
-    vec3 color = vec3(0.0);
-    int k = 0;
-{{#colorMaps}}
-    if (band == k) color = cmap_{{weight}}{{mix}}(t);
-    k++;
-{{/colorMaps}}
-    return color;
-}
-
 void main() {
-    if (Bands == 0) {
-        gl_FragColor = vec4(SeparatorColor, 1.0);
-        return;
-    }
     float bandHeight = iResolution.y / float(Bands);
     float fromTop = iResolution.y - gl_FragCoord.y;
     int band = int(clamp(floor(fromTop / bandHeight), 0.0, float(Bands - 1)));
     float t = gl_FragCoord.x / iResolution.x;
 
-    vec3 color = colorMap(band, t);
+    // The band's coefficients first, then one polynomial: a software GL
+    // compiles this far faster than one function per map.
+    vec3 c0, c1, c2, c3, c4, c5, c6;
+    int k = 0;
+{{#colorMaps}}
+    // {{weight}} stops, {{mix}} mix
+    if (band == k) {
+{{#coefficients}}
+        c0 = {{c0}};
+        c1 = {{c1}};
+        c2 = {{c2}};
+        c3 = {{c3}};
+        c4 = {{c4}};
+        c5 = {{c5}};
+        c6 = {{c6}};
+{{/coefficients}}
+    }
+    k++;
+{{/colorMaps}}
+    vec3 color = c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));
     vec3 shown = clamp(color, 0.0, 1.0);
 
     bool outside = any(lessThan(color, vec3(0.0))) || any(greaterThan(color, vec3(1.0)));
