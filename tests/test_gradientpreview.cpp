@@ -311,19 +311,24 @@ TEST(PreviewShader, RenderedSourcesCompile)
     }
 }
 
-TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTexts)
+TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTextsInMapOrder)
 {
     const GradientPreview preview;
     const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
     const std::string source = preview.renderSource(maps);
-    // The copied function writes each coefficient line the same way.
-    const QString function = DefaultGradient.buildColorMap(GradientWeight::RGB, GradientMix::Oklab);
-    const QStringList lines = function.split(u'\n');
-    for (int i = 1; i <= 7; ++i) {
-        const std::string line = lines[i].trimmed().toStdString();
-        EXPECT_NE(source.find(line), std::string::npos) << line;
+    // Each map's seven coefficient texts, as the copied function writes
+    // them, after those of the map before.
+    std::size_t position = 0;
+    for (const ColorMap &map : maps) {
+        const QStringList lines = DefaultGradient.buildColorMap(map.weight, map.mix).split(u'\n');
+        for (int i = 1; i <= 7; ++i) {
+            // "    vec3 c0 = vec3(...);" in the function, "c0 = vec3(...);" here.
+            const std::string assignment = lines[i].trimmed().mid(5).toStdString();
+            const std::size_t found = source.find(assignment, position);
+            ASSERT_NE(found, std::string::npos) << assignment;
+            position = found;
+        }
     }
-    EXPECT_NE(source.find("vec3 cmap_RGBOklab(float t)"), std::string::npos);
 }
 
 // Run with QT_SCALE_FACTOR=1.5: a 21 x 11 widget is 31.5 x 16.5 device
