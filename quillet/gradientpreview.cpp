@@ -26,24 +26,17 @@ void writeLog(const std::string &log)
     std::cout << log << '\n' << std::flush;
 }
 
-std::string shaderLog(QOpenGLFunctions_2_0 &gl, GLuint shader)
+// The info log of a shader or a program, through the matching pair of
+// queries (glGetShaderiv/glGetShaderInfoLog or their program twins).
+std::string infoLog(QOpenGLFunctions_2_0 &gl, GLuint object,
+                    void (QOpenGLFunctions_2_0::*parameter)(GLuint, GLenum, GLint *),
+                    void (QOpenGLFunctions_2_0::*text)(GLuint, GLsizei, GLsizei *, GLchar *))
 {
     GLint length = 0;
-    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    (gl.*parameter)(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(std::size_t(std::max(length, 1)), '\0');
     GLsizei written = 0;
-    gl.glGetShaderInfoLog(shader, GLsizei(log.size()), &written, log.data());
-    log.resize(std::size_t(written));
-    return log;
-}
-
-std::string programLog(QOpenGLFunctions_2_0 &gl, GLuint program)
-{
-    GLint length = 0;
-    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(std::size_t(std::max(length, 1)), '\0');
-    GLsizei written = 0;
-    gl.glGetProgramInfoLog(program, GLsizei(log.size()), &written, log.data());
+    (gl.*text)(object, GLsizei(log.size()), &written, log.data());
     log.resize(std::size_t(written));
     return log;
 }
@@ -141,14 +134,14 @@ void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
     GLint status = GL_FALSE;
     gl.glGetShaderiv(_shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE)
-        writeLog(shaderLog(gl, _shader));
+        writeLog(infoLog(gl, _shader, &QOpenGLFunctions_2_0::glGetShaderiv, &QOpenGLFunctions_2_0::glGetShaderInfoLog));
 
     _program = gl.glCreateProgram();
     gl.glAttachShader(_program, _shader);
     gl.glLinkProgram(_program);
     gl.glGetProgramiv(_program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE)
-        writeLog(programLog(gl, _program));
+        writeLog(infoLog(gl, _program, &QOpenGLFunctions_2_0::glGetProgramiv, &QOpenGLFunctions_2_0::glGetProgramInfoLog));
 
     gl.glUseProgram(_program);
     _resolutionLocation = gl.glGetUniformLocation(_program, "iResolution");
