@@ -1,6 +1,7 @@
 #include "codemodel.h"
 
 #include "formatstring.h"
+#include "tableheader.h"
 
 namespace {
 
@@ -147,13 +148,7 @@ QVariant CodeModel::data(const QModelIndex &index, int role) const
 
 QVariant CodeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Vertical)
-        return section;
-    if (section < 0 || section >= columnCount())
-        return {};
-    return QString::fromLatin1(ColumnTitles[std::size_t(section)]);
+    return quillet::tableHeaderData(ColumnTitles, section, orientation, role);
 }
 
 Qt::ItemFlags CodeModel::flags(const QModelIndex &index) const

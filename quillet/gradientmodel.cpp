@@ -1,5 +1,7 @@
 #include "gradientmodel.h"
 
+#include "tableheader.h"
+
 #include <QColor>
 
 namespace {
@@ -73,13 +75,7 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
 
 QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Vertical)
-        return section;
-    if (section < 0 || section >= columnCount())
-        return {};
-    return QString::fromLatin1(ColumnTitles[std::size_t(section)]);
+    return quillet::tableHeaderData(ColumnTitles, section, orientation, role);
 }
 
 Qt::ItemFlags GradientModel::flags(const QModelIndex &index) const
