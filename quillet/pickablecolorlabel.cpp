@@ -1,12 +1,21 @@
 #include "pickablecolorlabel.h"
 
+#include "download.h"
+#include "htmlimage.h"
 #include "programdirectory.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
 
 #include <cmath>
+#include <exception>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -21,10 +30,34 @@ int pixelCoordinate(double value)
     return static_cast<int>(floored);
 }
 
+// Image intake never lets an error out: it reports what failed, then the
+// fixed line, and leaves the picture as it was.
+template <typename Intake>
+void guarded(const char *what, const char *line, Intake intake)
+{
+    try {
+        intake();
+    } catch (const std::exception &error) {
+        std::cerr << "quillet: " << what << ": " << error.what() << std::endl;
+        std::cout << line << std::endl;
+    }
+}
+
+// The wait cursor for as long as the window waits for a download.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
 PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
+    , _download([](const std::string &url) { return quillet::download(url); })
 {
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -36,6 +69,58 @@ void PickableColorLabel::setImage(const QImage &image)
 {
     _image = image;
     update();
+}
+
+void PickableColorLabel::setDownloader(Downloader downloader)
+{
+    _download = std::move(downloader);
+}
+
+void PickableColorLabel::_showImageData(const QByteArray &data)
+{
+    // The format comes from the data itself. Data that does not decode
+    // leaves the pixmap null, and the picture becomes empty.
+    QPixmap pixmap;
+    pixmap.loadFromData(data);
+    setImage(pixmap.toImage());
+}
+
+void PickableColorLabel::loadFromHTML(const QString &html)
+{
+    guarded("cannot load the image of the HTML", "Attempted to load unsupported html.", [&] {
+        const std::optional<std::string> source = quillet::firstImageSource(html.toStdString());
+        if (!source)
+            return;
+        const QByteArray data = quillet::imageSourceData(*source, [this](const std::string &url) {
+            const WaitCursor waiting;
+            return _download(url);
+        });
+        _showImageData(data);
+    });
+}
+
+void PickableColorLabel::loadFromBinary(const QByteArray &data)
+{
+    guarded("cannot load the image data", "Attempted to load unsupported image binary.",
+            [&] { _showImageData(data); });
+}
+
+void PickableColorLabel::dragEnterEvent(QDragEnterEvent *event)
+{
+    QWidget::dragEnterEvent(event);
+    const QMimeData *data = event->mimeData();
+    if (data->hasImage() || data->hasHtml())
+        event->acceptProposedAction();
+}
+
+void PickableColorLabel::dropEvent(QDropEvent *event)
+{
+    QWidget::dropEvent(event);
+    const QMimeData *data = event->mimeData();
+    if (data->hasImage())
+        setImage(qvariant_cast<QImage>(data->imageData()));
+    if (data->hasHtml())
+        loadFromHTML(data->html());
 }
 
 QPointF PickableColorLabel::relativePosition(const QPointF &position, const QSize &widgetSize)

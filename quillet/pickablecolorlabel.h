@@ -7,6 +7,11 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
+class QDragEnterEvent;
+class QDropEvent;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -35,6 +40,23 @@ public:
     // nothing is emitted.
     void setImage(const QImage &image);
 
+    // Shows the image of the first img element of the HTML: an inline PNG
+    // ("data:image/png;base64,...") or an http(s) URL, downloaded while the
+    // window waits. HTML without img changes nothing. Any failure leaves the
+    // picture as it was, with a report on standard error and the line
+    // "Attempted to load unsupported html." on standard output; nothing is
+    // thrown. Data that is no decodable image shows as an empty picture.
+    void loadFromHTML(const QString &html);
+    // Shows encoded image bytes, any format Qt reads; bytes that do not decode
+    // show as an empty picture. Failures as above, with the line
+    // "Attempted to load unsupported image binary.".
+    void loadFromBinary(const QByteArray &data);
+
+    // Fetches an image URL for loadFromHTML; by default an HTTP GET within
+    // the download module's limits. Tests hand in one with other limits.
+    using Downloader = std::function<QByteArray(const std::string &url)>;
+    void setDownloader(Downloader downloader);
+
     static QPointF relativePosition(const QPointF &position, const QSize &widgetSize);
     static QPoint imagePoint(const QPointF &relative, const QSize &imageSize);
     // Black or white, whichever reads better against the picked colour.
@@ -51,6 +73,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Takes drags that carry an image or HTML; file names, URLs or plain
+    // text alone are refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    // The image first, then the HTML's image, each on its own.
+    void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -58,4 +85,7 @@ protected:
 private:
     void _hover(QMouseEvent *event);
     void _pick(QMouseEvent *event);
+    void _showImageData(const QByteArray &data);
+
+    Downloader _download;
 };

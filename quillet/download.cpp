@@ -1,0 +1,103 @@
+#include "download.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quillet {
+
+namespace {
+
+void initialiseCurlOnce()
+{
+    // Not thread-safe in older libcurl: done once, on first use.
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK)
+        throw std::runtime_error(std::string("the HTTP client could not start: ") + curl_easy_strerror(initialised));
+}
+
+struct Body {
+    QByteArray data;
+    std::int64_t limit;
+    bool tooLarge = false;
+};
+
+std::size_t appendToBody(char *bytes, std::size_t size, std::size_t count, void *user)
+{
+    auto *body = static_cast<Body *>(user);
+    const std::size_t length = size * count;
+    if (std::int64_t(body->data.size()) + std::int64_t(length) > body->limit) {
+        body->tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    body->data.append(bytes, qsizetype(length));
+    return length;
+}
+
+template <typename Value>
+void set(CURL *curl, CURLoption option, Value value)
+{
+    const CURLcode code = curl_easy_setopt(curl, option, value);
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string("the HTTP client refused an option: ") + curl_easy_strerror(code));
+}
+
+} // namespace
+
+bool isHttpUrl(std::string_view url)
+{
+    const QUrl parsed(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode);
+    return parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty()
+           && (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
+}
+
+QByteArray download(const std::string &url, const DownloadOptions &options)
+{
+    if (!isHttpUrl(url))
+        throw std::runtime_error("not an absolute http or https URL: \"" + url + "\"");
+    initialiseCurlOnce();
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle)
+        throw std::runtime_error("the HTTP client could not start");
+    CURL *curl = handle.get();
+
+    const DownloadLimits &limits = options.limits;
+    Body body{{}, limits.maxBodyBytes};
+    char error[CURL_ERROR_SIZE] = {};
+    set(curl, CURLOPT_ERRORBUFFER, error);
+    set(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_MAXREDIRS, 10L);
+    set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.trustedCertificates.empty())
+        set(curl, CURLOPT_CAINFO, options.trustedCertificates.c_str());
+    set(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // Timeouts by signal do not mix with threads.
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
+    set(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    set(curl, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedTime.count()));
+    set(curl, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
+    // Refuses an announced size at once; appendToBody catches the rest.
+    set(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
+    set(curl, CURLOPT_WRITEFUNCTION, appendToBody);
+    set(curl, CURLOPT_WRITEDATA, &body);
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw std::runtime_error("download of " + url + " refused: the body is larger than "
+                                 + std::to_string(limits.maxBodyBytes) + " bytes");
+    if (code != CURLE_OK)
+        throw std::runtime_error("download of " + url + " failed: "
+                                 + (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))));
+    return body.data;
+}
+
+} // namespace quillet

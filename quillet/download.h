@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// Limits of one download. The window waits for a download, so none may run
+// for ever or fill the memory.
+struct DownloadLimits {
+    std::chrono::milliseconds connect{std::chrono::seconds(10)};
+    // Abort when fewer than this many bytes a second arrive for lowSpeedTime.
+    long lowSpeedBytesPerSecond = 1024;
+    std::chrono::seconds lowSpeedTime{15};
+    std::chrono::milliseconds total{std::chrono::seconds(60)};
+    // Of the body as delivered, after any content encoding is undone.
+    std::int64_t maxBodyBytes = 64 * 1024 * 1024;
+};
+
+struct DownloadOptions {
+    DownloadLimits limits;
+    // A PEM file of authorities to trust instead of the system's; empty for
+    // the system's store.
+    std::string trustedCertificates;
+};
+
+// Whether the text is an absolute http or https URL with a host.
+bool isHttpUrl(std::string_view url);
+
+// The body of an HTTP GET of an absolute http or https URL, with any content
+// encoding (gzip, deflate, ...) undone. Redirects are followed, to http and
+// https only, at most 10; certificates and host names are verified; the
+// status code is not looked at, so an error page is a body like any other.
+// Blocks until done. Throws std::runtime_error saying what failed: a URL of
+// another kind (before any connection), a failed lookup, connection,
+// verification or transfer, or a limit reached.
+QByteArray download(const std::string &url, const DownloadOptions &options = {});
+
+} // namespace quillet

@@ -1,0 +1,307 @@
+#include "pickablecolorlabel.h"
+
+#include "download.h"
+#include "testimages.h"
+#include "testserver.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string HtmlLine = "Attempted to load unsupported html.\n";
+
+QString base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString inlinePng(const QByteArray &bytes)
+{
+    return QStringLiteral("data:image/png;base64,") + base64(bytes);
+}
+
+// What the picker shows and what it wrote while it took something in.
+struct Outcome {
+    QImage image;
+    std::string out;
+    std::string err;
+};
+
+class ImageIntakeTest : public ::testing::Test
+{
+protected:
+    ImageIntakeTest()
+    {
+        before = QImage(7, 7, QImage::Format_RGB32);
+        before.fill(Qt::magenta);
+        picker.setImage(before);
+    }
+
+    template <typename Intake>
+    Outcome run(Intake intake)
+    {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        intake();
+        Outcome outcome;
+        outcome.out = ::testing::internal::GetCapturedStdout();
+        outcome.err = ::testing::internal::GetCapturedStderr();
+        outcome.image = picker._image;
+        return outcome;
+    }
+
+    Outcome loadHtml(const QString &html)
+    {
+        return run([&] { picker.loadFromHTML(html); });
+    }
+
+    void expectFailure(const Outcome &outcome, const std::string &what)
+    {
+        EXPECT_EQ(outcome.out, HtmlLine) << what;
+        EXPECT_FALSE(outcome.err.empty()) << what << ": a report of what failed";
+        EXPECT_EQ(outcome.image, before) << what << ": the picture stays";
+    }
+
+    void expectSilent(const Outcome &outcome, const std::string &what)
+    {
+        EXPECT_EQ(outcome.out, "") << what;
+        EXPECT_EQ(outcome.err, "") << what;
+    }
+
+    PickableColorLabel picker;
+    QImage before;
+};
+
+// How one piece of HTML ends. "{server}" stands for the test server's
+// address, "{png}" for the Base64 of a 3 x 2 PNG.
+struct HtmlCase {
+    const char *what;
+    const char *html;
+    enum { Unchanged, Failure, Empty, Shown } outcome;
+    QSize size = {};
+};
+
+class HtmlIntake : public ImageIntakeTest, public ::testing::WithParamInterface<HtmlCase>
+{
+protected:
+    static inline const QByteArray Png = pngBytes(3, 2);
+    static inline const QByteArray Jpeg = encodedImage("JPEG", 5, 4);
+
+    HtmlIntake()
+        : server({{"/picture.png", TestServer::ok("image/png", Png)},
+                  {"/query?a=1&b=2", TestServer::ok("image/png", pngBytes(4, 4))},
+                  {"/missing", TestServer::status(404, "Not Found", "text/html", "<html><body>gone</body></html>")}})
+    {
+    }
+
+    QString expand(const char *html) const
+    {
+        const QString png = base64(Png);
+        // The same PNG broken into lines of 16, as mail and editors do.
+        QString lines;
+        for (int i = 0; i < png.size(); i += 16)
+            lines += png.mid(i, 16) + QStringLiteral("\r\n");
+        return QString::fromUtf8(html)
+            .replace(QStringLiteral("{server}"), QString::fromStdString(server.url("")))
+            .replace(QStringLiteral("{png}"), png)
+            .replace(QStringLiteral("{png-lines}"), lines)
+            .replace(QStringLiteral("{png-half}"), png.left(png.size() / 2))
+            .replace(QStringLiteral("{png-rest}"), png.mid(png.size() / 2))
+            .replace(QStringLiteral("{png-unpadded}"), png.left(png.indexOf(u'=')))
+            .replace(QStringLiteral("{jpeg}"), base64(Jpeg));
+    }
+
+    TestServer server;
+};
+
+TEST_P(HtmlIntake, EndsAsExpected)
+{
+    const HtmlCase c = GetParam();
+    const Outcome outcome = loadHtml(expand(c.html));
+    switch (c.outcome) {
+    case HtmlCase::Unchanged:
+        expectSilent(outcome, c.what);
+        EXPECT_EQ(outcome.image, before) << c.what;
+        break;
+    case HtmlCase::Failure:
+        expectFailure(outcome, c.what);
+        break;
+    case HtmlCase::Empty:
+        expectSilent(outcome, c.what);
+        EXPECT_TRUE(outcome.image.isNull()) << c.what;
+        break;
+    case HtmlCase::Shown:
+        expectSilent(outcome, c.what);
+        EXPECT_EQ(outcome.image.size(), c.size) << c.what;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HtmlIntake,
+    ::testing::Values(
+        HtmlCase{"no img", "<p>no picture here</p>", HtmlCase::Unchanged},
+        HtmlCase{"inline PNG", "<img src=\"data:image/png;base64,{png}\">", HtmlCase::Shown, {3, 2}},
+        HtmlCase{"upper-case names", "<P><IMG ALT=x SRC=\"data:image/png;base64,{png}\"></P>", HtmlCase::Shown, {3, 2}},
+        HtmlCase{"Base64 in lines", "<img src=\"data:image/png;base64,{png-lines}\">", HtmlCase::Shown, {3, 2}},
+        HtmlCase{"every prefix is removed", "<img src=\"data:image/png;base64,{png-half}data:image/png;base64,{png-rest}\">",
+                 HtmlCase::Shown, {3, 2}},
+        HtmlCase{"a JPEG behind the PNG prefix", "<img src=\"data:image/png;base64,{jpeg}\">", HtmlCase::Shown, {5, 4}},
+        HtmlCase{"prefix and nothing else", "<img src=\"data:image/png;base64,\">", HtmlCase::Empty},
+        HtmlCase{"Base64 that is no image", "<img src=\"data:image/png;base64,UXVpbGxldA==\">", HtmlCase::Empty},
+        HtmlCase{"unpadded Base64", "<img src=\"data:image/png;base64,{png-unpadded}A\">", HtmlCase::Failure},
+        HtmlCase{"first img without src", "<img alt=\"none\"><img src=\"data:image/png;base64,{png}\">",
+                 HtmlCase::Failure},
+        HtmlCase{"inline JPEG media type", "<img src=\"data:image/jpeg;base64,{jpeg}\">", HtmlCase::Failure},
+        HtmlCase{"prefix in another case", "<img src=\"DATA:image/png;base64,{png}\">", HtmlCase::Failure},
+        HtmlCase{"relative src", "<img src=\"picture.png\">", HtmlCase::Failure},
+        HtmlCase{"empty src", "<img src=\"\">", HtmlCase::Failure},
+        HtmlCase{"file URL", "<img src=\"file:///etc/hostname\">", HtmlCase::Failure},
+        HtmlCase{"ftp URL", "<img src=\"ftp://127.0.0.1/picture.png\">", HtmlCase::Failure},
+        HtmlCase{"downloaded PNG", "<img src=\"{server}/picture.png\">", HtmlCase::Shown, {3, 2}},
+        HtmlCase{"&amp; in the URL", "<img src=\"{server}/query?a=1&amp;b=2\">", HtmlCase::Shown, {4, 4}},
+        HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::Empty}));
+
+TEST_F(ImageIntakeTest, FailedDownloadsKeepThePicture)
+{
+    const TestServer server({{"/silent", {QByteArray(), true}}});
+    quillet::DownloadOptions options;
+    options.limits.total = std::chrono::seconds(1);
+    picker.setDownloader([&](const std::string &url) { return quillet::download(url, options); });
+    expectFailure(loadHtml(QStringLiteral("<img src=\"%1\">").arg(QString::fromStdString(server.url("/silent")))),
+                  "a silent server");
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/picture.png").arg(closed.serverPort());
+    closed.close();
+    expectFailure(loadHtml(QStringLiteral("<img src=\"%1\">").arg(refused)), "a refused connection");
+
+    const TestServer secure({{"/picture.png", TestServer::ok("image/png", pngBytes())}}, testTlsConfiguration());
+    picker.setDownloader([](const std::string &url) { return quillet::download(url); });
+    expectFailure(loadHtml(QStringLiteral("<img src=\"%1\">").arg(QString::fromStdString(secure.url("/picture.png")))),
+                  "an untrusted certificate");
+}
+
+TEST_F(ImageIntakeTest, TheWindowShowsAWaitCursorWhileDownloading)
+{
+    bool waiting = false;
+    picker.setDownloader([&](const std::string &) {
+        waiting = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return pngBytes();
+    });
+    expectSilent(loadHtml(QStringLiteral("<img src=\"http://127.0.0.1/picture.png\">")), "download");
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored afterwards";
+
+    picker.setDownloader([&](const std::string &) -> QByteArray { throw std::runtime_error("no network"); });
+    loadHtml(QStringLiteral("<img src=\"http://127.0.0.1/picture.png\">"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored after a failure too";
+}
+
+TEST_F(ImageIntakeTest, Binary)
+{
+    const Outcome png = run([&] { picker.loadFromBinary(pngBytes(6, 5)); });
+    expectSilent(png, "PNG");
+    EXPECT_EQ(png.image.size(), QSize(6, 5));
+    EXPECT_EQ(png.image.pixelColor(0, 0), QColor(10, 200, 30));
+
+    const Outcome garbage = run([&] { picker.loadFromBinary("definitely not an image"); });
+    expectSilent(garbage, "garbage");
+    EXPECT_TRUE(garbage.image.isNull());
+}
+
+// Drags and drops as the window system delivers them.
+class DragAndDrop : public ImageIntakeTest
+{
+protected:
+    bool dragEnter(QMimeData &data)
+    {
+        QDragEnterEvent event({5, 5}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&picker, &event);
+        return event.isAccepted();
+    }
+
+    Outcome drop(QMimeData &data)
+    {
+        // Qt delivers a drop to the widget that took the drag's entry.
+        EXPECT_TRUE(dragEnter(data));
+        return run([&] {
+            QDropEvent event({5, 5}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&picker, &event);
+            EXPECT_FALSE(event.isAccepted()) << "the drop is not marked accepted";
+        });
+    }
+
+    static QImage dropped()
+    {
+        QImage image(2, 9, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        return image;
+    }
+};
+
+TEST_F(DragAndDrop, ImagesAndHtmlAreTakenUrlsAndTextRefused)
+{
+    QMimeData image;
+    image.setImageData(dropped());
+    EXPECT_TRUE(dragEnter(image));
+    QMimeData html;
+    html.setHtml(QStringLiteral("<img src=\"x\">"));
+    EXPECT_TRUE(dragEnter(html));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    EXPECT_FALSE(dragEnter(files));
+    QMimeData text;
+    text.setText(QStringLiteral("<img src=\"x\">"));
+    EXPECT_FALSE(dragEnter(text));
+}
+
+TEST_F(DragAndDrop, AnImage)
+{
+    QMimeData data;
+    data.setImageData(dropped());
+    const Outcome outcome = drop(data);
+    expectSilent(outcome, "image");
+    EXPECT_EQ(outcome.image.size(), QSize(2, 9));
+}
+
+TEST_F(DragAndDrop, Html)
+{
+    QMimeData data;
+    data.setHtml(QStringLiteral("<img src=\"%1\">").arg(inlinePng(pngBytes(4, 3))));
+    const Outcome outcome = drop(data);
+    expectSilent(outcome, "HTML");
+    EXPECT_EQ(outcome.image.size(), QSize(4, 3));
+}
+
+TEST_F(DragAndDrop, ImageAndHtmlTheHtmlsImageWins)
+{
+    const TestServer server({{"/picture.png", TestServer::ok("image/png", pngBytes(8, 1))}});
+    QMimeData data;
+    data.setImageData(dropped());
+    data.setHtml(QStringLiteral("<img src=\"%1\">").arg(QString::fromStdString(server.url("/picture.png"))));
+    const Outcome outcome = drop(data);
+    expectSilent(outcome, "both");
+    EXPECT_EQ(outcome.image.size(), QSize(8, 1));
+}
+
+TEST_F(DragAndDrop, ImageAndHtmlWhoseDownloadFailsTheImageStays)
+{
+    QMimeData data;
+    data.setImageData(dropped());
+    data.setHtml(QStringLiteral("<img src=\"picture.png\">"));
+    const Outcome outcome = drop(data);
+    EXPECT_EQ(outcome.out, HtmlLine);
+    EXPECT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.image.size(), QSize(2, 9));
+}
+
+} // namespace
