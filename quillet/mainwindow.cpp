@@ -3,13 +3,16 @@
 #include "numberformat.h"
 #include "programdirectory.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 
 namespace {
@@ -47,6 +50,8 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+    connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
+    connect(actionPaste, &QAction::triggered, this, &MainWindow::paste);
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
 
     _codeModel = std::make_unique<CodeModel>();
@@ -120,6 +125,38 @@ void MainWindow::open()
     // empty one, so the title never names a file other than the one shown.
     picker->setImage(QImage(path));
     setWindowTitle(QStringLiteral("Quillet by Brannock - %1").arg(path));
+}
+
+void MainWindow::copy()
+{
+    const int entry = copyComboBox->currentIndex();
+    QString text;
+    if (entry >= 0 && entry < CodeFormEntries) {
+        text = _codeModel->index(entry, CodeModel::ValueColumn).data(Qt::DisplayRole).toString();
+    } else if (entry >= CodeFormEntries && entry < CodeFormEntries + int(CopiedColorMaps.size())) {
+        const CopiedColorMap map = CopiedColorMaps[std::size_t(entry - CodeFormEntries)];
+        text = gradientEditor->_gradient.buildColorMap(map.weight, map.mix);
+    } else {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void MainWindow::paste()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard->mimeData();
+    if (!data)
+        return;
+    // Read everything first: fetching the image from another program can
+    // replace the clipboard's data under our feet.
+    const bool hasImage = data->hasImage();
+    const bool hasHtml = data->hasHtml();
+    const QString html = hasHtml ? data->html() : QString();
+    if (hasImage)
+        picker->setImage(clipboard->image());
+    if (hasHtml)
+        picker->loadFromHTML(html);
 }
 
 void MainWindow::quit()

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -34,8 +35,31 @@ public:
     // The code table's model: the picked or typed colour in its nine forms.
     std::unique_ptr<CodeModel> _codeModel;
 
+    // The copy selector's colour-map entries 9..14: per spacing, the Oklab
+    // mix before the RGB mix.
+    struct CopiedColorMap {
+        GradientWeight weight;
+        GradientMix mix;
+    };
+    static constexpr int CodeFormEntries = 9;
+    static constexpr std::array<CopiedColorMap, 6> CopiedColorMaps{{
+        {GradientWeight::Unweighted, GradientMix::Oklab},
+        {GradientWeight::Unweighted, GradientMix::RGB},
+        {GradientWeight::RGB, GradientMix::Oklab},
+        {GradientWeight::RGB, GradientMix::RGB},
+        {GradientWeight::Oklab, GradientMix::Oklab},
+        {GradientWeight::Oklab, GradientMix::RGB},
+    }};
+
 public Q_SLOTS:
     void open();
+    // Puts the copy selector's target on the clipboard as plain text: a code
+    // form of the current colour, or a colour map of the edited gradient as a
+    // GLSL function, fitted afresh.
+    void copy();
+    // Takes an image, then (independently) HTML from the clipboard into the
+    // picker; text, links and file names are not used.
+    void paste();
     void quit();
     void about();
     // Sets the double-clicked row's stop to the last picked colour; the editor

@@ -5,10 +5,14 @@
 #include "programdirectoryoverride.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,6 +276,146 @@ TEST_F(GradientEditorInWindowTest, ATypedColourIsNotWhatAStopTakes)
     doubleClickStop(1, 3);
     EXPECT_EQ(stopShown(1), QColor(0x1a, 0x2b, 0x3c));
 }
+
+// What Copy puts on the clipboard, entry by entry.
+struct CopyCase {
+    int entry;
+    // Colour-map entries only.
+    const char *weightName = nullptr;
+    const char *mixName = nullptr;
+    GradientWeight weight = GradientWeight::Unweighted;
+    GradientMix mix = GradientMix::RGB;
+};
+
+class CopyEntries : public GradientEditorInWindowTest, public ::testing::WithParamInterface<CopyCase>
+{
+protected:
+    QString copied(int entry)
+    {
+        window.copyComboBox->setCurrentIndex(entry);
+        window.actionCopy->trigger();
+        return QGuiApplication::clipboard()->text();
+    }
+
+    // The function without its random slug.
+    static QString withoutSlug(QString function)
+    {
+        return function.replace(QRegularExpression(QStringLiteral("^(vec3 cmap_\\w+?_)[A-Za-z0-9_]{22}\\(")),
+                                QStringLiteral("\\1SLUG("));
+    }
+};
+
+TEST_P(CopyEntries, CopiesItsTarget)
+{
+    const CopyCase c = GetParam();
+    if (c.entry < 9) {
+        const Representation form = CodeModel::RowMetadata[std::size_t(c.entry)].representation;
+        EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(0, 0, 0))) << "black before any pick";
+        mouse::press(window.picker, at(0.75, 0.5));
+        mouse::release(window.picker, at(0.75, 0.5));
+        EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(0xc0, 0xff, 0xee)));
+        type(4, QStringLiteral("[18, 52, 86]"));
+        EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(18, 52, 86))) << "a typed colour";
+        return;
+    }
+    const QString first = copied(c.entry);
+    const QString second = copied(c.entry);
+    const QString name = QStringLiteral("vec3 cmap_%1%2_").arg(QString::fromLatin1(c.weightName), QString::fromLatin1(c.mixName));
+    EXPECT_TRUE(first.startsWith(name)) << first.toStdString();
+    EXPECT_NE(first, second) << "a new slug every time";
+    EXPECT_EQ(withoutSlug(first), withoutSlug(second)) << "and nothing else new";
+    EXPECT_EQ(withoutSlug(first), withoutSlug(DefaultGradient.buildColorMap(c.weight, c.mix)));
+
+    mouse::press(window.picker, at(0.75, 0.5));
+    mouse::release(window.picker, at(0.75, 0.5));
+    doubleClickStop(2);
+    const ColorGradient edited = model()._gradient;
+    const QString after = copied(c.entry);
+    EXPECT_EQ(withoutSlug(after), withoutSlug(edited.buildColorMap(c.weight, c.mix))) << "the edited gradient, fitted afresh";
+    EXPECT_NE(withoutSlug(after), withoutSlug(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyEntries,
+    ::testing::Values(CopyCase{0}, CopyCase{1}, CopyCase{2}, CopyCase{3}, CopyCase{4}, CopyCase{5}, CopyCase{6},
+                      CopyCase{7}, CopyCase{8},
+                      CopyCase{9, "Unweighted", "Oklab", GradientWeight::Unweighted, GradientMix::Oklab},
+                      CopyCase{10, "Unweighted", "RGB", GradientWeight::Unweighted, GradientMix::RGB},
+                      CopyCase{11, "RGB", "Oklab", GradientWeight::RGB, GradientMix::Oklab},
+                      CopyCase{12, "RGB", "RGB", GradientWeight::RGB, GradientMix::RGB},
+                      CopyCase{13, "Oklab", "Oklab", GradientWeight::Oklab, GradientMix::Oklab},
+                      CopyCase{14, "Oklab", "RGB", GradientWeight::Oklab, GradientMix::RGB}));
+
+TEST_F(CodeTableTest, CopyWithNoEntryLeavesTheClipboard)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+    window.copyComboBox->setCurrentIndex(-1);
+    window.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
+}
+
+// What Paste makes of the clipboard's contents.
+struct PasteCase {
+    const char *what;
+    bool image;        // a 2 x 9 picture
+    const char *html;  // "{png}": Base64 of a 4 x 3 PNG
+    const char *text;
+    bool fileUrls;
+    QSize shown;       // empty: the picture stays
+    bool message;
+};
+
+class Pasting : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(Pasting, TakesImagesAndHtmlOnly)
+{
+    const PasteCase c = GetParam();
+    auto *data = new QMimeData;
+    if (c.image) {
+        QImage image(2, 9, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        data->setImageData(image);
+    }
+    if (c.html) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG");
+        data->setHtml(QString::fromLatin1(c.html).replace(QStringLiteral("{png}"), QString::fromLatin1(png.toBase64())));
+    }
+    if (c.text)
+        data->setText(QString::fromLatin1(c.text));
+    if (c.fileUrls)
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    const QImage before = window.picker->_image;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    window.actionPaste->trigger();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    if (c.shown.isEmpty())
+        EXPECT_EQ(window.picker->_image, before) << c.what;
+    else
+        EXPECT_EQ(window.picker->_image.size(), c.shown) << c.what;
+    EXPECT_EQ(out, c.message ? "Attempted to load unsupported html.\n" : "") << c.what;
+    EXPECT_EQ(err.empty(), !c.message) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Pasting,
+    ::testing::Values(
+        PasteCase{"image only", true, nullptr, nullptr, false, {2, 9}, false},
+        PasteCase{"HTML only", false, "<img src=\"data:image/png;base64,{png}\">", nullptr, false, {4, 3}, false},
+        PasteCase{"image and HTML: the HTML's image wins", true, "<img src=\"data:image/png;base64,{png}\">", nullptr,
+                  false, {4, 3}, false},
+        PasteCase{"image and failing HTML: the image stays", true, "<img src=\"picture.png\">", nullptr, false, {2, 9},
+                  true},
+        PasteCase{"plain text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false},
+        PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false},
+        PasteCase{"file names", false, nullptr, nullptr, true, {}, false}));
 
 // The program itself, started from a directory whose data files lack the
 // shader template (or hold a broken one): it stops at once with a report.
