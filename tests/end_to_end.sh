@@ -1,0 +1,99 @@
+#!/bin/sh
+# The real program under the test command's X server, driven as a user drives
+# it: a pick, Copy of a code form and of a colour map, Paste of a picture, Quit.
+# Usage: end_to_end.sh <quillet executable>
+set -u
+program=$1
+work=$(mktemp -d)
+server=""
+trap 'kill $pid $server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    import -window root "$work/screen.png" 2>/dev/null && echo "screen left in $work/screen.png"
+    exit 1
+}
+
+# Waits until the clipboard holds the expected text; prints what it held.
+clipboard_is() {
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "clipboard: $text"
+    return 1
+}
+
+clipboard_text() {
+    sleep 0.5
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+"$program" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quillet by Brannock$" | head -n 1)
+[ -n "$window" ] || fail "no window"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool windowmove --sync "$window" 0 0
+sleep 1
+
+# The start image's red patch lies at 0..12% of the picker's width and
+# 72..87% of its height; the picker starts 9 px in, below the menu bar.
+xdotool mousemove --window "$window" 50 620 click 1
+sleep 0.3
+
+# The copy selector sits below the code table, right of "Copy as:". A click
+# opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
+# its ninth entry.
+xdotool mousemove --window "$window" 1000 332 click 1
+sleep 0.5
+xdotool key --window "$window" Escape Home Down Down Down Down Down Down Down Down
+sleep 0.3
+xdotool key --window "$window" ctrl+c
+clipboard_is "#ff0000" || fail "CSS hex of the red patch was not copied"
+echo "copied #ff0000"
+
+# The next entry: the colour map with unweighted stops and the Oklab mix.
+xdotool key --window "$window" Down ctrl+c
+function=$(clipboard_text)
+case "$function" in
+    "vec3 cmap_UnweightedOklab_"*) ;;
+    *) fail "no colour-map function on the clipboard: $function" ;;
+esac
+name=$(printf '%s\n' "$function" | head -n 1 | sed 's/^vec3 \([A-Za-z0-9_]*\)(.*/\1/')
+{
+    echo "#version 330"
+    echo "out vec4 fragColor;"
+    printf '%s\n' "$function"
+    echo "void main() { fragColor = vec4($name(gl_FragCoord.x / 256.0), 1.0); }"
+} >"$work/colormap.frag"
+glslangValidator "$work/colormap.frag" >"$work/glslang.txt" || { cat "$work/glslang.txt"; fail "the copied function does not compile"; }
+echo "copied $name, compiles"
+
+# Paste a picture of one colour, pick from it, copy its hex form.
+convert -size 40x30 "xc:#12ab34" "$work/paste.png"
+# In the foreground, so that it can be ended with the test.
+xclip -quiet -selection clipboard -t image/png -i "$work/paste.png" 2>/dev/null &
+server=$!
+sleep 0.3
+xdotool key --window "$window" ctrl+v
+sleep 0.5
+xdotool mousemove --window "$window" 300 300 click 1
+sleep 0.3
+xdotool key --window "$window" Up ctrl+c
+clipboard_is "#12ab34" || fail "the pasted picture is not what the picker shows"
+echo "pasted a picture, picked #12ab34"
+
+xdotool key --window "$window" ctrl+q
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ -s "$work/out.txt" ] && { cat "$work/out.txt"; fail "unexpected output"; }
+echo "quit with status 0"
+echo "1 passed, 0 failed"
