@@ -123,8 +123,12 @@ Color Color::mix(const Color &c1, const Color &c2, float amount)
 
 std::string Color::toString() const
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "Color(%f, %f, %f)", double(_color.x), double(_color.y),
-                  double(_color.z));
+    // A float of magnitude 3e38 takes 46 characters in %f: measure first.
+    const char *format = "Color(%f, %f, %f)";
+    const double x = _color.x;
+    const double y = _color.y;
+    const double z = _color.z;
+    std::string text(std::size_t(std::snprintf(nullptr, 0, format, x, y, z)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, x, y, z);
     return text;
 }

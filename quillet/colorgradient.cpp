@@ -10,6 +10,7 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -31,6 +32,9 @@ Color convertedCopy(Color color, ColorSpace space)
     color.toColorSpace(space);
     return color;
 }
+
+// The largest weight there is: weights lie in [0, 1).
+constexpr double BelowOne = 1.0 - 0x1p-53;
 
 // Gradients of up to this many stops evaluate without touching the heap.
 constexpr std::size_t StackStops = 32;
@@ -124,6 +128,8 @@ std::vector<double> ColorGradient::determineWeights(GradientWeight weight) const
 void ColorGradient::determineWeights(GradientWeight weight, std::span<double> weights) const
 {
     const std::size_t n = _colors.size();
+    if (weights.size() != n)
+        throw std::invalid_argument("the weights buffer must hold one weight per stop");
     const auto evenly = [&] {
         for (std::size_t k = 0; k < n; ++k)
             weights[k] = double(k) / double(n);
@@ -153,7 +159,9 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
     double running = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         const double length = weights[k];
-        weights[k] = running;
+        // The sum reaches 1 when the closing segment is empty, and may round
+        // past it; a weight of 1 is position 0, so weights stay below it.
+        weights[k] = std::min(running, BelowOne);
         running += length / total;
     }
 }
@@ -174,7 +182,12 @@ Color ColorGradient::evaluate(double amount, GradientWeight weight, GradientMix 
 Color ColorGradient::evaluate(double amount, std::span<const double> weights, GradientMix mix) const
 {
     const std::size_t n = _colors.size();
+    if (weights.size() != n)
+        throw std::invalid_argument("the weights must hold one weight per stop");
     amount = glm::fract(amount);
+    // Just below a whole number the fraction rounds to 1.0, which is 0.
+    if (amount >= 1.0)
+        amount = 0.0;
 
     std::size_t lowerStop = n - 1;
     std::size_t upperStop = 0;

@@ -36,8 +36,10 @@ struct ColorMap {
 // where d_k = |stop_(k+1 mod n) - stop_k| measured in that space. The closing
 // segment's length counts in D but in no weight; it covers [w_(n-1), 1). When
 // D = 0 (all stops equal in the measuring space) the stops fall back to k / n.
+// Weights never reach 1 (the position 1 is 0): an empty closing segment, or
+// rounding in the sum, leaves the last weight at the largest double below 1.
 //
-// Evaluation at t: t <- t - floor(t); the first segment k whose upper weight
+// Evaluation at t: t <- t - floor(t), and 0 where that rounds to 1; the first segment k whose upper weight
 // is strictly above t, else the closing segment with upper weight 1; then
 //   u = (t - w_lower) / |w_upper - w_lower|,  colour = mix(stop_k, stop_k+1, u)
 // blended in the mix space, returned in RGB, never clamped.
@@ -49,13 +51,15 @@ public:
     ColorGradient(std::initializer_list<Color> colors);
 
     std::vector<double> determineWeights(GradientWeight weight = GradientWeight::Oklab) const;
-    // The same into a caller's buffer of n values; allocates nothing.
+    // The same into a caller's buffer of n values; allocates nothing. Throws
+    // std::invalid_argument for a buffer of another size.
     void determineWeights(GradientWeight weight, std::span<double> weights) const;
 
     Color evaluate(double amount, GradientWeight weight = GradientWeight::Oklab,
                    GradientMix mix = GradientMix::Oklab) const;
     // Evaluation with weights the caller has already determined, for loops
-    // over many positions; gives exactly what evaluate() gives.
+    // over many positions; gives exactly what evaluate() gives. Throws
+    // std::invalid_argument unless there is one weight per stop.
     Color evaluate(double amount, std::span<const double> weights, GradientMix mix) const;
 
     // Fits each channel of the gradient over t in [0, 1] with a polynomial of

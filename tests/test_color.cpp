@@ -103,15 +103,41 @@ TEST(Conversion, StepsGoOneSpaceAtATime)
     EXPECT_EQ(direct._color, hops._color);
 }
 
-TEST(Matrices, BuiltColumnByColumnWithTrueInverses)
+// The published matrices, row by row (rows are outputs): linear sRGB to
+// CIE XYZ for D65, and Oklab's two.
+struct PublishedMatrix {
+    const char *name;
+    glm::mat3 ColorMatrices::*matrix;
+    double rows[3][3];
+};
+
+const PublishedMatrix Published[] = {
+    {"Msrgb", &ColorMatrices::Msrgb,
+     {{0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}}},
+    {"M1", &ColorMatrices::M1,
+     {{0.8189330101, 0.3618667424, -0.1288597137},
+      {0.0329845436, 0.9293118715, 0.0361456387},
+      {0.0482003018, 0.2643662691, 0.6338517070}}},
+    {"M2", &ColorMatrices::M2,
+     {{0.2104542553, 0.7936177850, -0.0040720468},
+      {1.9779984951, -2.4285922050, 0.4505937099},
+      {0.0259040371, 0.7827717662, -0.8086757660}}},
+};
+
+TEST(Matrices, EveryEntryAsPublished)
 {
     const ColorMatrices &m = Color::matrices();
-    // The first column is what red alone contributes.
-    const glm::vec3 red = m.Msrgb * glm::vec3(1, 0, 0);
-    EXPECT_FLOAT_EQ(red.x, 0.4124564f);
-    EXPECT_FLOAT_EQ(red.y, 0.2126729f);
-    EXPECT_FLOAT_EQ(red.z, 0.0193339f);
-    EXPECT_FLOAT_EQ((m.M2 * glm::vec3(0, 0, 1)).y, 0.4505937099f);
+    for (const PublishedMatrix &published : Published)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                // glm stores column by column: [column][row].
+                EXPECT_EQ((m.*published.matrix)[column][row], float(published.rows[row][column]))
+                    << published.name << " row " << row << " column " << column;
+}
+
+TEST(Matrices, TrueInverses)
+{
+    const ColorMatrices &m = Color::matrices();
     for (const auto &[forward, inverse] : {std::pair{m.Msrgb, m.MsrgbInv}, {m.M1, m.M1Inv}, {m.M2, m.M2Inv}}) {
         const glm::mat3 product = inverse * forward;
         for (int i = 0; i < 3; ++i)
@@ -150,6 +176,20 @@ TEST(Distance, EuclideanAndSymmetric)
 TEST(TextForm, NamesTheComponents)
 {
     EXPECT_EQ(Color(1.0f, 0.5f, -0.25f).toString(), "Color(1.000000, 0.500000, -0.250000)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextForm, HugeComponentsAreWrittenWhole)
+{
+    const std::string text = Color(3e38f, -3e38f, 1e38f).toString();
+    EXPECT_EQ(text.substr(0, 6), "Color(");
+    EXPECT_EQ(text.back(), ')') << text;
+    EXPECT_EQ(text, "Color(300000000549775575777803994281145270272.000000, "
+                    "-300000000549775575777803994281145270272.000000, "
+                    "99999996802856924650656260769173209088.000000)");
 }
 
 } // namespace

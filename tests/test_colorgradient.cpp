@@ -227,6 +227,22 @@ double robustCost(const ColorGradient &gradient, const ColorMap &map, int channe
     return cost;
 }
 
+// sum over the samples of |d atan(r^2) / dr| = 2 |r| / (1 + r^4).
+double costSlope(const ColorGradient &gradient, const ColorMap &map, int channel)
+{
+    const auto &c = map.coefficients;
+    double slope = 0.0;
+    for (int i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        const double y = gradient.evaluate(t, map.weight, map.mix)._color[channel];
+        const double r = ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel],
+                                                   c[4][channel], c[5][channel], c[6][channel])
+                         - y;
+        slope += 2.0 * std::abs(r) / (1.0 + r * r * r * r);
+    }
+    return slope;
+}
+
 double curve(const ColorMapCoefficients &c, double t, int channel)
 {
     return ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel], c[4][channel],
@@ -422,5 +438,170 @@ TEST(GlslFunction, CompilesAsGlsl120And330)
                 expectValidFragmentShader(shader.toUtf8());
         }
 }
+
+} // namespace
+
+namespace {
+
+// A closing segment of length 0: the last stop equals the first, so the last
+// weight is (up to rounding) 1 and positions just below 0 wrap to 1.0.
+TEST(Evaluate, PositionsJustBelowZeroAreStopZero)
+{
+    std::vector<Color> stops = DefaultGradient._colors;
+    stops[7] = stops[0];
+    const ColorGradient closed(stops);
+    const ColorGradient tiny{Color(0, 0, 0), Color(1, 0, 0), Color(0, 0, 0)};
+    for (const GradientWeight weight : Weights)
+        for (const GradientMix mix : Mixes)
+            for (const auto &[gradient, amount] : {std::pair{&closed, -1e-20}, {&tiny, -1e-17}, {&closed, -0.0}}) {
+                const Color color = gradient->evaluate(amount, weight, mix);
+                for (int channel = 0; channel < 3; ++channel)
+                    ASSERT_TRUE(std::isfinite(color._color[channel]))
+                        << "weight " << int(weight) << " mix " << int(mix) << " at " << amount;
+                expectColor(color, gradient->evaluate(0.0, weight, mix)._color, 1e-6f);
+            }
+}
+
+TEST(Weights, StayBelowOne)
+{
+    // 36 stops around the hue circle: the running sum of the Oklab lengths
+    // rounds up past 1 without a guard.
+    std::vector<Color> stops;
+    for (int k = 0; k < 36; ++k) {
+        const float hue = float(k) * 2.0f * 3.14159265f / 36.0f;
+        Color stop(0.7f, 0.1f, hue, ColorSpace::OKLCH);
+        stop.toColorSpace(ColorSpace::RGB);
+        stops.push_back(stop);
+    }
+    std::vector<Color> closedStops = DefaultGradient._colors;
+    closedStops[7] = closedStops[0];
+    for (const ColorGradient &gradient : {ColorGradient(stops), ColorGradient(closedStops)})
+        for (const GradientWeight weight : Weights) {
+            const std::vector<double> weights = gradient.determineWeights(weight);
+            expectUsableWeights(weights);
+        }
+}
+
+TEST(Weights, CallersBuffersMustHoldEveryStop)
+{
+    std::array<double, 7> shortBuffer{};
+    EXPECT_THROW(DefaultGradient.determineWeights(GradientWeight::RGB, shortBuffer), std::invalid_argument);
+    EXPECT_THROW(DefaultGradient.evaluate(0.5, std::span<const double>(shortBuffer), GradientMix::RGB),
+                 std::invalid_argument);
+    std::array<double, 8> buffer{};
+    EXPECT_NO_THROW(DefaultGradient.determineWeights(GradientWeight::RGB, buffer));
+}
+
+} // namespace
+
+namespace {
+
+// Eight more gradients by the same independent implementation: random ones,
+// equal neighbours, an empty closing segment, two and twelve stops.
+QJsonObject loadRandomReference()
+{
+    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/random-gradients.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+GradientWeight weightNamed(const QString &name)
+{
+    return name == QStringLiteral("Unweighted") ? GradientWeight::Unweighted
+           : name == QStringLiteral("RGB")      ? GradientWeight::RGB
+                                                : GradientWeight::Oklab;
+}
+
+GradientMix mixNamed(const QString &name)
+{
+    return name == QStringLiteral("RGB") ? GradientMix::RGB : GradientMix::Oklab;
+}
+
+class RandomReference : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        static const QJsonObject reference = loadRandomReference();
+        ASSERT_FALSE(reference.isEmpty()) << "missing reference data";
+        positions = reference[QStringLiteral("positions")].toArray();
+        curvePositions = reference[QStringLiteral("curvePositions")].toArray();
+        entry = reference[QStringLiteral("gradients")].toArray()[GetParam()].toObject();
+        std::vector<Color> stops;
+        for (const QJsonValue &stop : entry[QStringLiteral("stops")].toArray()) {
+            const QJsonArray rgb = stop.toArray();
+            stops.emplace_back(float(rgb[0].toDouble()), float(rgb[1].toDouble()), float(rgb[2].toDouble()));
+        }
+        gradient = std::make_unique<ColorGradient>(std::move(stops));
+    }
+
+    std::string name() const { return entry[QStringLiteral("name")].toString().toStdString(); }
+
+    QJsonArray positions;
+    QJsonArray curvePositions;
+    QJsonObject entry;
+    std::unique_ptr<ColorGradient> gradient;
+};
+
+TEST_P(RandomReference, Weights)
+{
+    const QJsonObject weights = entry[QStringLiteral("weights")].toObject();
+    for (const QString &rule : {QStringLiteral("Unweighted"), QStringLiteral("RGB"), QStringLiteral("Oklab")}) {
+        const QJsonArray expected = weights[rule].toArray();
+        const std::vector<double> mine = gradient->determineWeights(weightNamed(rule));
+        ASSERT_EQ(qsizetype(mine.size()), expected.size()) << name();
+        for (std::size_t k = 0; k < mine.size(); ++k)
+            EXPECT_NEAR(mine[k], expected[qsizetype(k)].toDouble(), 1e-6) << name() << " " << rule.toStdString() << " " << k;
+    }
+}
+
+TEST_P(RandomReference, Evaluations)
+{
+    for (const QJsonValue &value : entry[QStringLiteral("evaluations")].toArray()) {
+        const QJsonObject evaluation = value.toObject();
+        const GradientWeight weight = weightNamed(evaluation[QStringLiteral("weight")].toString());
+        const GradientMix mix = mixNamed(evaluation[QStringLiteral("mix")].toString());
+        const QJsonArray colors = evaluation[QStringLiteral("colors")].toArray();
+        ASSERT_EQ(colors.size(), positions.size());
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            const Color c = gradient->evaluate(positions[i].toDouble(), weight, mix);
+            const QJsonArray rgb = colors[i].toArray();
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(c._color[channel], rgb[channel].toDouble(), 5e-6)
+                    << name() << " " << int(weight) << "/" << int(mix) << " at " << positions[i].toDouble();
+        }
+    }
+}
+
+TEST_P(RandomReference, Fits)
+{
+    const QJsonArray maps = entry[QStringLiteral("maps")].toArray();
+    const std::vector<ColorMap> fitted = gradient->allColorMaps();
+    ASSERT_EQ(maps.size(), qsizetype(fitted.size()));
+    for (std::size_t m = 0; m < fitted.size(); ++m) {
+        const QJsonObject map = maps[qsizetype(m)].toObject();
+        ASSERT_EQ(gradientWeightName(fitted[m].weight), map[QStringLiteral("weight")].toString());
+        ASSERT_EQ(gradientMixName(fitted[m].mix), map[QStringLiteral("mix")].toString());
+        const QJsonArray cost = map[QStringLiteral("cost")].toArray();
+        const QJsonArray curve = map[QStringLiteral("curve")].toArray();
+        for (int channel = 0; channel < 3; ++channel) {
+            const double referenceCost = cost[channel].toDouble();
+            // Not worse than the reference's minimum. Both costs are sums over
+            // each side's own samples, which may differ by the evaluation
+            // tolerance (5e-6, reached in Oklab blends); that moves a cost by
+            // up to 5e-6 * sum |d atan(r^2) / dr|, on top of 1e-6 relative.
+            EXPECT_LE(fitting::robustCost(*gradient, fitted[m], channel) - referenceCost,
+                      1e-6 * std::max(1.0, referenceCost) + 5e-6 * fitting::costSlope(*gradient, fitted[m], channel))
+                << name() << " map " << m << " channel " << channel;
+            for (qsizetype i = 0; i < curvePositions.size(); ++i)
+                EXPECT_NEAR(fitting::curve(fitted[m].coefficients, curvePositions[i].toDouble(), channel),
+                            curve[i].toArray()[channel].toDouble(), 5e-4)
+                    << name() << " map " << m << " channel " << channel << " at " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EightGradients, RandomReference, ::testing::Range(0, 8));
 
 } // namespace
