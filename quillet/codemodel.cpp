@@ -3,6 +3,8 @@
 #include "formatstring.h"
 #include "tableheader.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int RepresentationCount = 9;
@@ -83,8 +85,16 @@ std::optional<QColor> readRepresentation(Representation representation, const QS
     const auto *redf = captured<double>(*values, "redf");
     const auto *greenf = captured<double>(*values, "greenf");
     const auto *bluef = captured<double>(*values, "bluef");
-    if (redf && greenf && bluef)
+    if (redf && greenf && bluef) {
+        // Qt keeps fractions outside 0..1 in half precision, whose largest
+        // value is 65504; beyond it the colour would hold infinity, which no
+        // form can show or read back.
+        constexpr double LargestHalf = 65504.0;
+        for (const double fraction : {*redf, *greenf, *bluef})
+            if (!(std::abs(fraction) <= LargestHalf))
+                return std::nullopt;
         return QColor::fromRgbF(float(*redf), float(*greenf), float(*bluef));
+    }
 
     const auto *red = captured<qlonglong>(*values, "red");
     const auto *green = captured<qlonglong>(*values, "green");

@@ -34,7 +34,8 @@ QString formatRepresentation(Representation representation, const QColor &color)
 
 // The colour a text describes in the given form, or nothing when the text does
 // not read under the form's template. Fractions go to QColor::fromRgbF as
-// typed (outside 0..1 Qt keeps them as an extended-RGB colour); whole numbers
+// typed (outside 0..1 Qt keeps them as an extended-RGB colour, in half
+// precision: a fraction beyond +-65504 is refused); whole numbers
 // outside 0..255 give the invalid colour, as QColor::fromRgb would; an unknown
 // colour name gives the invalid colour too.
 std::optional<QColor> readRepresentation(Representation representation, const QString &text);

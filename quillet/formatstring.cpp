@@ -1,5 +1,8 @@
 #include "formatstring.h"
 
+#include <QSet>
+
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -8,14 +11,113 @@ namespace quillet {
 
 namespace {
 
-const QString WholeNumberPattern = QStringLiteral("([+-]?[0-9]+)");
-const QString FixedPattern =
-    QStringLiteral("([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)");
-const QString TextPattern = QStringLiteral("(.+)");
-
 [[noreturn]] void malformed(const QString &format, const char *why)
 {
     throw std::invalid_argument("format string \"" + format.toStdString() + "\": " + why);
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A cursor over the text being matched.
+struct Reader {
+    const QString &text;
+    qsizetype position;
+    qsizetype end;
+
+    bool atEnd() const { return position >= end; }
+    QChar peek(qsizetype ahead = 0) const { return position + ahead < end ? text[position + ahead] : QChar(); }
+
+    void skipSpace()
+    {
+        while (position < end && text[position].isSpace())
+            ++position;
+    }
+    void skipSpaceBackward()
+    {
+        while (end > position && text[end - 1].isSpace())
+            --end;
+    }
+    qsizetype skipDigits()
+    {
+        const qsizetype start = position;
+        while (position < end && isDigit(text[position]))
+            ++position;
+        return position - start;
+    }
+    bool take(const QString &literal)
+    {
+        if (end - position < literal.size() || QStringView(text).mid(position, literal.size()) != literal)
+            return false;
+        position += literal.size();
+        return true;
+    }
+    bool takeBackward(const QString &literal)
+    {
+        if (end - position < literal.size() || QStringView(text).mid(end - literal.size(), literal.size()) != literal)
+            return false;
+        end -= literal.size();
+        return true;
+    }
+};
+
+std::optional<qlonglong> readWholeNumber(Reader &reader)
+{
+    const qsizetype start = reader.position;
+    if (reader.peek() == u'+' || reader.peek() == u'-')
+        ++reader.position;
+    if (reader.skipDigits() == 0)
+        return std::nullopt;
+    const QStringView digits = QStringView(reader.text).mid(start, reader.position - start);
+    bool ok = false;
+    const qlonglong number = digits.toLongLong(&ok);
+    if (ok)
+        return number;
+    // Only signs and digits got here, so this is overflow.
+    return digits.startsWith(u'-') ? std::numeric_limits<qlonglong>::min() : std::numeric_limits<qlonglong>::max();
+}
+
+// Nothing for no number or one beyond a double's range.
+std::optional<double> readFixed(Reader &reader, bool &tooLarge)
+{
+    const qsizetype start = reader.position;
+    if (reader.peek() == u'+' || reader.peek() == u'-')
+        ++reader.position;
+    qsizetype digits = reader.skipDigits();
+    if (reader.peek() == u'.') {
+        ++reader.position;
+        digits += reader.skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    // An exponent only with digits: "1e" is the number 1 and the word "e".
+    if (reader.peek() == u'e' || reader.peek() == u'E') {
+        qsizetype ahead = 1;
+        if (reader.peek(ahead) == u'+' || reader.peek(ahead) == u'-')
+            ++ahead;
+        if (isDigit(reader.peek(ahead))) {
+            reader.position += ahead;
+            reader.skipDigits();
+        }
+    }
+    const QStringView token = QStringView(reader.text).mid(start, reader.position - start);
+    bool ok = false;
+    const double number = token.toDouble(&ok);
+    if (ok)
+        return number;
+    if (std::isinf(number)) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    // Underflow: too small to tell from zero.
+    return token.startsWith(u'-') ? -0.0 : 0.0;
 }
 
 } // namespace
@@ -23,24 +125,27 @@ const QString TextPattern = QStringLiteral("(.+)");
 FormatString::FormatString(const QString &format, const QStringList &wholeNumberFields)
     : _format(format)
 {
-    QString literal;
-    const auto flushLiteral = [&] {
-        if (!literal.isEmpty())
-            _segments.push_back({Kind::Literal, std::exchange(literal, {})});
+    const auto addLiteral = [&](QChar c) {
+        const Kind kind = c.isSpace() ? Kind::Space : isWordCharacter(c) ? Kind::Word : Kind::Punctuation;
+        if (kind != Kind::Punctuation && !_segments.empty() && _segments.back().kind == kind)
+            _segments.back().text += c;
+        else
+            _segments.push_back({kind, QString(c)});
     };
 
+    QSet<QString> names;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format[i];
         const bool doubled = i + 1 < format.size() && format[i + 1] == c;
         if (c == u'}') {
             if (!doubled)
                 malformed(format, "single '}' outside a field");
-            literal += c;
+            addLiteral(c);
             ++i;
         } else if (c != u'{') {
-            literal += c;
+            addLiteral(c);
         } else if (doubled) {
-            literal += c;
+            addLiteral(c);
             ++i;
         } else {
             const qsizetype close = format.indexOf(u'}', i + 1);
@@ -51,52 +156,52 @@ FormatString::FormatString(const QString &format, const QStringList &wholeNumber
             const QString name = colon < 0 ? field : field.left(colon);
             if (name.isEmpty() || name.contains(u'{'))
                 malformed(format, "empty or broken field name");
+            if (names.contains(name))
+                malformed(format, "a field name used twice");
+            names.insert(name);
             Kind kind = wholeNumberFields.contains(name) ? Kind::WholeNumber : Kind::Text;
             if (colon >= 0) {
                 if (field.mid(colon + 1) != QStringLiteral(".2f"))
                     malformed(format, "only the conversion .2f is known");
                 kind = Kind::Fixed;
             }
-            flushLiteral();
             _segments.push_back({kind, name});
             i = close;
         }
     }
-    flushLiteral();
 
-    QString pattern;
-    for (const Segment &segment : _segments) {
-        switch (segment.kind) {
-        case Kind::Literal: {
-            // A space of the format stands for any run of white space, or none.
-            const QStringList parts = segment.text.split(u' ');
-            for (qsizetype p = 0; p < parts.size(); ++p) {
-                if (p > 0)
-                    pattern += QStringLiteral("\\s*");
-                pattern += QRegularExpression::escape(parts[p]);
-            }
-            break;
-        }
-        case Kind::WholeNumber:
-            pattern += WholeNumberPattern;
-            break;
-        case Kind::Text:
-            pattern += TextPattern;
-            break;
-        case Kind::Fixed:
-            pattern += FixedPattern;
-            break;
-        }
+    bool textSeen = false;
+    for (std::size_t s = 0; s < _segments.size(); ++s) {
+        const Segment &segment = _segments[s];
+        if (textSeen && isField(segment.kind))
+            malformed(format, "a field after a text field");
+        textSeen = textSeen || segment.kind == Kind::Text;
+        if (!isField(segment.kind) || s + 1 == _segments.size())
+            continue;
+        const Segment &next = _segments[s + 1];
+        if (isField(next.kind))
+            malformed(format, "two fields side by side");
+        if (next.kind != Kind::Word)
+            continue;
+        const QChar first = next.text[0];
+        if ((segment.kind == Kind::WholeNumber && isDigit(first))
+            || (segment.kind == Kind::Fixed && (isDigit(first) || first == u'e' || first == u'E')))
+            malformed(format, "a number field runs into the word after it");
     }
-    _pattern = QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool FormatString::spaceAllowedBetween(const Segment &before, const Segment &after)
+{
+    // Words and numbers would run together; everything else may stand apart.
+    const auto wordLike = [](const Segment &segment) { return segment.kind == Kind::Word || isField(segment.kind); };
+    return !(wordLike(before) && wordLike(after));
 }
 
 QString FormatString::fill(const Values &values) const
 {
     QString text;
     for (const Segment &segment : _segments) {
-        if (segment.kind == Kind::Literal) {
+        if (!isField(segment.kind)) {
             text += segment.text;
             continue;
         }
@@ -122,41 +227,76 @@ QString FormatString::fill(const Values &values) const
 
 std::optional<FormatString::Values> FormatString::match(const QString &text) const
 {
-    const QRegularExpressionMatch found = _pattern.match(text.trimmed());
-    if (!found.hasMatch())
-        return std::nullopt;
+    Reader reader{text, 0, text.size()};
+    reader.skipSpace();
+    reader.skipSpaceBackward();
+
+    // Everything before a text field reads forwards; what follows one (only
+    // literal text) reads backwards from the end, and the field takes what
+    // lies between. Nothing is ever tried twice.
+    std::size_t textField = _segments.size();
+    for (std::size_t s = 0; s < _segments.size(); ++s)
+        if (_segments[s].kind == Kind::Text)
+            textField = s;
 
     Values captures;
-    int group = 0;
-    for (const Segment &segment : _segments) {
-        if (segment.kind == Kind::Literal)
+    for (std::size_t s = 0; s < textField; ++s) {
+        const Segment &segment = _segments[s];
+        if (segment.kind == Kind::Space) {
+            reader.skipSpace();
             continue;
-        const QString captured = found.captured(++group);
+        }
+        if (s > 0 && spaceAllowedBetween(_segments[s - 1], segment))
+            reader.skipSpace();
         switch (segment.kind) {
+        case Kind::Word:
+        case Kind::Punctuation:
+            if (!reader.take(segment.text))
+                return std::nullopt;
+            break;
         case Kind::WholeNumber: {
-            bool ok = false;
-            qlonglong number = captured.toLongLong(&ok);
-            if (!ok) // the pattern only lets digits through, so this is overflow
-                number = captured.startsWith(u'-') ? std::numeric_limits<qlonglong>::min()
-                                                   : std::numeric_limits<qlonglong>::max();
-            captures.insert(segment.text, number);
+            const auto number = readWholeNumber(reader);
+            if (!number)
+                return std::nullopt;
+            captures.insert(segment.text, *number);
             break;
         }
         case Kind::Fixed: {
-            bool ok = false;
-            const double number = captured.toDouble(&ok);
-            if (!ok) // out of double's range
+            bool tooLarge = false;
+            const auto number = readFixed(reader, tooLarge);
+            if (!number)
                 return std::nullopt;
-            captures.insert(segment.text, number);
+            captures.insert(segment.text, *number);
             break;
         }
+        case Kind::Space:
         case Kind::Text:
-            captures.insert(segment.text, captured);
-            break;
-        case Kind::Literal:
             break;
         }
     }
+
+    if (textField == _segments.size())
+        return reader.atEnd() ? std::optional(captures) : std::nullopt;
+
+    for (std::size_t s = _segments.size(); s-- > textField + 1;) {
+        const Segment &segment = _segments[s];
+        if (segment.kind == Kind::Space) {
+            reader.skipSpaceBackward();
+            continue;
+        }
+        if (s + 1 < _segments.size() && spaceAllowedBetween(segment, _segments[s + 1]))
+            reader.skipSpaceBackward();
+        if (!reader.takeBackward(segment.text))
+            return std::nullopt;
+    }
+    const Segment &field = _segments[textField];
+    if (textField > 0 && spaceAllowedBetween(_segments[textField - 1], field))
+        reader.skipSpace();
+    if (textField + 1 < _segments.size() && spaceAllowedBetween(field, _segments[textField + 1]))
+        reader.skipSpaceBackward();
+    if (reader.atEnd())
+        return std::nullopt;
+    captures.insert(field.text, text.mid(reader.position, reader.end - reader.position));
     return captures;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -14,21 +13,34 @@ namespace quillet {
 // A format string that can be filled from values and matched against a text.
 //
 // Syntax: "{{" and "}}" are literal braces; "{name}" is a plain field;
-// "{name:.2f}" a fixed-point field; everything else is literal text.
+// "{name:.2f}" a fixed-point field; everything else is literal text, each
+// character standing for itself.
 //
 // Filling writes plain fields as they are (whole numbers in decimal digits,
 // texts unchanged) and fixed-point fields with exactly two decimals.
 //
-// Matching reads a whole text, ignoring white space at its start and end:
-// - a space of the format accepts any run of white space, or none;
+// Matching reads a whole text in one pass, without backtracking, so its time
+// grows linearly with the text:
+// - white space (any Unicode white space, any amount or none) is accepted at
+//   the ends, where the format has white space, and before and after every
+//   field and every punctuation mark; never inside a word of the format
+//   ("vec3"), inside a number, or between a number and a word that follows it
+//   (the "f" of "1.0f");
 // - other literal text must appear exactly, letter case included;
 // - a fixed-point field reads a decimal number: optional sign, digits with an
 //   optional fraction or a fraction alone, optional exponent (1, 1., .5, 5e-1);
-// - a plain field declared a whole number reads an optional sign and digits;
-// - any other plain field reads one or more characters.
+//   a number too small for a double reads as 0, one too large is no match;
+// - a plain field declared a whole number reads an optional sign and the
+//   digits 0-9;
+// - any other plain field reads one or more characters up to the literal text
+//   that ends the format.
 //
-// Both directions work from the same parsed format, so what fill() writes,
-// match() reads back.
+// Both directions work from the same parsed format. The parser refuses
+// formats whose fill could read back otherwise: a name used twice, two fields
+// side by side, a number field directly followed by a word it could run
+// into, and a text field followed by another field. For every format it
+// accepts, match(fill(values)) gives the values back (numbers as filled,
+// texts without white space at their ends).
 class FormatString
 {
 public:
@@ -51,15 +63,18 @@ public:
     const QString &format() const { return _format; }
 
 private:
-    enum class Kind { Literal, WholeNumber, Text, Fixed };
+    enum class Kind { Word, Punctuation, Space, WholeNumber, Text, Fixed };
     struct Segment {
         Kind kind;
         QString text; // the literal text, or the field's name
     };
 
+    static bool isField(Kind kind) { return kind == Kind::WholeNumber || kind == Kind::Text || kind == Kind::Fixed; }
+    // Whether white space may stand between two neighbouring segments.
+    static bool spaceAllowedBetween(const Segment &before, const Segment &after);
+
     QString _format;
     std::vector<Segment> _segments;
-    QRegularExpression _pattern;
 };
 
 } // namespace quillet

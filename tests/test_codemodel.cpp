@@ -139,11 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{Representation::Hex, "", ReadCase::Refused},
         ReadCase{Representation::Hex, "  \t ", ReadCase::Refused},
         ReadCase{Representation::ListInt, "", ReadCase::Refused},
-        // White space: any run, or none, where the form has a space; nowhere else.
+        // White space: any run, or none, around every number and punctuation
+        // mark; never inside a word, a number, or between a number and its f.
         ReadCase{Representation::Vec3, "vec3(1.00,0.50,0.00)", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
         ReadCase{Representation::ListInt, " [18,\t52,   86] ", ReadCase::Colour, QColor(18, 52, 86)},
-        ReadCase{Representation::Vec3, "vec3 (1.00, 0.50, 0.00)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3( 1.0 , .5 , 0 )", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
+        ReadCase{Representation::Vec3, "vec3 (1.00, 0.50, 0.00)", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
+        ReadCase{Representation::ListInt, "[ 18 , 52 , 86 ]", ReadCase::Colour, QColor(18, 52, 86)},
+        ReadCase{Representation::QColor, "QColor( 255, 128, 0 )", ReadCase::Colour, QColor(255, 128, 0)},
+        ReadCase{Representation::Float3, "{ 1.00f , 0.50f , 0.00f }", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
+        ReadCase{Representation::Vec4, "vec4(1, 0, 0 , 1. )", ReadCase::Colour, QColor(255, 0, 0)},
+        ReadCase{Representation::ListInt, "[18,\u00a052,\u200352]", ReadCase::Colour, QColor(18, 52, 52)},
+        ReadCase{Representation::Vec3, "vec 3(1.00, 0.50, 0.00)", ReadCase::Refused},
+        ReadCase{Representation::Float3, "{1.0 f, 0.5f, 0f}", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3(1. 0, 0.5, 0)", ReadCase::Refused},
+        ReadCase{Representation::ListInt, "[1 8, 52, 86]", ReadCase::Refused},
         ReadCase{Representation::Vec3, "Vec3(1.00, 0.50, 0.00)", ReadCase::Refused},
+        // Fractions a colour cannot hold (Qt keeps them in half precision,
+        // up to 65504) are refused; ones too small to tell from 0 read as 0.
+        ReadCase{Representation::Vec3, "vec3(65504, 0, 0)", ReadCase::Colour, QColor::fromRgbF(65504.0f, 0, 0)},
+        ReadCase{Representation::Vec3, "vec3(65520, 0, 0)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3(0, -1e38, 0)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3(0, 0, 1e999)", ReadCase::Refused},
+        ReadCase{Representation::Vec3, "vec3(1e-400, 0, 0)", ReadCase::Colour, QColor::fromRgbF(0, 0, 0)},
+        ReadCase{Representation::Vec3, "vec3(1e-40, 0, 0)", ReadCase::Colour, QColor::fromRgbF(0, 0, 0)},
         // Numbers as programmers write them.
         ReadCase{Representation::color_t, "{1, .5, 0.}", ReadCase::Colour, QColor::fromRgbF(1, 0.5f, 0)},
         ReadCase{Representation::ListFloat, "[5e-1, 1E0, 0]", ReadCase::Colour, QColor::fromRgbF(0.5f, 1, 0)}));
