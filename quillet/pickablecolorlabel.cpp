@@ -17,6 +17,8 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,19 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The image pixel drawn at a screen pixel: the picture is drawn by sampling
+// the image at the centre of each screen pixel, p = floor((x + 0.5) * n / w)
+// for screen pixel x of w over n image pixels. Computed in whole numbers, so a
+// centre exactly on a boundary between image pixels falls as the drawing does.
+// Nothing for a screen pixel outside the widget.
+std::optional<int> drawnPixel(double position, int widgetSize, int imageSize)
+{
+    const double pixel = std::floor(position);
+    if (!(pixel >= 0.0 && pixel < double(widgetSize)))
+        return std::nullopt;
+    return int(((2 * qint64(pixel) + 1) * imageSize) / (2 * qint64(widgetSize)));
+}
+
 } // namespace
 
 PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
@@ -68,7 +83,38 @@ PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
 void PickableColorLabel::setImage(const QImage &image)
 {
     _image = image;
+    _drawnStale = true;
     update();
+}
+
+const QImage &PickableColorLabel::_drawnImage()
+{
+    if (!_drawnStale && _drawn.size() == size())
+        return _drawn;
+    _drawnStale = false;
+    _drawn = QImage();
+    if (_image.isNull() || width() <= 0 || height() <= 0)
+        return _drawn;
+    std::vector<int> columns(static_cast<std::size_t>(width()));
+    for (int x = 0; x < width(); ++x)
+        columns[std::size_t(x)] = *drawnPixel(x, width(), _image.width());
+    _drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // One source row at a time, converted once for all the screen rows that
+    // show it: the image itself may be in any format, and large.
+    int convertedRow = -1;
+    QImage row;
+    for (int y = 0; y < height(); ++y) {
+        const int sourceRow = *drawnPixel(y, height(), _image.height());
+        if (sourceRow != convertedRow) {
+            row = _image.copy(0, sourceRow, _image.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            convertedRow = sourceRow;
+        }
+        const auto *source = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+        auto *target = reinterpret_cast<QRgb *>(_drawn.scanLine(y));
+        for (int x = 0; x < width(); ++x)
+            target[x] = source[columns[std::size_t(x)]];
+    }
+    return _drawn;
 }
 
 void PickableColorLabel::setDownloader(Downloader downloader)
@@ -170,11 +216,13 @@ void PickableColorLabel::_hover(QMouseEvent *event)
 
 void PickableColorLabel::_pick(QMouseEvent *event)
 {
-    const QPointF relative = relativePosition(event->position(), size());
-    const QPoint point = imagePoint(relative, _image.size());
-    _cursor = relative;
+    const QPointF position = event->position();
+    _cursor = relativePosition(position, size());
+    const auto column = drawnPixel(position.x(), width(), _image.width());
+    const auto row = drawnPixel(position.y(), height(), _image.height());
     // valid() also rejects every point of an empty image; asking pixelColor()
     // for such a point would print a warning on each move of a drag.
+    const QPoint point(column.value_or(-1), row.value_or(-1));
     _color = _image.valid(point) ? _image.pixelColor(point) : QColor();
     Q_EMIT picked(_cursor, _color);
     update();
@@ -186,14 +234,15 @@ void PickableColorLabel::paintEvent(QPaintEvent *event)
     const QColor contrast = contrastColor(_color);
 
     QPainter painter(this);
-    // No smooth pixmap transform: enlarged images show their pixels as blocks,
-    // which is what a user picking single pixels needs to see.
+    // Enlarged images show their pixels as blocks, which is what a user
+    // picking single pixels needs to see.
     painter.setRenderHint(QPainter::Antialiasing);
 
     const double width = this->width();
     const double height = this->height();
-    if (!_image.isNull())
-        painter.drawImage(QRectF(0.0, 0.0, width, height), _image, QRectF(_image.rect()));
+    // Drawn 1:1: the scaling is ours, pixel for pixel as a pick reads it.
+    if (const QImage &drawn = _drawnImage(); !drawn.isNull())
+        painter.drawImage(QPointF(0.0, 0.0), drawn);
 
     QPen pen = painter.pen();
     pen.setWidthF(1.0);

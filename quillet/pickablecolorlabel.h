@@ -21,8 +21,11 @@ class QPaintEvent;
 //
 // Positions are reported relative to the widget, r = (x / width, y / height),
 // unclamped: a drag beyond the widget gives values outside [0, 1]. The picked
-// pixel is the one under the pointer,
-//     p = (floor(r.x * image width), floor(r.y * image height)),
+// pixel is the one drawn under the pointer: the widget draws the image by
+// sampling it at the centre of each of its pixels, and a pick at pixel (x, y)
+// takes the same sample,
+//     p = (floor((x + 0.5) * image width / width), floor((y + 0.5) * image height / height)),
+// computed exactly in whole numbers,
 // and any p outside the image (or any pick of an empty image) gives the invalid
 // QColor, which reads as black everywhere it is shown.
 class PickableColorLabel : public QWidget
@@ -86,6 +89,12 @@ private:
     void _hover(QMouseEvent *event);
     void _pick(QMouseEvent *event);
     void _showImageData(const QByteArray &data);
+    // The image as drawn: scaled to the widget by the same rule the pick
+    // uses, so what is picked is always what is seen.
+    const QImage &_drawnImage();
+
+    QImage _drawn;
+    bool _drawnStale = true;
 
     Downloader _download;
 };

@@ -37,7 +37,8 @@ struct PickCase {
     QSize image;
     QPointF pointer;
     QPointF relative;
-    QPoint point;
+    QPoint point;  // under the relative position
+    QPoint picked; // under the centre of the screen pixel the pointer is in
 };
 
 class PickGeometry : public ::testing::TestWithParam<PickCase> {};
@@ -50,15 +51,16 @@ TEST_P(PickGeometry, RelativePositionAndPixelUnderThePointer)
     EXPECT_DOUBLE_EQ(relative.y(), c.relative.y());
     EXPECT_EQ(PickableColorLabel::imagePoint(relative, c.image), c.point);
 
-    // The same through real events: the colour names the pixel, or is invalid
-    // when the pixel lies outside the image.
+    // Through real events the pick takes the pixel drawn at the pointer's
+    // screen pixel: the colour names it, or is invalid outside the image.
     PickableColorLabel picker;
     picker.resize(c.widget);
     picker.setImage(coordinateImage(c.image));
     mouse::press(&picker, c.pointer);
+    EXPECT_EQ(picker._cursor, relative) << "the cursor sits at the pointer itself";
     const QRect inside(QPoint(0, 0), c.image);
-    if (inside.contains(c.point))
-        EXPECT_EQ(picker._color, QColor(c.point.x(), c.point.y(), 77));
+    if (inside.contains(c.picked))
+        EXPECT_EQ(picker._color, QColor(c.picked.x(), c.picked.y(), 77));
     else
         EXPECT_FALSE(picker._color.isValid());
 }
@@ -66,18 +68,62 @@ TEST_P(PickGeometry, RelativePositionAndPixelUnderThePointer)
 INSTANTIATE_TEST_SUITE_P(
     Table, PickGeometry,
     ::testing::Values(
-        // Image twice the widget's size.
-        PickCase{{200, 100}, {400, 200}, {50, 25}, {0.25, 0.25}, {100, 50}},
+        // Image twice the widget's size: screen pixel 50 shows image column 101.
+        PickCase{{200, 100}, {400, 200}, {50, 25}, {0.25, 0.25}, {100, 50}, {101, 51}},
         // The last widget pixel over an image half the widget's size is the
         // image's last column, not one past it.
-        PickCase{{200, 100}, {100, 50}, {199, 99}, {0.995, 0.99}, {99, 49}},
+        PickCase{{200, 100}, {100, 50}, {199, 99}, {0.995, 0.99}, {99, 49}, {99, 49}},
         // The right half of a pixel belongs to that pixel, not the next one.
-        PickCase{{300, 300}, {3, 3}, {199.5, 150}, {0.665, 0.5}, {1, 1}},
-        PickCase{{200, 100}, {400, 200}, {0, 0}, {0.0, 0.0}, {0, 0}},
+        PickCase{{300, 300}, {3, 3}, {199.5, 150}, {0.665, 0.5}, {1, 1}, {1, 1}},
+        PickCase{{200, 100}, {400, 200}, {0, 0}, {0.0, 0.0}, {0, 0}, {1, 1}},
         // Beyond the widget: outside the image, never clamped into it.
-        PickCase{{200, 100}, {100, 50}, {200, 100}, {1.0, 1.0}, {100, 50}},
-        PickCase{{200, 100}, {100, 50}, {-1, 50}, {-0.005, 0.5}, {-1, 25}},
-        PickCase{{200, 100}, {100, 50}, {500, -250}, {2.5, -2.5}, {250, -125}}));
+        PickCase{{200, 100}, {100, 50}, {200, 100}, {1.0, 1.0}, {100, 50}, {100, 50}},
+        PickCase{{200, 100}, {100, 50}, {-1, 50}, {-0.005, 0.5}, {-1, 25}, {-1, 25}},
+        PickCase{{200, 100}, {100, 50}, {500, -250}, {2.5, -2.5}, {250, -125}, {250, -125}}));
+
+// The strong form: render the picker, then press on every screen pixel and
+// compare the pick with what was drawn there, for images that are enlarged
+// and reduced by factors that do not divide evenly.
+struct DrawnCase {
+    QSize widget;
+    QSize image;
+};
+
+class PickWhatIsDrawn : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(PickWhatIsDrawn, EveryScreenPixel)
+{
+    const DrawnCase c = GetParam();
+    PickableColorLabel picker;
+    picker.resize(c.widget);
+    QImage image(c.image, QImage::Format_RGB32);
+    for (int y = 0; y < c.image.height(); ++y)
+        for (int x = 0; x < c.image.width(); ++x)
+            image.setPixelColor(x, y, QColor(30 * x % 256, 30 * y % 256, (x * 7 + y * 13) % 256));
+    picker.setImage(image);
+    const QImage drawn = picker.grab().toImage();
+    ASSERT_EQ(drawn.size(), c.widget);
+
+    // The pick cursor sits at the top-left corner until the first pick.
+    const double reach = PickableColorLabel::CursorSize * c.widget.height() + 6.0;
+    int mismatches = 0;
+    for (int y = 0; y < c.widget.height(); ++y)
+        for (int x = 0; x < c.widget.width(); ++x) {
+            if (x < reach && y < reach)
+                continue;
+            mouse::press(&picker, {x + 0.25, y + 0.75});
+            mouse::release(&picker, {x + 0.25, y + 0.75});
+            if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+                ADD_FAILURE() << "screen pixel " << x << "," << y << " on " << c.widget.width() << "x"
+                              << c.widget.height();
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PickWhatIsDrawn,
+                         ::testing::Values(DrawnCase{{200, 120}, {3, 3}}, DrawnCase{{200, 120}, {7, 7}},
+                                           DrawnCase{{131, 97}, {7, 3}}, DrawnCase{{64, 50}, {3, 7}},
+                                           DrawnCase{{90, 70}, {200, 150}}));
 
 TEST(PickGeometry, ZeroSizeWidgetPicksNothing)
 {
