@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMimeData>
@@ -35,12 +37,16 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , _chooseImageFile(chooseImageFileWithDialog)
 {
+    allowLargeImages();
     setupUi(this);
     setWindowIcon(programIcon());
 
     // The form cannot name the platform's standard keys, only fixed ones.
     actionOpen->setShortcuts(QKeySequence::Open);
     actionQuit->setShortcuts(QKeySequence::Quit);
+    // Some platforms name no Quit key (Windows, Qt's offscreen platform).
+    if (actionQuit->shortcuts().isEmpty())
+        actionQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     actionCopy->setShortcuts(QKeySequence::Copy);
     actionPaste->setShortcuts(QKeySequence::Paste);
     actionAbout->setShortcuts(QKeySequence::HelpContents);
@@ -66,6 +72,14 @@ MainWindow::~MainWindow()
     // The model goes before the child widgets; the view must not outlive it
     // holding an open editor.
     codeView->setModel(nullptr);
+}
+
+void MainWindow::allowLargeImages()
+{
+    // Qt refuses images over 128 MB by default: any 8-bit picture over about
+    // 33 megapixels, a 6000 x 4000 16-bit photo. Shader authors open 8K
+    // textures; 1 GiB holds an 8192 x 8192 image at 16 bits a channel.
+    QImageReader::setAllocationLimit(LargestImageMegabytes);
 }
 
 void MainWindow::setImageFileChooser(ImageFileChooser chooser)
@@ -122,9 +136,15 @@ void MainWindow::open()
     if (path.isEmpty())
         return;
     // A file that is no readable image still replaces the picture, with an
-    // empty one, so the title never names a file other than the one shown.
-    picker->setImage(QImage(path));
+    // empty one, so the title never names a file other than the one shown;
+    // the status bar says why for a while.
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    picker->setImage(image);
     setWindowTitle(QStringLiteral("Quillet by Brannock - %1").arg(path));
+    if (image.isNull())
+        statusBar()->showMessage(QStringLiteral("Cannot show %1: %2").arg(QFileInfo(path).fileName(), reader.errorString()),
+                                 UnreadableImageMessageTime);
 }
 
 void MainWindow::copy()

@@ -21,6 +21,15 @@ public:
     static constexpr auto UIFile = "mainwindow.ui";
     static constexpr auto IconFile = "brannock.ico";
 
+    // Largest image to open, in megabytes as decoded.
+    static constexpr int LargestImageMegabytes = 1024;
+    // How long the status bar says why a file did not open, in milliseconds.
+    static constexpr int UnreadableImageMessageTime = 8000;
+
+    // Raises Qt's limit on decoded image size to LargestImageMegabytes, for
+    // the whole process; done when the window is built.
+    static void allowLargeImages();
+
     // Asks the user for an image file; an empty path means cancelled.
     using ImageFileChooser = std::function<QString()>;
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -122,9 +123,42 @@ TEST_F(MainWindowTest, OpenOfANonImageEmptiesThePicker)
     window.open();
     EXPECT_TRUE(window.picker->_image.isNull());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - ") + path);
+    const QString message = window.statusBar()->currentMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot show notes.txt: "))) << message.toStdString();
+    EXPECT_GT(message.size(), QStringLiteral("Cannot show notes.txt: ").size()) << "and why";
 
     mouse::press(window.picker, at(0.5, 0.5));
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+}
+
+// An 8K texture at 16 bits a channel: 512 MiB decoded, over Qt's default
+// limit of 128 MB. A flat picture compresses to little on disk.
+TEST_F(MainWindowTest, OpenTakesAnEightKSixteenBitImage)
+{
+    const QString path = files.filePath(QStringLiteral("texture.png"));
+    {
+        QImage texture(8192, 8192, QImage::Format_RGBA64);
+        texture.fill(QColor::fromRgba64(0x1234, 0xabcd, 0x5678));
+        QImageWriter writer(path);
+        writer.setCompression(1);
+        ASSERT_TRUE(writer.write(texture)) << writer.errorString().toStdString();
+    }
+    window.setImageFileChooser([&] { return path; });
+    window.open();
+    ASSERT_EQ(window.picker->_image.size(), QSize(8192, 8192)) << window.statusBar()->currentMessage().toStdString();
+    mouse::press(window.picker, at(0.5, 0.5));
+    EXPECT_EQ(window.picker->_color.rgba64(), QColor::fromRgba64(0x1234, 0xabcd, 0x5678).rgba64());
+}
+
+TEST(MainWindowKeys, QuitAlwaysHasAKey)
+{
+    const MainWindow window;
+    EXPECT_FALSE(window.actionQuit->shortcuts().isEmpty());
+    // Run on the offscreen platform too (see CMakeLists.txt), which names no
+    // Quit key.
+    if (QKeySequence::keyBindings(QKeySequence::Quit).isEmpty()) {
+        EXPECT_EQ(window.actionQuit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
 }
 
 TEST_F(MainWindowTest, CancelledOpenChangesNothing)
@@ -498,16 +532,29 @@ TEST(MainWindowCommands, AboutNamesProgramLicenceAndHolder)
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool hasIcon = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        hasIcon = !box->windowIcon().availableSizes().isEmpty();
-        box->accept();
+    bool shown = false;
+    // Looks for the box until it is there, reads it and closes it; nothing
+    // in here may return early and leave the box waiting for ever. Whatever
+    // modal widget is still open after 10 s is closed as well.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            shown = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            hasIcon = !box->windowIcon().availableSizes().isEmpty();
+            box->accept();
+        } else if (modal && closer.property("ticks").toInt() > 1000) {
+            modal->close();
+        }
+        closer.setProperty("ticks", closer.property("ticks").toInt() + 1);
     });
+    closer.start(10);
     window.actionAbout->trigger();
+    closer.stop();
+    ASSERT_TRUE(shown) << "no message box";
     EXPECT_EQ(title, QStringLiteral("About Quillet"));
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_TRUE(hasIcon);
