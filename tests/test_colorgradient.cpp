@@ -212,34 +212,35 @@ TEST(Evaluate, MatchesTheIndependentReference)
 
 namespace fitting {
 
-double robustCost(const ColorGradient &gradient, const ColorMap &map, int channel)
+// The map's residuals r_i = p(t_i) - y_i over the fit's 256 samples.
+std::vector<double> residuals(const ColorGradient &gradient, const ColorMap &map, int channel)
 {
     const auto &c = map.coefficients;
-    double cost = 0.0;
+    std::vector<double> r;
     for (int i = 0; i < 256; ++i) {
         const double t = i / 255.0;
         const double y = gradient.evaluate(t, map.weight, map.mix)._color[channel];
-        const double r = ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel],
-                                                   c[4][channel], c[5][channel], c[6][channel])
-                         - y;
-        cost += std::atan(r * r);
+        r.push_back(ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel],
+                                              c[4][channel], c[5][channel], c[6][channel])
+                    - y);
     }
+    return r;
+}
+
+double robustCost(const ColorGradient &gradient, const ColorMap &map, int channel)
+{
+    double cost = 0.0;
+    for (const double r : residuals(gradient, map, channel))
+        cost += std::atan(r * r);
     return cost;
 }
 
 // sum over the samples of |d atan(r^2) / dr| = 2 |r| / (1 + r^4).
 double costSlope(const ColorGradient &gradient, const ColorMap &map, int channel)
 {
-    const auto &c = map.coefficients;
     double slope = 0.0;
-    for (int i = 0; i < 256; ++i) {
-        const double t = i / 255.0;
-        const double y = gradient.evaluate(t, map.weight, map.mix)._color[channel];
-        const double r = ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel],
-                                                   c[4][channel], c[5][channel], c[6][channel])
-                         - y;
+    for (const double r : residuals(gradient, map, channel))
         slope += 2.0 * std::abs(r) / (1.0 + r * r * r * r);
-    }
     return slope;
 }
 
