@@ -152,7 +152,9 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
         total += weights[k];
         previous = next;
     }
-    if (!(total > 0.0)) {
+    // No length (all stops equal), or none that can be measured (a stop with
+    // an infinite or undefined component): even spacing.
+    if (!(total > 0.0) || !std::isfinite(total)) {
         evenly();
         return;
     }

@@ -35,7 +35,8 @@ struct ColorMap {
 //   RGB, Oklab      w_0 = 0,  w_k = w_(k-1) + d_(k-1) / D,  D = d_0 + ... + d_(n-1)
 // where d_k = |stop_(k+1 mod n) - stop_k| measured in that space. The closing
 // segment's length counts in D but in no weight; it covers [w_(n-1), 1). When
-// D = 0 (all stops equal in the measuring space) the stops fall back to k / n.
+// D = 0 (all stops equal in the measuring space), or D is not finite (a stop
+// with an infinite or undefined component), the stops fall back to k / n.
 // Weights never reach 1 (the position 1 is 0): an empty closing segment, or
 // rounding in the sum, leaves the last weight at the largest double below 1.
 //

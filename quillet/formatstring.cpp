@@ -190,6 +190,20 @@ FormatString::FormatString(const QString &format, const QStringList &wholeNumber
     }
 }
 
+std::vector<std::pair<QString, FormatString::FieldType>> FormatString::fields() const
+{
+    std::vector<std::pair<QString, FieldType>> found;
+    for (const Segment &segment : _segments) {
+        if (segment.kind == Kind::WholeNumber)
+            found.emplace_back(segment.text, FieldType::WholeNumber);
+        else if (segment.kind == Kind::Fixed)
+            found.emplace_back(segment.text, FieldType::Fixed);
+        else if (segment.kind == Kind::Text)
+            found.emplace_back(segment.text, FieldType::Text);
+    }
+    return found;
+}
+
 bool FormatString::spaceAllowedBetween(const Segment &before, const Segment &after)
 {
     // Words and numbers would run together; everything else may stand apart.

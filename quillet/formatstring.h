@@ -62,6 +62,10 @@ public:
 
     const QString &format() const { return _format; }
 
+    // The fields in order of appearance, with what each reads.
+    enum class FieldType { WholeNumber, Fixed, Text };
+    std::vector<std::pair<QString, FieldType>> fields() const;
+
 private:
     enum class Kind { Word, Punctuation, Space, WholeNumber, Text, Fixed };
     struct Segment {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -604,5 +605,20 @@ TEST_P(RandomReference, Fits)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightGradients, RandomReference, ::testing::Range(0, 8));
+
+} // namespace
+
+namespace {
+
+TEST(Weights, UnmeasurableStopsFallBackToEvenSpacing)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float huge = std::numeric_limits<float>::max();
+    const ColorGradient withInfinity{Color(0, 0, 0), Color(infinity, 0, 0), Color(1, 1, 1)};
+    const ColorGradient withHuge{Color(-huge, huge, 0), Color(huge, -huge, 0), Color(0, 0, 0)};
+    for (const ColorGradient *gradient : {&withInfinity, &withHuge})
+        for (const GradientWeight weight : {GradientWeight::RGB, GradientWeight::Oklab})
+            expectWeights(gradient->determineWeights(weight), {0.0, 1.0 / 3.0, 2.0 / 3.0}, 0.0);
+}
 
 } // namespace
