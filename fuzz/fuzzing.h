@@ -1,27 +1,34 @@
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 // Aborts when one input takes longer than the readers may ever take: a text,
 // an HTML fragment or a gradient is answered well within 100 ms, whatever it
-// holds. Slow is a finding like a crash.
+// holds. Slow is a finding like a crash. The time is the thread's processor
+// time, so a busy machine does not make an input slow.
 class TimeLimit
 {
 public:
     ~TimeLimit()
     {
-        const auto elapsed = std::chrono::steady_clock::now() - _start;
-        if (elapsed > std::chrono::milliseconds(100)) {
-            std::fprintf(stderr, "one input took %lld ms\n",
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+        const double elapsed = now() - _start;
+        if (elapsed > 0.1) {
+            std::fprintf(stderr, "one input took %.0f ms\n", elapsed * 1000.0);
             std::abort();
         }
     }
 
 private:
-    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+    static double now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+    }
+
+    double _start = now();
 };
 
 // A property that does not hold.
