@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const TimeLimit limit;
     const int count = 1 + data[0] % 12;
-    const bool fitToo = data[1] & 1;
+    // A fit costs as much as a thousand evaluations: one input in eight.
+    const bool fitToo = data[1] % 8 == 1;
     Floats floats{data + 2, size - 2};
     std::vector<Color> raw;
     std::vector<Color> inUnit;
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
 
     if (fitToo) {
-        const int samples = 7 + data[1] / 2 % 64;
+        const int samples = 7 + data[1] / 8 % 32;
         const ColorMapCoefficients coefficients =
-            inRange.fit(samples, static_cast<GradientWeight>(data[1] / 2 % 3), static_cast<GradientMix>(data[1] / 8 % 2));
+            inRange.fit(samples, static_cast<GradientWeight>(data[1] / 8 % 3), static_cast<GradientMix>(data[1] / 64 % 2));
         for (const glm::vec3 &c : coefficients)
             FUZZ_CHECK(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
     }

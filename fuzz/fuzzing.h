@@ -1,13 +1,16 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 // Aborts when one input takes longer than the readers may ever take: a text,
 // an HTML fragment or a gradient is answered well within 100 ms, whatever it
 // holds. Slow is a finding like a crash. The time is the thread's processor
-// time, so a busy machine does not make an input slow.
+// time in user mode: neither a busy machine nor the kernel's page faults
+// (the sanitizer's allocator maps memory as the corpus grows) make an input
+// slow.
 class TimeLimit
 {
 public:
@@ -23,9 +26,9 @@ public:
 private:
     static double now()
     {
-        timespec time{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6;
     }
 
     double _start = now();
