@@ -4,7 +4,6 @@
 
 #include <gumbo.h>
 
-#include <memory>
 #include <stdexcept>
 #include <vector>
 

@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QKeySequence>
