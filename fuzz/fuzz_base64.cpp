@@ -46,11 +46,10 @@ std::optional<QByteArray> reference(std::string_view text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
+int testOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     if (size > 4096)
         return 0;
-    const TimeLimit limit;
     const std::string_view text(reinterpret_cast<const char *>(bytes), size);
     std::optional<QByteArray> decoded;
     try {

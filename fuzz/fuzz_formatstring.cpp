@@ -27,9 +27,8 @@ struct Bytes {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int testOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const TimeLimit limit;
     std::size_t split = 0;
     while (split + 1 < size && !(data[split] == 0 && data[split + 1] == 0))
         ++split;

@@ -1,4 +1,5 @@
-// The gradient from the input's floats: one to twelve stops, then a position.
+// The gradient from the input's floats: one to twelve stops, then a position;
+// the second byte picks a fit's samples, weight and mix.
 // Weights start at 0, never decrease and stay below 1; both evaluate
 // overloads agree bit for bit; t and t + 1 give the same colour; stops in
 // [0, 1] give finite colours, and a fit of such a gradient finishes with
@@ -37,6 +38,15 @@ float unit(float value)
     return std::abs(std::fmod(value, 1.0f));
 }
 
+// FNV-1a.
+std::uint32_t hash(const std::uint8_t *data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::size_t k = 0; k < size; ++k)
+        h = (h ^ data[k]) * 16777619u;
+    return h;
+}
+
 bool sameBits(const Color &a, const Color &b)
 {
     return std::memcmp(&a._color, &b._color, sizeof a._color) == 0;
@@ -54,14 +64,16 @@ void checkWeights(const ColorGradient &gradient)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int testOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size < 2)
         return 0;
-    const TimeLimit limit;
     const int count = 1 + data[0] % 12;
-    // A fit costs as much as a thousand evaluations: one input in eight.
-    const bool fitToo = data[1] % 8 == 1;
+    // A fit costs as much as a thousand evaluations: one input in sixteen,
+    // picked by a hash of the whole input. A mutation of a fitting input
+    // seldom fits again, so the share of fits stays the same however much of
+    // the corpus they come to fill.
+    const bool fitToo = hash(data, size) % 16 == 0;
     Floats floats{data + 2, size - 2};
     std::vector<Color> raw;
     std::vector<Color> inUnit;
@@ -96,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
 
     if (fitToo) {
-        const int samples = 7 + data[1] / 8 % 32;
+        const int samples = 7 + data[1] % 32;
         const ColorMapCoefficients coefficients =
-            inRange.fit(samples, static_cast<GradientWeight>(data[1] / 8 % 3), static_cast<GradientMix>(data[1] / 64 % 2));
+            inRange.fit(samples, static_cast<GradientWeight>(data[1] / 32 % 3), static_cast<GradientMix>(data[1] / 128));
         for (const glm::vec3 &c : coefficients)
             FUZZ_CHECK(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
     }

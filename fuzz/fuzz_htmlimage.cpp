@@ -9,9 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int testOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const TimeLimit limit;
     const std::string_view html(reinterpret_cast<const char *>(data), size);
     std::optional<std::string> source;
     try {
