@@ -216,6 +216,11 @@ Color ColorGradient::evaluate(double amount, std::span<const double> weights, Gr
 
 ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, GradientMix mix) const
 {
+    return fitColorMap(amount, weight, mix).coefficients;
+}
+
+ColorMap ColorGradient::fitColorMap(int amount, GradientWeight weight, GradientMix mix) const
+{
     if (amount < Coefficients)
         throw std::invalid_argument("a degree-6 fit needs at least 7 samples");
 
@@ -223,13 +228,15 @@ ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, Gradi
     // exactly what evaluate(t, weight, mix) would.
     const std::vector<double> weights = determineWeights(weight);
     Eigen::VectorXd t(amount);
+    std::vector<Color> colours;
+    colours.reserve(std::size_t(amount));
     Eigen::Matrix<double, Eigen::Dynamic, 3> samples(amount, 3);
     Vandermonde powers(amount, Coefficients);
     for (int i = 0; i < amount; ++i) {
         t[i] = double(i) / double(amount - 1);
-        const Color color = evaluate(t[i], weights, mix);
+        colours.push_back(evaluate(t[i], weights, mix));
         for (int channel = 0; channel < 3; ++channel)
-            samples(i, channel) = color._color[channel];
+            samples(i, channel) = colours.back()._color[channel];
         double power = 1.0;
         for (int k = 0; k < Coefficients; ++k) {
             powers(i, k) = power;
@@ -242,14 +249,15 @@ ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, Gradi
     const Eigen::ColPivHouseholderQR<Vandermonde> qr(powers);
     const Eigen::Matrix<double, Coefficients, 3> start = qr.solve(samples);
 
-    ColorMapCoefficients coefficients;
+    ColorMap map{weight, mix, {}, {}};
     for (int channel = 0; channel < 3; ++channel) {
         const Eigen::VectorXd y = samples.col(channel);
         const Eigen::VectorXd c = robustFit(t, y, powers, start.col(channel));
         for (int k = 0; k < Coefficients; ++k)
-            coefficients[std::size_t(k)][channel] = float(c[k]);
+            map.coefficients[std::size_t(k)][channel] = float(c[k]);
     }
-    return coefficients;
+    map.report = reportFit(map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
+    return map;
 }
 
 std::vector<ColorMap> ColorGradient::allColorMaps() const
@@ -258,7 +266,7 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
     maps.reserve(6);
     for (const GradientWeight weight : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab})
         for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab})
-            maps.push_back({weight, mix, fit(256, weight, mix)});
+            maps.push_back(fitColorMap(256, weight, mix));
     return maps;
 }
 
@@ -293,13 +301,15 @@ QString colorMapSlug()
     return QString::fromLatin1(slug);
 }
 
-QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
+QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &c,
+                         const QString &suffix, ShaderLanguage language)
 {
-    const ColorMapCoefficients c = fit(256, weight, mix);
-    QString text = QStringLiteral("vec3 cmap_%1%2_%3(float t) {\n")
-                       .arg(gradientWeightName(weight), gradientMixName(mix), colorMapSlug());
+    const QString vec3 = language == ShaderLanguage::HLSL ? QStringLiteral("float3") : QStringLiteral("vec3");
+    QString text = QStringLiteral("%1 cmap_%2%3_%4(float t) {\n")
+                       .arg(vec3, gradientWeightName(weight), gradientMixName(mix), suffix);
     for (std::size_t i = 0; i < c.size(); ++i)
-        text += QStringLiteral("    vec3 c%1 = vec3(%2, %3, %4);\n")
+        text += QStringLiteral("    %1 c%2 = %1(%3, %4, %5);\n")
+                    .arg(vec3)
                     .arg(i)
                     .arg(quillet::formatGlslFloat(c[i].x), quillet::formatGlslFloat(c[i].y),
                          quillet::formatGlslFloat(c[i].z));
@@ -307,6 +317,11 @@ QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) con
                            "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
                            "}\n");
     return text;
+}
+
+QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
+{
+    return colorMapFunction(weight, mix, fit(256, weight, mix), colorMapSlug());
 }
 
 const ColorGradient DefaultGradient{

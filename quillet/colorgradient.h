@@ -1,6 +1,7 @@
 #pragma once
 
 #include "color.h"
+#include "fitreport.h"
 
 #include <QString>
 
@@ -14,15 +15,13 @@ enum class GradientWeight : int { Unweighted = 0, RGB = 1, Oklab = 2 };
 // The space neighbouring stops are blended in.
 enum class GradientMix : int { RGB = 0, Oklab = 1 };
 
-// Coefficients c0..c6 of a colour map; component x of ci is red's coefficient
-// of t^i, y green's, z blue's.
-using ColorMapCoefficients = std::array<glm::vec3, 7>;
-
-// One fitted colour map: colour(t) = c0 + c1 t + ... + c6 t^6 per channel.
+// One fitted colour map: colour(t) = c0 + c1 t + ... + c6 t^6 per channel,
+// and how faithful it is to the gradient over the fit's samples.
 struct ColorMap {
     GradientWeight weight;
     GradientMix mix;
     ColorMapCoefficients coefficients;
+    FitReport report = {};
 
     friend bool operator==(const ColorMap &, const ColorMap &) = default;
 };
@@ -75,8 +74,12 @@ public:
     ColorMapCoefficients fit(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
                              GradientMix mix = GradientMix::Oklab) const;
 
+    // The same fit with its report over the same samples.
+    ColorMap fitColorMap(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
+                         GradientMix mix = GradientMix::Oklab) const;
+
     // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
-    // inside, each fitted with 256 samples.
+    // inside, each fitted with 256 samples, with their reports.
     std::vector<ColorMap> allColorMaps() const;
 
     // The colour map as a self-contained GLSL function
@@ -97,6 +100,15 @@ public:
 
 QString gradientWeightName(GradientWeight weight);
 QString gradientMixName(GradientMix mix);
+
+enum class ShaderLanguage { GLSL, HLSL };
+
+// The function
+//     vec3 cmap_<weight><mix>_<suffix>(float t)
+// of these coefficients: what buildColorMap writes, with a caller's suffix.
+// HLSL writes float3 for vec3 and is otherwise the same text.
+QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &coefficients,
+                         const QString &suffix, ShaderLanguage language = ShaderLanguage::GLSL);
 
 // 22 identifier characters from a random version-4 UUID: its 16 bytes with the
 // top bit of the first cleared, in URL-safe Base64 without padding, and the

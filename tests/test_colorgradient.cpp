@@ -412,6 +412,72 @@ TEST(GlslFunction, TwoCallsDifferOnlyInTheSlug)
     EXPECT_EQ(withoutSlug(first), withoutSlug(second));
 }
 
+TEST(GlslFunction, IsTheBuilderWithTheSlugAsSuffix)
+{
+    for (const GradientWeight weight : Weights)
+        for (const GradientMix mix : Mixes) {
+            QString copied = DefaultGradient.buildColorMap(weight, mix);
+            const qsizetype slugAt = copied.indexOf(u'_') + 1 + copied.mid(copied.indexOf(u'_') + 1).indexOf(u'_') + 1;
+            copied.replace(slugAt, 22, QStringLiteral("sunset"));
+            const ColorMapCoefficients c = DefaultGradient.fit(256, weight, mix);
+            EXPECT_EQ(colorMapFunction(weight, mix, c, QStringLiteral("sunset")), copied);
+            // HLSL: the same text with float3 for vec3.
+            EXPECT_EQ(colorMapFunction(weight, mix, c, QStringLiteral("sunset"), ShaderLanguage::HLSL),
+                      QString(copied).replace(QStringLiteral("vec3"), QStringLiteral("float3")));
+        }
+}
+
+TEST(Fit, ReportIsOverTheFitsOwnSamples)
+{
+    // Computed here from evaluate() and the single-precision coefficients,
+    // independently of the fit's own sample matrix.
+    for (const GradientWeight weight : Weights)
+        for (const GradientMix mix : Mixes) {
+            const ColorMap map = DefaultGradient.fitColorMap(101, weight, mix);
+            EXPECT_EQ(map.coefficients, DefaultGradient.fit(101, weight, mix));
+            for (int channel = 0; channel < 3; ++channel) {
+                double largest = 0.0;
+                double at = 0.0;
+                for (int i = 0; i < 101; ++i) {
+                    const double t = i / 100.0;
+                    const double d = std::abs(fitting::curve(map.coefficients, t, channel)
+                                              - DefaultGradient.evaluate(t, weight, mix)._color[channel]);
+                    if (d > largest) {
+                        largest = d;
+                        at = t;
+                    }
+                }
+                const ChannelReport &report = map.report.channels[std::size_t(channel)];
+                EXPECT_NEAR(report.deviation, largest, 1e-12);
+                EXPECT_DOUBLE_EQ(report.at, at);
+            }
+        }
+    for (const ColorMap &map : DefaultGradient.allColorMaps())
+        EXPECT_EQ(map, DefaultGradient.fitColorMap(256, map.weight, map.mix));
+}
+
+TEST(Fit, ReportFindsWhereAHardEdgeOvershoots)
+{
+    // Black to white and back in one step: a degree-6 polynomial cannot turn
+    // that sharply, so it rings above 1 and below 0 near the edges.
+    const ColorGradient edge{Color(0, 0, 0), Color(1, 1, 1)};
+    const ColorMap map = edge.fitColorMap(256, GradientWeight::Unweighted, GradientMix::RGB);
+    for (int channel = 0; channel < 3; ++channel) {
+        const ChannelReport &report = map.report.channels[std::size_t(channel)];
+        EXPECT_GT(report.deviation, 0.05);
+        ASSERT_FALSE(report.excursions.empty());
+        for (const Excursion &excursion : report.excursions) {
+            EXPECT_LE(excursion.from, excursion.to);
+            const double middle = 0.5 * (excursion.from + excursion.to);
+            const double value = fitting::curve(map.coefficients, middle, channel);
+            EXPECT_TRUE(value < 0.0 || value > 1.0) << middle;
+            EXPECT_TRUE(excursion.extreme < 0.0 || excursion.extreme > 1.0);
+        }
+    }
+    EXPECT_TRUE(map.report.leavesUnitRange());
+    EXPECT_FALSE(ColorGradient{Color(0.5f, 0.5f, 0.5f)}.fitColorMap().report.leavesUnitRange());
+}
+
 TEST(Slug, IdentifierCharactersWithTheUuidsFixedBits)
 {
     const QRegularExpression shape(QStringLiteral("^[A-Za-f][A-Za-z0-9_]{7}[Q-T][A-Za-z0-9_]{12}[AQgw]$"));

@@ -1,0 +1,248 @@
+#include "colormapexport.h"
+
+#include "colorgradient.h"
+#include "colormaptext.h"
+
+#include <QColor>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr auto Program = "quillet-colormap";
+constexpr int MinSamples = 7;
+// Far more than a smooth map needs; bounds the time a typo can cost.
+constexpr int MaxSamples = 100000;
+
+// One reason to refuse the command line.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    explicit Refusal(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+struct Choice {
+    const char *name;
+    int value;
+};
+
+constexpr Choice Weights[] = {{"unweighted", int(GradientWeight::Unweighted)},
+                              {"rgb", int(GradientWeight::RGB)},
+                              {"oklab", int(GradientWeight::Oklab)}};
+constexpr Choice Mixes[] = {{"rgb", int(GradientMix::RGB)}, {"oklab", int(GradientMix::Oklab)}};
+
+enum class Format { GLSL, HLSL, JSON };
+constexpr Choice Formats[] = {{"glsl", int(Format::GLSL)}, {"hlsl", int(Format::HLSL)}, {"json", int(Format::JSON)}};
+
+// "a, b or c".
+template <std::size_t N>
+QString listed(const Choice (&choices)[N])
+{
+    QStringList names;
+    for (const Choice &choice : choices)
+        names << QString::fromLatin1(choice.name);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+template <std::size_t N>
+std::optional<int> choose(const QCommandLineParser &parser, const QString &option, const Choice (&choices)[N])
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString value = parser.value(option);
+    for (const Choice &choice : choices)
+        if (value.compare(QLatin1String(choice.name), Qt::CaseInsensitive) == 0)
+            return choice.value;
+    throw Refusal(QStringLiteral("--%1 must be %2, not '%3'").arg(option, listed(choices), value));
+}
+
+Color stop(const QString &text, const QString &where)
+{
+    const QColor color(text.trimmed());
+    if (!color.isValid())
+        throw Refusal(QStringLiteral("%1not a colour: '%2'").arg(where, text));
+    return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
+}
+
+std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteArray()> &readInput)
+{
+    QByteArray bytes;
+    if (path == QLatin1String("-")) {
+        bytes = readInput();
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    std::vector<Color> stops;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (!lines[k].trimmed().isEmpty())
+            stops.push_back(stop(lines[k], QStringLiteral("%1:%2: ").arg(name).arg(k + 1)));
+    return stops;
+}
+
+// The suffix stands after "cmap_<weight><mix>_"; a leading or doubled "_"
+// would make "__", which GLSL reserves.
+QString checkedName(const QString &name)
+{
+    static const QRegularExpression identifierPart(QStringLiteral("^[A-Za-z0-9]+(_[A-Za-z0-9]+)*$"));
+    if (!identifierPart.match(name).hasMatch())
+        throw Refusal(QStringLiteral("--name must be letters and digits, with single underscores between "
+                                     "them, not '%1'")
+                          .arg(name));
+    return name;
+}
+
+QString commented(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += QStringLiteral("// ") + line + QLatin1Char('\n');
+    return text;
+}
+
+ExportOutcome run(const QStringList &arguments, const std::function<QByteArray()> &readInput)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a gradient's colour maps (degree-6 polynomials of t in [0, 1]) as\n"
+        "GLSL or HLSL functions, or as JSON with their fit reports."));
+    parser.addPositionalArgument(QStringLiteral("stops"),
+                                 QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
+                                 QStringLiteral("[stops...]"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    parser.addOptions({
+        help,
+        version,
+        {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
+         QStringLiteral("file")},
+        {QStringLiteral("weight"), QStringLiteral("Only maps with these stop spacings: %1.").arg(listed(Weights)),
+         QStringLiteral("weight")},
+        {QStringLiteral("mix"), QStringLiteral("Only maps with this mix: %1.").arg(listed(Mixes)),
+         QStringLiteral("mix")},
+        {QStringLiteral("name"),
+         QStringLiteral("Name the functions cmap_<weight><mix>_<name> instead of with a random slug."),
+         QStringLiteral("name")},
+        {QStringLiteral("format"), QStringLiteral("Write %1 (default glsl).").arg(listed(Formats)),
+         QStringLiteral("format")},
+        {QStringLiteral("samples"),
+         QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default 256).").arg(MinSamples).arg(MaxSamples),
+         QStringLiteral("n")},
+        {QStringLiteral("report"), QStringLiteral("Put each map's fit report above its function.")},
+    });
+
+    if (!parser.parse(arguments))
+        throw Refusal(parser.errorText());
+    ExportOutcome outcome;
+    if (parser.isSet(help)) {
+        outcome.output = parser.helpText().toUtf8();
+        if (!outcome.output.endsWith('\n'))
+            outcome.output += '\n';
+        return outcome;
+    }
+    if (parser.isSet(version)) {
+        outcome.output = QStringLiteral("%1 %2\n").arg(QLatin1String(Program), QStringLiteral(QUILLET_VERSION)).toUtf8();
+        return outcome;
+    }
+
+    const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
+    const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
+    const auto format = Format(choose(parser, QStringLiteral("format"), Formats).value_or(int(Format::GLSL)));
+    int samples = 256;
+    if (parser.isSet(QStringLiteral("samples"))) {
+        bool ok = false;
+        samples = parser.value(QStringLiteral("samples")).toInt(&ok);
+        if (!ok || samples < MinSamples || samples > MaxSamples)
+            throw Refusal(QStringLiteral("--samples must be a whole number from %1 to %2, not '%3'")
+                              .arg(MinSamples)
+                              .arg(MaxSamples)
+                              .arg(parser.value(QStringLiteral("samples"))));
+    }
+    const std::optional<QString> name = parser.isSet(QStringLiteral("name"))
+                                            ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
+                                            : std::nullopt;
+
+    std::vector<Color> stops;
+    if (parser.isSet(QStringLiteral("stops"))) {
+        if (!parser.positionalArguments().isEmpty())
+            throw Refusal(QStringLiteral("give the stops as arguments or with --stops, not both"));
+        stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
+    } else {
+        for (const QString &argument : parser.positionalArguments())
+            stops.push_back(stop(argument, {}));
+    }
+    if (stops.empty())
+        throw Refusal(QStringLiteral("no stops: give colours as arguments or with --stops FILE"));
+    const ColorGradient gradient(stops);
+
+    // The copy selector's order: weights as declared, the Oklab mix first.
+    QString code;
+    QJsonArray maps;
+    for (const GradientWeight w : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab})
+        for (const GradientMix m : {GradientMix::Oklab, GradientMix::RGB}) {
+            if ((weight && *weight != int(w)) || (mix && *mix != int(m)))
+                continue;
+            const ColorMap map = gradient.fitColorMap(samples, w, m);
+            const QString suffix = name ? *name : colorMapSlug();
+            if (format == Format::JSON) {
+                maps.append(colorMapJson(
+                    map, QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(w), gradientMixName(m), suffix)));
+                continue;
+            }
+            if (!code.isEmpty())
+                code += QLatin1Char('\n');
+            if (parser.isSet(QStringLiteral("report")))
+                code += commented(QStringList{colorMapTitle(w, m)} + fitReportLines(map.report));
+            code += colorMapFunction(w, m, map.coefficients, suffix,
+                                     format == Format::HLSL ? ShaderLanguage::HLSL : ShaderLanguage::GLSL);
+        }
+
+    if (format == Format::JSON) {
+        QJsonArray stopNames;
+        for (const Color &c : stops)
+            stopNames.append(QColor::fromRgbF(c._color.r, c._color.g, c._color.b).name());
+        const QJsonObject document{{QStringLiteral("samples"), samples},
+                                   {QStringLiteral("stops"), stopNames},
+                                   {QStringLiteral("maps"), maps}};
+        outcome.output = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    } else {
+        outcome.output = code.toUtf8();
+    }
+    return outcome;
+}
+
+} // namespace
+
+ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray()> &readInput)
+{
+    try {
+        return run(arguments, readInput);
+    } catch (const Refusal &refusal) {
+        ExportOutcome outcome;
+        outcome.status = ExportRefused;
+        outcome.error = QByteArray(Program) + ": " + refusal.what() + '\n';
+        return outcome;
+    }
+}
+
+} // namespace quillet

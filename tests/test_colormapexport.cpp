@@ -1,0 +1,302 @@
+#include "colorgradient.h"
+#include "colormaptext.h"
+
+#include "glslang.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray output;
+    QByteArray error;
+};
+
+// The installed program as a user runs it.
+Outcome colormap(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(QUILLET_COLORMAP), arguments);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+const QStringList DefaultStops{QStringLiteral("#262e42"), QStringLiteral("#828fa8"), QStringLiteral("#c7abad"),
+                               QStringLiteral("#f5bf99"), QStringLiteral("#f7cf8c"), QStringLiteral("#f79c6b"),
+                               QStringLiteral("#e86b57"), QStringLiteral("#943b38")};
+const QStringList WarmStops{QStringLiteral("#f80"), QStringLiteral("tomato"), QStringLiteral("#123456")};
+
+ColorGradient gradientOf(const QStringList &stops)
+{
+    std::vector<Color> colours;
+    for (const QString &stop : stops) {
+        const QColor c(stop);
+        colours.emplace_back(float(c.redF()), float(c.greenF()), float(c.blueF()));
+    }
+    return ColorGradient(colours);
+}
+
+struct MapKind {
+    GradientWeight weight;
+    GradientMix mix;
+};
+
+// The copy selector's order.
+const std::vector<MapKind> AllSix{{GradientWeight::Unweighted, GradientMix::Oklab}, {GradientWeight::Unweighted, GradientMix::RGB},
+                                  {GradientWeight::RGB, GradientMix::Oklab},        {GradientWeight::RGB, GradientMix::RGB},
+                                  {GradientWeight::Oklab, GradientMix::Oklab},      {GradientWeight::Oklab, GradientMix::RGB}};
+
+QString expectedCode(const ColorGradient &gradient, const std::vector<MapKind> &kinds, const QString &name,
+                     ShaderLanguage language = ShaderLanguage::GLSL)
+{
+    QStringList functions;
+    for (const MapKind &kind : kinds)
+        functions << colorMapFunction(kind.weight, kind.mix, gradient.fit(256, kind.weight, kind.mix), name, language);
+    return functions.join(QLatin1Char('\n'));
+}
+
+QStringList functionNames(const QString &code)
+{
+    QStringList names;
+    static const QRegularExpression header(QStringLiteral("^(?:vec3|float3) (cmap_\\w+)\\(float t\\) \\{$"),
+                                           QRegularExpression::MultilineOption);
+    for (const auto &match : header.globalMatch(code))
+        names << match.captured(1);
+    return names;
+}
+
+class KnownGradients : public ::testing::TestWithParam<QStringList>
+{
+};
+
+TEST_P(KnownGradients, GlslIsTheCopiedFunctionAndCompiles)
+{
+    const Outcome run = colormap(GetParam() + QStringList{QStringLiteral("--name"), QStringLiteral("sunset")});
+    ASSERT_EQ(run.status, 0) << run.error.toStdString();
+    EXPECT_TRUE(run.error.isEmpty());
+    const QString code = QString::fromUtf8(run.output);
+    EXPECT_EQ(code, expectedCode(gradientOf(GetParam()), AllSix, QStringLiteral("sunset")));
+
+    QString shader = QStringLiteral("#version 120\n") + code + QStringLiteral("void main() {\n    vec3 sum = vec3(0.0);\n");
+    for (const QString &name : functionNames(code))
+        shader += QStringLiteral("    sum += %1(gl_FragCoord.x / 256.0);\n").arg(name);
+    shader += QStringLiteral("    gl_FragColor = vec4(sum / 6.0, 1.0);\n}\n");
+    EXPECT_EQ(functionNames(code).size(), 6);
+    expectValidFragmentShader(shader.toUtf8());
+}
+
+TEST_P(KnownGradients, HlslIsTheSameFunctionInFloat3AndCompiles)
+{
+    const Outcome run = colormap(GetParam() + QStringList{QStringLiteral("--name"), QStringLiteral("sunset"),
+                                                      QStringLiteral("--format"), QStringLiteral("hlsl")});
+    ASSERT_EQ(run.status, 0) << run.error.toStdString();
+    const QString code = QString::fromUtf8(run.output);
+    EXPECT_EQ(code, expectedCode(gradientOf(GetParam()), AllSix, QStringLiteral("sunset"), ShaderLanguage::HLSL));
+
+    QString shader = code + QStringLiteral("float4 main(float4 position : SV_Position) : SV_Target\n{\n"
+                                           "    float3 sum = float3(0.0, 0.0, 0.0);\n");
+    for (const QString &name : functionNames(code))
+        shader += QStringLiteral("    sum += %1(position.x / 256.0);\n").arg(name);
+    shader += QStringLiteral("    return float4(sum / 6.0, 1.0);\n}\n");
+    expectValidHlslPixelShader(shader.toUtf8());
+}
+
+TEST_P(KnownGradients, JsonHoldsTheFitAndItsReport)
+{
+    const Outcome run = colormap(GetParam() + QStringList{QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(run.status, 0) << run.error.toStdString();
+    QJsonParseError error{};
+    const QJsonObject document = QJsonDocument::fromJson(run.output, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(document[QStringLiteral("samples")].toInt(), 256);
+    const QJsonArray stops = document[QStringLiteral("stops")].toArray();
+    ASSERT_EQ(stops.size(), GetParam().size());
+    for (qsizetype k = 0; k < stops.size(); ++k)
+        EXPECT_EQ(QColor(stops[k].toString()), QColor(GetParam()[k]));
+
+    const ColorGradient gradient = gradientOf(GetParam());
+    const QJsonArray maps = document[QStringLiteral("maps")].toArray();
+    ASSERT_EQ(std::size_t(maps.size()), AllSix.size());
+    for (std::size_t m = 0; m < AllSix.size(); ++m) {
+        const ColorMap fitted = gradient.fitColorMap(256, AllSix[m].weight, AllSix[m].mix);
+        const QJsonObject map = maps[qsizetype(m)].toObject();
+        const QString name = map[QStringLiteral("function")].toString();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("cmap_%1%2_").arg(gradientWeightName(fitted.weight),
+                                                                     gradientMixName(fitted.mix))));
+        EXPECT_EQ(map, quillet::colorMapJson(fitted, name)) << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, KnownGradients, ::testing::Values(DefaultStops, WarmStops));
+
+TEST(Choice, WeightAndMixPickMapsInTheCopySelectorsOrder)
+{
+    const struct {
+        QStringList options;
+        std::vector<MapKind> kinds;
+    } cases[] = {
+        {{QStringLiteral("--weight"), QStringLiteral("rgb")},
+         {{GradientWeight::RGB, GradientMix::Oklab}, {GradientWeight::RGB, GradientMix::RGB}}},
+        {{QStringLiteral("--mix"), QStringLiteral("RGB")},
+         {{GradientWeight::Unweighted, GradientMix::RGB}, {GradientWeight::RGB, GradientMix::RGB},
+          {GradientWeight::Oklab, GradientMix::RGB}}},
+        {{QStringLiteral("--weight"), QStringLiteral("unweighted"), QStringLiteral("--mix"), QStringLiteral("oklab")},
+         {{GradientWeight::Unweighted, GradientMix::Oklab}}},
+    };
+    const ColorGradient gradient = gradientOf(WarmStops);
+    for (const auto &c : cases) {
+        const Outcome run = colormap(WarmStops + c.options + QStringList{QStringLiteral("--name"), QStringLiteral("x")});
+        ASSERT_EQ(run.status, 0) << run.error.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.output), expectedCode(gradient, c.kinds, QStringLiteral("x")))
+            << c.options.join(u' ').toStdString();
+    }
+}
+
+TEST(Naming, FixedNameIsByteIdenticalAndTheSlugIsNew)
+{
+    const QStringList named = DefaultStops + QStringList{QStringLiteral("--name"), QStringLiteral("dusk_2")};
+    const Outcome first = colormap(named);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(colormap(named).output, first.output);
+    EXPECT_EQ(functionNames(QString::fromUtf8(first.output)).first(), QStringLiteral("cmap_UnweightedOklab_dusk_2"));
+
+    const QString a = QString::fromUtf8(colormap(DefaultStops).output);
+    const QString b = QString::fromUtf8(colormap(DefaultStops).output);
+    EXPECT_NE(a, b);
+    const QStringList names = functionNames(a);
+    ASSERT_EQ(names.size(), 6);
+    QString withSlugs = QString::fromUtf8(first.output);
+    for (const QString &name : names)
+        withSlugs.replace(name.section(u'_', 0, 1) + QStringLiteral("_dusk_2"), name);
+    EXPECT_EQ(withSlugs, a) << "only the names differ";
+}
+
+TEST(Stops, FromAFileOrStandardInputAsFromArguments)
+{
+    const QStringList options{QStringLiteral("--name"), QStringLiteral("n"), QStringLiteral("--mix"), QStringLiteral("oklab")};
+    const QByteArray expected = colormap(WarmStops + options).output;
+    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray lines = "#f80\r\n\n  tomato  \n#123456\n\n";
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("stops.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+    file.close();
+    const Outcome fromFile = colormap(options + QStringList{QStringLiteral("--stops"), path});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.error.toStdString();
+    EXPECT_EQ(fromFile.output, expected);
+    const Outcome fromInput = colormap(options + QStringList{QStringLiteral("--stops"), QStringLiteral("-")}, lines);
+    EXPECT_EQ(fromInput.status, 0) << fromInput.error.toStdString();
+    EXPECT_EQ(fromInput.output, expected);
+}
+
+TEST(Report, CommentsAboveEachFunctionStillCompile)
+{
+    const Outcome run = colormap(WarmStops + QStringList{QStringLiteral("--weight"), QStringLiteral("oklab"),
+                                                     QStringLiteral("--name"), QStringLiteral("r"),
+                                                     QStringLiteral("--report")});
+    ASSERT_EQ(run.status, 0);
+    const ColorGradient gradient = gradientOf(WarmStops);
+    QString expected;
+    for (const GradientMix mix : {GradientMix::Oklab, GradientMix::RGB}) {
+        const ColorMap map = gradient.fitColorMap(256, GradientWeight::Oklab, mix);
+        if (!expected.isEmpty())
+            expected += QLatin1Char('\n');
+        for (const QString &line : QStringList{quillet::colorMapTitle(map.weight, mix)} + quillet::fitReportLines(map.report))
+            expected += QStringLiteral("// ") + line + QLatin1Char('\n');
+        expected += colorMapFunction(map.weight, mix, map.coefficients, QStringLiteral("r"));
+    }
+    EXPECT_EQ(QString::fromUtf8(run.output), expected);
+    expectValidFragmentShader("#version 120\n" + run.output
+                              + "void main() { gl_FragColor = vec4(cmap_OklabRGB_r(0.5), 1.0); }\n");
+}
+
+TEST(Samples, TheFitsSampleCount)
+{
+    const Outcome run = colormap(WarmStops + QStringList{QStringLiteral("--samples"), QStringLiteral("64"),
+                                                     QStringLiteral("--format"), QStringLiteral("json"),
+                                                     QStringLiteral("--weight"), QStringLiteral("rgb"),
+                                                     QStringLiteral("--mix"), QStringLiteral("rgb")});
+    ASSERT_EQ(run.status, 0);
+    const QJsonObject document = QJsonDocument::fromJson(run.output).object();
+    EXPECT_EQ(document[QStringLiteral("samples")].toInt(), 64);
+    const QJsonObject map = document[QStringLiteral("maps")].toArray().first().toObject();
+    const ColorMap fitted = gradientOf(WarmStops).fitColorMap(64, GradientWeight::RGB, GradientMix::RGB);
+    EXPECT_EQ(map, quillet::colorMapJson(fitted, map[QStringLiteral("function")].toString()));
+}
+
+TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
+{
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("#f80"), QStringLiteral("bluish")}, "not a colour: 'bluish'"},
+        {{QStringLiteral("#12345")}, "not a colour: '#12345'"},
+        {{}, "no stops: give colours as arguments or with --stops FILE"},
+        {{QStringLiteral("red"), QStringLiteral("--weight"), QStringLiteral("heavy")},
+         "--weight must be unweighted, rgb or oklab, not 'heavy'"},
+        {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("wgsl")},
+         "--format must be glsl, hlsl or json, not 'wgsl'"},
+        {{QStringLiteral("red"), QStringLiteral("--samples"), QStringLiteral("6")},
+         "--samples must be a whole number from 7 to 100000, not '6'"},
+        {{QStringLiteral("red"), QStringLiteral("--samples"), QStringLiteral("many")},
+         "--samples must be a whole number from 7 to 100000, not 'many'"},
+        {{QStringLiteral("red"), QStringLiteral("--name"), QStringLiteral("a__b")},
+         "--name must be letters and digits, with single underscores between them, not 'a__b'"},
+        {{QStringLiteral("red"), QStringLiteral("--name"), QStringLiteral("x-1")},
+         "--name must be letters and digits, with single underscores between them, not 'x-1'"},
+        {{QStringLiteral("red"), QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
+         "give the stops as arguments or with --stops, not both"},
+        {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
+         "cannot read /nonexistent/stops.txt: No such file or directory"},
+        {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},
+        {{QStringLiteral("red"), QStringLiteral("--colour")}, "Unknown option 'colour'."},
+        {{QStringLiteral("red"), QStringLiteral("--weight")}, "Missing value after '--weight'."},
+    };
+    for (const auto &c : cases) {
+        const Outcome run = colormap(c.arguments);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.status, 2) << what;
+        EXPECT_TRUE(run.output.isEmpty()) << what;
+        EXPECT_EQ(run.error, QByteArray("quillet-colormap: ") + c.message + '\n') << what;
+    }
+
+    const Outcome badLine = colormap({QStringLiteral("--stops"), QStringLiteral("-")}, "red\n\nreddish\n");
+    EXPECT_EQ(badLine.status, 2);
+    EXPECT_TRUE(badLine.output.isEmpty());
+    EXPECT_EQ(badLine.error, QByteArray("quillet-colormap: standard input:3: not a colour: 'reddish'\n"));
+}
+
+TEST(Refusals, HelpAndVersionAreAnswers)
+{
+    const Outcome help = colormap({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.contains("--weight <weight>"));
+    EXPECT_TRUE(help.output.endsWith('\n'));
+    const Outcome version = colormap({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^quillet-colormap \\d+\\.\\d+\\.\\d+\n$"))
+                    .match(QString::fromUtf8(version.output))
+                    .hasMatch());
+}
+
+} // namespace
