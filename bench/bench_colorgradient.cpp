@@ -48,3 +48,39 @@ void BM_BuildColorMap(benchmark::State &state)
 BENCHMARK(BM_BuildColorMap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// The part of allColorMaps that the fit reports add: for six maps, each
+// polynomial at its 256 samples, compared with the samples, and the ends of
+// every run outside [0, 1] found by bisection. The samples are the fit's own,
+// so they are ready here as they are there.
+void BM_SixFitReports(benchmark::State &state)
+{
+    // A hard edge, so that every map leaves [0, 1] and bisects its runs' ends.
+    const ColorGradient gradient = state.range(0) ? ColorGradient{Color(0, 0, 0), Color(1, 1, 1)} : DefaultGradient;
+    const std::vector<ColorMap> maps = gradient.allColorMaps();
+    std::vector<double> t;
+    for (int i = 0; i < 256; ++i)
+        t.push_back(i / 255.0);
+    std::vector<std::vector<Color>> samples;
+    for (const ColorMap &map : maps) {
+        samples.emplace_back();
+        for (const double x : t)
+            samples.back().push_back(gradient.evaluate(x, map.weight, map.mix));
+    }
+    for (auto _ : state)
+        for (std::size_t m = 0; m < maps.size(); ++m)
+            benchmark::DoNotOptimize(reportFit(maps[m].coefficients, t, samples[m]));
+}
+BENCHMARK(BM_SixFitReports)->ArgName("hardEdge")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_AllColorMapsOfAHardEdge(benchmark::State &state)
+{
+    const ColorGradient edge{Color(0, 0, 0), Color(1, 1, 1)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edge.allColorMaps());
+}
+BENCHMARK(BM_AllColorMapsOfAHardEdge)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,14 +1,18 @@
 #include "gradientpreview.h"
 
+#include "colormaptext.h"
 #include "numberformat.h"
 #include "programdirectory.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -54,6 +58,34 @@ GradientPreview::GradientPreview(QWidget *parent, Qt::WindowFlags flags)
     , _template(_environment.load(QString::fromLatin1(ShaderFile)))
 {
     changeColorMaps(DefaultGradient.allColorMaps());
+}
+
+int GradientPreview::bandAt(int y) const
+{
+    const int bands = int(std::max<std::size_t>(_colorMaps.size(), 1));
+    // The shader's rule in logical pixels: floor(y / (height / bands)).
+    const double bandHeight = double(std::max(height(), 1)) / bands;
+    return std::clamp(int(std::floor((y + 0.5) / bandHeight)), 0, bands - 1);
+}
+
+bool GradientPreview::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QOpenGLWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    if (_colorMaps.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const int band = bandAt(help->pos().y());
+    // The band's rows, so that the tip goes when the pointer leaves the band.
+    const double bandHeight = double(std::max(height(), 1)) / double(_colorMaps.size());
+    const int top = int(std::ceil(band * bandHeight - 0.5));
+    const int bottom = int(std::ceil((band + 1) * bandHeight - 0.5));
+    QToolTip::showText(help->globalPos(), quillet::colorMapSummary(_colorMaps[std::size_t(band)]), this,
+                       QRect(0, top, width(), bottom - top));
+    return true;
 }
 
 void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)

@@ -20,6 +20,9 @@ class QOpenGLFunctions_2_0;
 // The rectangle is fixed-function and the program has no vertex shader, so
 // the widget needs a compatibility-profile (or OpenGL 2.x) context. Its GL
 // calls go through Qt's OpenGL 2.0 function table of that context.
+//
+// The bands run top to bottom in the order of the maps, each a sixth of the
+// height.
 class GradientPreview : public QOpenGLWidget
 {
     Q_OBJECT
@@ -59,7 +62,13 @@ public:
     // How many shaders have been built; for diagnostics and tests.
     int _builds = 0;
 
+    // The band under the point y of the widget, 0 at the top.
+    int bandAt(int y) const;
+
 protected:
+    // A tooltip names the map under the pointer and says how faithful it is
+    // (its fit report, computed with the maps).
+    bool event(QEvent *event) override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 

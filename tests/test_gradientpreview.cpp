@@ -1,5 +1,6 @@
 #include "gradientpreview.h"
 
+#include "colormaptext.h"
 #include "glslang.h"
 #include "programdirectoryoverride.h"
 
@@ -9,6 +10,9 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +359,44 @@ TEST(ScaledPreview, ResolutionInDevicePixels)
     preview.changeColorMaps(DefaultGradient.allColorMaps());
     preview.grabFramebuffer();
     EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.5f, 16.5f}));
+}
+
+} // namespace
+
+namespace {
+
+// What the tooltip says at a point of the preview.
+QString toolTipAt(GradientPreview &preview, QPoint point)
+{
+    QHelpEvent help(QEvent::ToolTip, point, preview.mapToGlobal(point));
+    QApplication::sendEvent(&preview, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(PreviewTest, ToolTipSummarisesTheMapUnderThePointer)
+{
+    for (const std::vector<ColorMap> &maps : {DefaultGradient.allColorMaps(),
+                                              ColorGradient{Color(0, 0, 0), Color(1, 1, 1)}.allColorMaps()}) {
+        preview.changeColorMaps(maps);
+        for (int band = 0; band < 6; ++band)
+            for (const int y : {band * BandHeight, band * BandHeight + BandHeight / 2, band * BandHeight + BandHeight - 1})
+                EXPECT_EQ(toolTipAt(preview, QPoint(Width / 3, y)), quillet::colorMapSummary(maps[std::size_t(band)]))
+                    << "band " << band << " y " << y;
+    }
+    // The last maps are of a hard black-white edge, which every map overshoots.
+    const QString top = toolTipAt(preview, QPoint(5, 5));
+    EXPECT_TRUE(top.startsWith(QStringLiteral("Unweighted stops, RGB mix\nLargest deviation "))) << top.toStdString();
+    EXPECT_TRUE(top.contains(QStringLiteral(" for t in ["))) << top.toStdString();
+}
+
+TEST(PreviewBands, BandsFollowTheShadersRowRule)
+{
+    GradientPreview preview;
+    // 100 / 6 = 16.67 rows a band: a row belongs to the band its centre is in.
+    preview.resize(50, 100);
+    const int expected[][2] = {{0, 0}, {16, 0}, {17, 1}, {49, 2}, {50, 3}, {82, 4}, {83, 5}, {99, 5}, {-3, 0}, {130, 5}};
+    for (const auto &[y, band] : expected)
+        EXPECT_EQ(preview.bandAt(y), band) << y;
 }
 
 } // namespace

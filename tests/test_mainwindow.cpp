@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "colormaptext.h"
 #include "mouse.h"
 #include "programdirectory.h"
 #include "programdirectoryoverride.h"
@@ -499,13 +500,13 @@ TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
                                "Python QColor",    "C color_t",          "CSS hex"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(window.copyComboBox->itemText(i), QString::fromLatin1(codeForms[i]));
-    // Colour maps: per stop spacing, the Oklab mix before the RGB mix.
-    const char *spacings[] = {"unweighted", "RGB-spaced", "Oklab-spaced"};
+    // Colour maps: per stop spacing, the Oklab mix before the RGB mix, named
+    // as the preview's tooltips and the exporter's reports name them.
+    const GradientWeight weights[] = {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab};
     for (int i = 9; i < 15; ++i) {
-        const QString text = window.copyComboBox->itemText(i);
-        EXPECT_TRUE(text.contains(QString::fromLatin1(spacings[(i - 9) / 2]))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(i % 2 ? QStringLiteral("Oklab mix") : QStringLiteral("RGB mix")))
-            << text.toStdString();
+        const GradientMix mix = i % 2 ? GradientMix::Oklab : GradientMix::RGB;
+        EXPECT_EQ(window.copyComboBox->itemText(i),
+                  QStringLiteral("GLSL colour map: ") + quillet::colorMapTitle(weights[(i - 9) / 2], mix));
     }
 }
 
