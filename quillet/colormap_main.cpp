@@ -9,9 +9,19 @@
 int main(int argc, char *argv[])
 {
     const QCoreApplication application(argc, argv);
-    const quillet::ExportOutcome outcome = quillet::exportColorMaps(QCoreApplication::arguments(), [] {
+    const quillet::ExportOutcome outcome = quillet::exportColorMaps(QCoreApplication::arguments(), [](qint64 limit) {
         QFile input;
-        return input.open(stdin, QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+        if (!input.open(stdin, QIODevice::ReadOnly))
+            return QByteArray();
+        // read() stops at the first chunk a pipe has ready; gather to the end.
+        QByteArray bytes;
+        while (bytes.size() < limit) {
+            const QByteArray chunk = input.read(limit - bytes.size());
+            if (chunk.isEmpty())
+                break;
+            bytes += chunk;
+        }
+        return bytes;
     });
     std::fwrite(outcome.output.constData(), 1, std::size_t(outcome.output.size()), stdout);
     std::fwrite(outcome.error.constData(), 1, std::size_t(outcome.error.size()), stderr);

@@ -78,20 +78,22 @@ Color stop(const QString &text, const QString &where)
     return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
 }
 
-std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteArray()> &readInput)
+std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteArray(qint64)> &readInput)
 {
     QByteArray bytes;
     if (path == QLatin1String("-")) {
-        bytes = readInput();
+        bytes = readInput(MaxStopsBytes + 1);
     } else {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        bytes = file.readAll();
+        bytes = file.read(MaxStopsBytes + 1);
         if (file.error() != QFileDevice::NoError)
             throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     }
     const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    if (bytes.size() > MaxStopsBytes)
+        throw Refusal(QStringLiteral("%1 is over %2 bytes: not a list of stops").arg(name).arg(MaxStopsBytes));
     std::vector<Color> stops;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (qsizetype k = 0; k < lines.size(); ++k)
@@ -120,7 +122,7 @@ QString commented(const QStringList &lines)
     return text;
 }
 
-ExportOutcome run(const QStringList &arguments, const std::function<QByteArray()> &readInput)
+ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -233,7 +235,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray()
 
 } // namespace
 
-ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray()> &readInput)
+ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
 {
     try {
         return run(arguments, readInput);

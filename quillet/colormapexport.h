@@ -18,8 +18,13 @@ struct ExportOutcome {
 
 constexpr int ExportRefused = 2;
 
+// A stop file is a few lines; anything longer than this is not one (and
+// /dev/zero or an endless pipe must not fill the memory).
+constexpr qint64 MaxStopsBytes = 1 << 20;
+
 // Runs the exporter on a command line (arguments[0] is the program's name).
-// readInput gives standard input; it is called only for "--stops -".
-ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray()> &readInput);
+// readInput(n) gives at most n bytes of standard input, all of it when there
+// are fewer; it is called only for "--stops -".
+ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput);
 
 } // namespace quillet

@@ -280,6 +280,13 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         EXPECT_EQ(run.error, QByteArray("quillet-colormap: ") + c.message + '\n') << what;
     }
 
+    const Outcome endless = colormap({QStringLiteral("--stops"), QStringLiteral("/dev/zero")});
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_EQ(endless.error, QByteArray("quillet-colormap: /dev/zero is over 1048576 bytes: not a list of stops\n"));
+    const Outcome flood = colormap({QStringLiteral("--stops"), QStringLiteral("-")}, QByteArray(2 << 20, '\n'));
+    EXPECT_EQ(flood.status, 2);
+    EXPECT_EQ(flood.error, QByteArray("quillet-colormap: standard input is over 1048576 bytes: not a list of stops\n"));
+
     const Outcome badLine = colormap({QStringLiteral("--stops"), QStringLiteral("-")}, "red\n\nreddish\n");
     EXPECT_EQ(badLine.status, 2);
     EXPECT_TRUE(badLine.output.isEmpty());
