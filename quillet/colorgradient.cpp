@@ -301,12 +301,16 @@ QString colorMapSlug()
     return QString::fromLatin1(slug);
 }
 
+QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix)
+{
+    return QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(weight), gradientMixName(mix), suffix);
+}
+
 QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &c,
                          const QString &suffix, ShaderLanguage language)
 {
     const QString vec3 = language == ShaderLanguage::HLSL ? QStringLiteral("float3") : QStringLiteral("vec3");
-    QString text = QStringLiteral("%1 cmap_%2%3_%4(float t) {\n")
-                       .arg(vec3, gradientWeightName(weight), gradientMixName(mix), suffix);
+    QString text = QStringLiteral("%1 %2(float t) {\n").arg(vec3, colorMapFunctionName(weight, mix, suffix));
     for (std::size_t i = 0; i < c.size(); ++i)
         text += QStringLiteral("    %1 c%2 = %1(%3, %4, %5);\n")
                     .arg(vec3)

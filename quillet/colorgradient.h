@@ -103,6 +103,9 @@ QString gradientMixName(GradientMix mix);
 
 enum class ShaderLanguage { GLSL, HLSL };
 
+// cmap_<weight><mix>_<suffix>, the name of a colour map's function.
+QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix);
+
 // The function
 //     vec3 cmap_<weight><mix>_<suffix>(float t)
 // of these coefficients: what buildColorMap writes, with a caller's suffix.

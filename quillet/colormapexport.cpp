@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +26,6 @@ constexpr int MaxSamples = 100000;
 
 // One reason to refuse the command line.
 struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
     explicit Refusal(const QString &message)
         : std::runtime_error(message.toStdString())
     {
@@ -207,8 +205,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
             const ColorMap map = gradient.fitColorMap(samples, w, m);
             const QString suffix = name ? *name : colorMapSlug();
             if (format == Format::JSON) {
-                maps.append(colorMapJson(
-                    map, QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(w), gradientMixName(m), suffix)));
+                maps.append(colorMapJson(map, colorMapFunctionName(w, m, suffix)));
                 continue;
             }
             if (!code.isEmpty())

@@ -1,5 +1,7 @@
 #include "fitreport.h"
 
+#include "colorgradient.h"
+
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -8,10 +10,8 @@ namespace {
 
 double channelPolynomial(const ColorMapCoefficients &c, int channel, double t)
 {
-    double value = double(c[6][channel]);
-    for (int k = 5; k >= 0; --k)
-        value = double(c[std::size_t(k)][channel]) + t * value;
-    return value;
+    return ColorGradient::polynomial(t, c[0][channel], c[1][channel], c[2][channel], c[3][channel], c[4][channel],
+                                     c[5][channel], c[6][channel]);
 }
 
 // -1 below 0, +1 above 1, 0 inside.

@@ -60,12 +60,22 @@ GradientPreview::GradientPreview(QWidget *parent, Qt::WindowFlags flags)
     changeColorMaps(DefaultGradient.allColorMaps());
 }
 
+double GradientPreview::_bandHeight() const
+{
+    return double(std::max(height(), 1)) / double(std::max<std::size_t>(_colorMaps.size(), 1));
+}
+
 int GradientPreview::bandAt(int y) const
 {
     const int bands = int(std::max<std::size_t>(_colorMaps.size(), 1));
-    // The shader's rule in logical pixels: floor(y / (height / bands)).
-    const double bandHeight = double(std::max(height(), 1)) / bands;
-    return std::clamp(int(std::floor((y + 0.5) / bandHeight)), 0, bands - 1);
+    return std::clamp(int(std::floor((y + 0.5) / _bandHeight())), 0, bands - 1);
+}
+
+std::pair<int, int> GradientPreview::_bandRows(int band) const
+{
+    // The first row whose centre lies in the band, and the first beyond it.
+    const double bandHeight = _bandHeight();
+    return {int(std::ceil(band * bandHeight - 0.5)), int(std::ceil((band + 1) * bandHeight - 0.5))};
 }
 
 bool GradientPreview::event(QEvent *event)
@@ -80,9 +90,7 @@ bool GradientPreview::event(QEvent *event)
     }
     const int band = bandAt(help->pos().y());
     // The band's rows, so that the tip goes when the pointer leaves the band.
-    const double bandHeight = double(std::max(height(), 1)) / double(_colorMaps.size());
-    const int top = int(std::ceil(band * bandHeight - 0.5));
-    const int bottom = int(std::ceil((band + 1) * bandHeight - 0.5));
+    const auto [top, bottom] = _bandRows(band);
     QToolTip::showText(help->globalPos(), quillet::colorMapSummary(_colorMaps[std::size_t(band)]), this,
                        QRect(0, top, width(), bottom - top));
     return true;

@@ -7,6 +7,7 @@
 #include <qopengl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QOpenGLFunctions_2_0;
@@ -73,6 +74,11 @@ protected:
     void paintGL() override;
 
 private:
+    // The shader's: height / bands, in logical pixels; row y belongs to band
+    // floor((y + 0.5) / bandHeight).
+    double _bandHeight() const;
+    // The rows of a band: from top up to, not including, bottom.
+    std::pair<int, int> _bandRows(int band) const;
     QOpenGLFunctions_2_0 *_functions();
     void _rebuild(QOpenGLFunctions_2_0 &gl);
 };

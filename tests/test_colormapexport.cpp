@@ -247,6 +247,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
     const struct {
         QStringList arguments;
         const char *message;
+        QByteArray input = {};
     } cases[] = {
         {{QStringLiteral("#f80"), QStringLiteral("bluish")}, "not a colour: 'bluish'"},
         {{QStringLiteral("#12345")}, "not a colour: '#12345'"},
@@ -271,26 +272,18 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},
         {{QStringLiteral("red"), QStringLiteral("--colour")}, "Unknown option 'colour'."},
         {{QStringLiteral("red"), QStringLiteral("--weight")}, "Missing value after '--weight'."},
+        {{QStringLiteral("--stops"), QStringLiteral("-")}, "standard input:3: not a colour: 'reddish'", "red\n\nreddish\n"},
+        {{QStringLiteral("--stops"), QStringLiteral("/dev/zero")}, "/dev/zero is over 1048576 bytes: not a list of stops"},
+        {{QStringLiteral("--stops"), QStringLiteral("-")}, "standard input is over 1048576 bytes: not a list of stops",
+         QByteArray(2 << 20, '\n')},
     };
     for (const auto &c : cases) {
-        const Outcome run = colormap(c.arguments);
+        const Outcome run = colormap(c.arguments, c.input);
         const std::string what = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.status, 2) << what;
         EXPECT_TRUE(run.output.isEmpty()) << what;
         EXPECT_EQ(run.error, QByteArray("quillet-colormap: ") + c.message + '\n') << what;
     }
-
-    const Outcome endless = colormap({QStringLiteral("--stops"), QStringLiteral("/dev/zero")});
-    EXPECT_EQ(endless.status, 2);
-    EXPECT_EQ(endless.error, QByteArray("quillet-colormap: /dev/zero is over 1048576 bytes: not a list of stops\n"));
-    const Outcome flood = colormap({QStringLiteral("--stops"), QStringLiteral("-")}, QByteArray(2 << 20, '\n'));
-    EXPECT_EQ(flood.status, 2);
-    EXPECT_EQ(flood.error, QByteArray("quillet-colormap: standard input is over 1048576 bytes: not a list of stops\n"));
-
-    const Outcome badLine = colormap({QStringLiteral("--stops"), QStringLiteral("-")}, "red\n\nreddish\n");
-    EXPECT_EQ(badLine.status, 2);
-    EXPECT_TRUE(badLine.output.isEmpty());
-    EXPECT_EQ(badLine.error, QByteArray("quillet-colormap: standard input:3: not a colour: 'reddish'\n"));
 }
 
 TEST(Refusals, HelpAndVersionAreAnswers)
