@@ -1,11 +1,11 @@
 #include "htmlimage.h"
 
 #include "base64.h"
+#include "htmlscan.h"
 
 #include <gumbo.h>
 
 #include <stdexcept>
-#include <vector>
 
 namespace quillet {
 
@@ -15,7 +15,7 @@ struct ParsedHtml {
     GumboOptions options;
     GumboOutput *output;
 
-    ParsedHtml(std::string_view html)
+    explicit ParsedHtml(std::string_view html)
         : options(kGumboDefaultOptions)
     {
         // Errors are of no use here; do not collect them.
@@ -27,44 +27,51 @@ struct ParsedHtml {
     ParsedHtml &operator=(const ParsedHtml &) = delete;
 };
 
-const GumboVector *childrenOf(const GumboNode *node)
+// The value of a src attribute with its character references resolved and
+// its characters as the input stream delivers them (CR as LF, NUL and broken
+// UTF-8 replaced): the parser reads a one-attribute img made from the value
+// as it stood, quoted as it was.
+std::string resolvedValue(const ImageSourceText &source)
 {
-    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-        return &node->v.element.children;
-    if (node->type == GUMBO_NODE_DOCUMENT)
-        return &node->v.document.children;
-    return nullptr;
-}
+    std::string tag = "<img src=";
+    if (source.quote)
+        tag += source.quote;
+    tag += source.raw;
+    if (source.quote)
+        tag += source.quote;
+    tag += '>';
 
-// The first img in document order. Depth first with a stack of our own, so
-// deeply nested markup cannot exhaust the call stack.
-const GumboElement *firstImage(const GumboNode *root)
-{
-    std::vector<const GumboNode *> pending{root};
-    while (!pending.empty()) {
-        const GumboNode *node = pending.back();
-        pending.pop_back();
-        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_IMG)
-            return &node->v.element;
-        if (const GumboVector *children = childrenOf(node))
-            for (unsigned i = children->length; i-- > 0;)
-                pending.push_back(static_cast<const GumboNode *>(children->data[i]));
+    const ParsedHtml parsed(tag);
+    // html > body > img, and nothing else can come of this text.
+    const GumboNode *node = parsed.output->root;
+    for (const GumboTag tag : {GUMBO_TAG_BODY, GUMBO_TAG_IMG}) {
+        const GumboVector &children = node->v.element.children;
+        const GumboNode *next = nullptr;
+        for (unsigned i = 0; i < children.length && !next; ++i) {
+            const auto *child = static_cast<const GumboNode *>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag)
+                next = child;
+        }
+        if (!next)
+            throw std::logic_error("the img made of a src value did not parse as one");
+        node = next;
     }
-    return nullptr;
+    const GumboAttribute *value = gumbo_get_attribute(&node->v.element.attributes, "src");
+    if (!value)
+        throw std::logic_error("the img made of a src value has no src");
+    return value->value;
 }
 
 } // namespace
 
 std::optional<std::string> firstImageSource(std::string_view html)
 {
-    const ParsedHtml parsed(html);
-    const GumboElement *image = firstImage(parsed.output->document);
+    const std::optional<ImageTag> image = firstImageTag(html);
     if (!image)
         return std::nullopt;
-    const GumboAttribute *source = gumbo_get_attribute(&image->attributes, "src");
-    if (!source)
+    if (!image->source)
         throw std::runtime_error("the first img element has no src attribute");
-    return std::string(source->value);
+    return resolvedValue(*image->source);
 }
 
 QByteArray imageSourceData(const std::string &source, const Download &download)

@@ -15,9 +15,9 @@ namespace quillet {
 // The prefix of an inline PNG. Exact: letter case matters.
 inline constexpr std::string_view InlineImagePrefix = "data:image/png;base64,";
 
-// The src of the first img element in document order, parsed as browsers
-// parse HTML: names match in any letter case and character references are
-// resolved. Nothing when the HTML has no img element; throws
+// The src of the first img element (see firstImageTag for how it is found),
+// read as browsers read HTML: names match in any letter case and character
+// references are resolved. Nothing when the HTML has no img element; throws
 // std::runtime_error when the first one has no src (later ones are not tried).
 std::optional<std::string> firstImageSource(std::string_view html);
 

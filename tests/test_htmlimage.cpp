@@ -1,10 +1,156 @@
 #include "htmlimage.h"
 
-#include <gtest/gtest.h>
+#include "hostilehtml.h"
 
+#include <gtest/gtest.h>
+#include <gumbo.h>
+
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
+
+// What a full HTML parser makes of the text: the src of the first img
+// element of the whole tree in document order, "<no src>" for an img without
+// one, nothing without any img.
+std::optional<std::string> sourceByFullParse(const std::string &html)
+{
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    std::optional<std::string> source;
+    std::vector<const GumboNode *> pending{output->document};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_IMG) {
+            const GumboAttribute *src = gumbo_get_attribute(&node->v.element.attributes, "src");
+            source = src ? std::string(src->value) : std::string("<no src>");
+            break;
+        }
+        const GumboVector *children = nullptr;
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            children = &node->v.element.children;
+        else if (node->type == GUMBO_NODE_DOCUMENT)
+            children = &node->v.document.children;
+        if (children)
+            for (unsigned i = children->length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode *>(children->data[i]));
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return source;
+}
+
+std::optional<std::string> sourceByScan(const std::string &html)
+{
+    try {
+        return quillet::firstImageSource(html);
+    } catch (const std::runtime_error &) {
+        return std::string("<no src>");
+    }
+}
+
+struct ScanCase {
+    const char *what;
+    const char *html;
+    const char *source; // nullptr: no img
+};
+
+class FirstImageScan : public ::testing::TestWithParam<ScanCase> {};
+
+// Each case as a full parser reads it, and the scan the same.
+TEST_P(FirstImageScan, FindsWhatAFullParserFinds)
+{
+    const ScanCase c = GetParam();
+    const std::optional<std::string> expected = c.source ? std::optional<std::string>(c.source) : std::nullopt;
+    EXPECT_EQ(sourceByFullParse(c.html), expected) << c.what << " (the reference itself)";
+    EXPECT_EQ(sourceByScan(c.html), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstImageScan,
+    ::testing::Values(
+        ScanCase{"comment", "<!-- <img src=a> --><img src=b>", "b"},
+        ScanCase{"comment closed by --!>", "<!-- <img src=a> --!><img src=b>", "b"},
+        ScanCase{"empty comments", "<!--><img src=a><!---><img src=b>", "a"},
+        ScanCase{"bogus comment", "<?xml <img src=a>?><img src=b>", "b"},
+        ScanCase{"doctype", "<!DOCTYPE html \"<img src=a>\"><img src=b>", "b"},
+        ScanCase{"an img inside an attribute", "<a title=\"<img src=a>\"><img src=b>", "b"},
+        ScanCase{"> inside a quoted value", "<a title='>'<img src=a>><img src=b>", "b"},
+        ScanCase{"end tag with a quoted >", "</p title=\"><img src=a>\"><img src=b>", "b"},
+        ScanCase{"script", "<script>if (a<b) x = '<img src=a>';</script><img src=b>", "b"},
+        ScanCase{"escaped script", "<script><!--<script></script><img src=a></script>--></script><img src=b>", "b"},
+        ScanCase{"script end in any case", "<script><img src=a></SCRIPT ><img src=b>", "b"},
+        ScanCase{"style", "<style><img src=a></style><img src=b>", "b"},
+        ScanCase{"textarea", "<textarea><img src=a></textarea><img src=b>", "b"},
+        ScanCase{"title", "<title><img src=a></title><img src=b>", "b"},
+        ScanCase{"xmp, iframe, noembed, noframes",
+                 "<xmp><img src=a></xmp><iframe><img src=a></iframe><noembed><img src=a></noembed>"
+                 "<noframes><img src=a></noframes><img src=b>",
+                 "b"},
+        ScanCase{"plaintext", "<plaintext></plaintext><img src=a>", nullptr},
+        ScanCase{"noscript holds markup", "<noscript><img src=a></noscript><img src=b>", "a"},
+        ScanCase{"template content counts", "<template><img src=a></template><img src=b>", "a"},
+        ScanCase{"image is img", "<image src=a>", "a"},
+        ScanCase{"image in svg is not", "<svg><image href=x src=a></svg><img src=b>", "b"},
+        ScanCase{"img leaves svg", "<svg><g><img src=a>", "a"},
+        ScanCase{"style in svg is no raw text", "<svg><style><img src=a></style></svg>", "a"},
+        ScanCase{"svg foreignObject holds HTML", "<svg><foreignObject><image src=a>", "a"},
+        ScanCase{"math text elements hold HTML", "<math><mi><image src=a>", "a"},
+        ScanCase{"mglyph stays math", "<math><mi><mglyph><image src=a></math><img src=b>", "b"},
+        ScanCase{"CDATA in svg", "<svg><![CDATA[<img src=a>]]></svg><img src=b>", "b"},
+        ScanCase{"CDATA outside svg is a comment", "<![CDATA[<img src=a>]]><img src=b>", "b"},
+        ScanCase{"select drops img", "<select><option><img src=a></select><img src=b>", "b"},
+        ScanCase{"input ends select", "<select><input><img src=a>", "a"},
+        ScanCase{"textarea ends select", "<select><textarea><img src=a></textarea><img src=b>", "b"},
+        ScanCase{"self-closing and slashes", "<img/src=a/>", "a/"},
+        ScanCase{"first src wins", "<IMG SRC=a src=b>", "a"},
+        ScanCase{"a src without value", "<img src><img src=b>", ""},
+        ScanCase{"unclosed tag at the end", "<img src=a", nullptr},
+        ScanCase{"character references", "<img src=\"&amp&lt;&notit;&copy=x&#x41;\">", "&<&notit;&copy=xA"},
+        ScanCase{"unquoted value with quotes", "<img src=a\"b'c>", "a\"b'c"},
+        ScanCase{"line breaks in a value", "<img src=\"a\r\nb\rc\">", "a\nb\nc"}));
+
+// Random documents from the pieces that steer the tokenizer and the tree
+// builder: the scan agrees with the full parse on every one. (End tags that
+// close HTML elements around an svg, and tables, are left out: see
+// firstImageTag.)
+TEST(FirstImageScan, AgreesWithAFullParserOnRandomDocuments)
+{
+    const std::vector<std::string> pieces{
+        "<img src=a>", "<img src=\"b\">", "<image src=c>", "<IMG SRC='d'>", "<img alt=x>", "<svg>", "</svg>",
+        "<math>", "</math>", "<mi>", "<mglyph>", "<foreignObject>", "<desc>", "<title>", "<g>", "<select>",
+        "</select>", "<option>", "<input>", "<textarea>", "</textarea>", "<script>", "</script>", "<!--", "-->",
+        "<style>", "</style>", "<xmp>", "</xmp>", "<![CDATA[", "]]>", "<b>", "<p>", "<div>", "<a>",
+        "<font color=red>", "<font>", "x", " ", "<!DOCTYPE html>", "<?php ?>", "</ x>", "<a title=\">\">", "\"",
+        "'", ">", "<", "=", "src=e", "<noscript>", "<iframe>", "</iframe>", "<plaintext>",
+        "<annotation-xml encoding=text/html>", "<br>", "<img src=\"&amp;&lt\">", "<img src=f/>", "<img/src=g>",
+        "<svg/>", "<math/>", "<span>", "<li>", "<ul>", "<meta>", "<link>", "<object>", "<embed>", "<button>",
+        "<form>", "<nobr>", "<em>", "<h1>"};
+    std::mt19937 random(1);
+    int disagreements = 0;
+    for (int document = 0; document < 20000; ++document) {
+        std::string html;
+        for (int n = 1 + int(random() % 12); n > 0; --n)
+            html += pieces[random() % pieces.size()];
+        const auto expected = sourceByFullParse(html);
+        const auto found = sourceByScan(html);
+        if (found != expected && ++disagreements <= 5)
+            ADD_FAILURE() << html << "\n  full parse: " << expected.value_or("none")
+                          << "\n  scan: " << found.value_or("none");
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
+// Megabytes of what makes a full parser take minutes or overflow its stack
+// freeing the tree: the scan goes through and finds the image behind it.
+TEST(FirstImageScan, HostileShapesStillShowTheirImage)
+{
+    constexpr std::size_t Megabyte = 1 << 20;
+    EXPECT_EQ(sourceByScan(hostilehtml::nestedDivs(Megabyte)), "found");
+    EXPECT_EQ(sourceByScan(hostilehtml::nestedFormatting(Megabyte)), "found");
+    EXPECT_EQ(sourceByScan(hostilehtml::manyAttributes(Megabyte)), "found");
+    EXPECT_EQ(sourceByScan(hostilehtml::nestedSvg(Megabyte)), "found");
+}
 
 TEST(FirstImageSource, TheFirstInDocumentOrder)
 {

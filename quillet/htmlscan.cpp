@@ -1,0 +1,590 @@
+#include "htmlscan.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr bool isWhitespace(char c)
+{
+    // The input stream turns CR into LF before the tokenizer sees it.
+    return c == '\t' || c == '\n' || c == '\f' || c == ' ' || c == '\r';
+}
+
+constexpr bool isAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Whether text at `at` is `word` in any letter case (word in lower case).
+bool startsWithFolded(std::string_view text, std::size_t at, std::string_view word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower(text[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+// Tag names are short: a plain loop beats a call of memcmp.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// A short list of lower-case names, with the set of their first letters so
+// that most names are refused without a comparison.
+template <std::size_t N>
+struct NameSet {
+    std::array<std::string_view, N> names;
+    std::uint32_t firstLetters = 0;
+
+    constexpr NameSet(const std::array<std::string_view, N> &list)
+        : names(list)
+    {
+        for (const std::string_view name : list)
+            firstLetters |= letterBit(name[0]);
+    }
+
+    static constexpr std::uint32_t letterBit(char c) { return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 0u; }
+
+    bool contains(std::string_view name) const
+    {
+        if (name.empty() || !(firstLetters & letterBit(name[0])))
+            return false;
+        for (const std::string_view n : names)
+            if (sameName(name, n))
+                return true;
+        return false;
+    }
+};
+
+template <std::size_t N>
+bool isOneOf(std::string_view name, const NameSet<N> &set)
+{
+    return set.contains(name);
+}
+
+// Start tags that end svg or math content and are read as HTML again.
+constexpr NameSet<44> BreakoutTags{std::array<std::string_view, 44>{
+    "b",     "big",  "blockquote", "body",   "br",     "center", "code", "dd",   "div",  "dl",  "dt",
+    "em",    "embed", "h1",        "h2",     "h3",     "h4",     "h5",   "h6",   "head", "hr",  "i",
+    "img",   "li",   "listing",    "menu",   "meta",   "nobr",   "ol",   "p",    "pre",  "ruby", "s",
+    "small", "span", "strike",     "strong", "sub",    "sup",    "table", "tt",  "u",    "ul",  "var"}};
+
+// Start tags that end a select element: it closes, and they are read anew.
+constexpr NameSet<11> SelectEnders{std::array<std::string_view, 11>{
+    "caption", "input", "keygen", "table", "tbody", "td", "textarea", "tfoot", "th", "thead", "tr"}};
+
+// HTML start tags that never make the current node: elements without
+// content, and html, head and body, which are open already.
+constexpr NameSet<21> NeverCurrent{std::array<std::string_view, 21>{
+    "area", "base",  "basefont", "bgsound", "body",   "br",   "col",  "embed", "frame",  "head", "hr",
+    "html", "image", "img",      "input",   "keygen", "link", "meta", "param", "source", "track"}};
+
+constexpr NameSet<5> RawTextTags{std::array<std::string_view, 5>{"iframe", "noembed", "noframes", "style", "xmp"}};
+
+constexpr NameSet<5> MathTextIntegrationPoints{std::array<std::string_view, 5>{"mi", "mn", "mo", "ms", "mtext"}};
+
+std::uint32_t nameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return hash;
+}
+
+struct Attribute {
+    std::string_view raw;
+    char quote = '\0';
+};
+
+// One tag as the tokenizer reads it. Only the attributes that decide
+// something here are kept, each at its first occurrence.
+struct Tag {
+    std::string_view name; // in lower case: the text itself, or a lowered copy
+    bool end = false;
+    bool selfClosing = false;
+    std::optional<Attribute> src;
+    bool fontAttribute = false; // color, face or size: a font that breaks out
+    std::optional<Attribute> encoding;
+};
+
+class Scanner
+{
+public:
+    explicit Scanner(std::string_view html)
+        : _text(html)
+    {
+    }
+
+    std::optional<ImageTag> run();
+
+private:
+    enum class Namespace : std::uint8_t { Svg, Math };
+
+    // An open svg or math element. An integration point holds HTML.
+    struct ForeignElement {
+        std::uint32_t hash;
+        Namespace space;
+        bool integration;
+        // math mi, mo, mn, ms, mtext: mglyph and malignmark stay math there.
+        bool mathText;
+        // An integration point that has an HTML element open in it.
+        bool holdsHtml = false;
+        // Elements of one name nested in one another share an entry, so
+        // megabytes of nesting take no memory to speak of.
+        std::uint32_t count = 1;
+    };
+
+    // Reads a tag from _at, which is just after "<" or "</". False when the
+    // text ends inside it: such a tag is no tag at all.
+    bool readTag(Tag &tag);
+    void readAttributes(Tag &tag, bool &complete);
+    void keepAttribute(Tag &tag, std::string_view name, Attribute value);
+
+    std::optional<ImageTag> startTag(const Tag &tag);
+    void endTag(const Tag &tag);
+    void pushForeign(const Tag &tag, Namespace space);
+
+    // The text states after a start tag; each returns at the end tag that
+    // ends it, or at the end of the text.
+    void skipRawText(std::string_view name);
+    void skipScript();
+    // Whether "</name" followed by a delimiter starts at _at.
+    bool atEndTagOf(std::string_view name) const;
+    bool atDelimiterAfter(std::size_t at) const;
+    // Reads the end tag at _at (which starts with "</") and discards it.
+    void consumeEndTag();
+
+    void skipComment();
+    void skipTo(char c);
+
+    bool foreignContent() const { return !_foreign.empty() && !_foreign.back().integration; }
+
+    std::string_view _text;
+    std::size_t _at = 0;
+    bool _inSelect = false;
+    bool _plainText = false;
+    std::vector<ForeignElement> _foreign;
+    std::string _tagName;
+    std::string _attributeName;
+};
+
+std::optional<ImageTag> Scanner::run()
+{
+    const std::size_t n = _text.size();
+    while (!_plainText) {
+        const std::size_t open = _text.find('<', _at);
+        if (open == std::string_view::npos || open + 1 >= n)
+            return std::nullopt;
+        _at = open + 1;
+        const char c = _text[_at];
+        if (c == '!') {
+            ++_at;
+            if (_text.substr(_at, 2) == "--") {
+                _at += 2;
+                skipComment();
+            } else if (!_foreign.empty() && !_foreign.back().holdsHtml && _text.substr(_at, 7) == "[CDATA[") {
+                // CDATA sections exist only where an svg or math element is
+                // the current node.
+                const std::size_t end = _text.find("]]>", _at + 7);
+                _at = end == std::string_view::npos ? n : end + 3;
+            } else {
+                // A doctype or a bogus comment: both end at the first ">".
+                skipTo('>');
+            }
+        } else if (c == '/') {
+            ++_at;
+            if (_at >= n)
+                return std::nullopt;
+            if (isAlpha(_text[_at])) {
+                Tag tag;
+                tag.end = true;
+                if (!readTag(tag))
+                    return std::nullopt;
+                endTag(tag);
+            } else if (_text[_at] == '>') {
+                ++_at;
+            } else {
+                skipTo('>');
+            }
+        } else if (c == '?') {
+            skipTo('>');
+        } else if (isAlpha(c)) {
+            Tag tag;
+            if (!readTag(tag))
+                return std::nullopt;
+            if (std::optional<ImageTag> image = startTag(tag))
+                return image;
+        }
+        // Any other character after "<" leaves it as text.
+    }
+    return std::nullopt;
+}
+
+void Scanner::skipTo(char c)
+{
+    const std::size_t end = _text.find(c, _at);
+    _at = end == std::string_view::npos ? _text.size() : end + 1;
+}
+
+void Scanner::skipComment()
+{
+    // "<!-->" and "<!--->" end at once; otherwise "-->" or "--!>" ends it.
+    if (_text.substr(_at, 1) == ">") {
+        _at += 1;
+        return;
+    }
+    if (_text.substr(_at, 2) == "->") {
+        _at += 2;
+        return;
+    }
+    for (std::size_t dashes = _text.find("--", _at); dashes != std::string_view::npos;
+         dashes = _text.find("--", dashes + 1)) {
+        if (_text.substr(dashes + 2, 1) == ">") {
+            _at = dashes + 3;
+            return;
+        }
+        if (_text.substr(dashes + 2, 2) == "!>") {
+            _at = dashes + 4;
+            return;
+        }
+    }
+    _at = _text.size();
+}
+
+bool Scanner::readTag(Tag &tag)
+{
+    const std::size_t n = _text.size();
+    const std::size_t start = _at;
+    bool upper = false;
+    while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>') {
+        upper |= _text[_at] >= 'A' && _text[_at] <= 'Z';
+        ++_at;
+    }
+    tag.name = _text.substr(start, _at - start);
+    if (upper) {
+        _tagName.assign(tag.name);
+        for (char &c : _tagName)
+            c = lower(c);
+        tag.name = _tagName;
+    }
+    bool complete = false;
+    readAttributes(tag, complete);
+    return complete;
+}
+
+void Scanner::keepAttribute(Tag &tag, std::string_view name, Attribute value)
+{
+    if (sameName(name, "src")) {
+        if (!tag.src)
+            tag.src = value;
+    } else if (sameName(name, "color") || sameName(name, "face") || sameName(name, "size")) {
+        tag.fontAttribute = true;
+    } else if (sameName(name, "encoding")) {
+        if (!tag.encoding)
+            tag.encoding = value;
+    }
+}
+
+void Scanner::readAttributes(Tag &tag, bool &complete)
+{
+    const std::size_t n = _text.size();
+    while (_at < n) {
+        const char c = _text[_at];
+        if (isWhitespace(c)) {
+            ++_at;
+            continue;
+        }
+        if (c == '>') {
+            ++_at;
+            complete = true;
+            return;
+        }
+        if (c == '/') {
+            ++_at;
+            if (_at < n && _text[_at] == '>') {
+                ++_at;
+                tag.selfClosing = true;
+                complete = true;
+                return;
+            }
+            continue;
+        }
+        // An attribute name; a leading "=" belongs to it.
+        _attributeName.clear();
+        _attributeName.push_back(lower(c));
+        ++_at;
+        while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>' && _text[_at] != '=')
+            _attributeName.push_back(lower(_text[_at++]));
+        while (_at < n && isWhitespace(_text[_at]))
+            ++_at;
+        if (_at >= n || _text[_at] != '=') {
+            keepAttribute(tag, _attributeName, {});
+            continue;
+        }
+        ++_at;
+        while (_at < n && isWhitespace(_text[_at]))
+            ++_at;
+        if (_at >= n)
+            return;
+        Attribute value;
+        const char first = _text[_at];
+        if (first == '"' || first == '\'') {
+            const std::size_t close = _text.find(first, _at + 1);
+            if (close == std::string_view::npos)
+                return;
+            value = {_text.substr(_at + 1, close - _at - 1), first};
+            _at = close + 1;
+        } else if (first == '>') {
+            // A missing value: the tag ends here with an empty one.
+        } else {
+            const std::size_t start = _at;
+            while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '>')
+                ++_at;
+            value = {_text.substr(start, _at - start), '\0'};
+        }
+        keepAttribute(tag, _attributeName, value);
+    }
+}
+
+bool Scanner::atDelimiterAfter(std::size_t at) const
+{
+    return at < _text.size() && (isWhitespace(_text[at]) || _text[at] == '/' || _text[at] == '>');
+}
+
+bool Scanner::atEndTagOf(std::string_view name) const
+{
+    return _text.substr(_at, 2) == "</" && startsWithFolded(_text, _at + 2, name)
+           && atDelimiterAfter(_at + 2 + name.size());
+}
+
+void Scanner::consumeEndTag()
+{
+    _at += 2;
+    Tag tag;
+    tag.end = true;
+    if (!readTag(tag))
+        _at = _text.size();
+}
+
+void Scanner::skipRawText(std::string_view name)
+{
+    for (;;) {
+        const std::size_t open = _text.find("</", _at);
+        if (open == std::string_view::npos) {
+            _at = _text.size();
+            return;
+        }
+        _at = open;
+        if (atEndTagOf(name)) {
+            consumeEndTag();
+            return;
+        }
+        _at = open + 2;
+    }
+}
+
+void Scanner::skipScript()
+{
+    // Script data, and its escaped and double-escaped text: "<!--" escapes,
+    // "<script" inside the escape escapes twice, "</script" undoes that, and
+    // "-->" ends either escape. Only "</script" outside a double escape ends
+    // the element.
+    enum { Data, Escaped, DoubleEscaped } state = Data;
+    int dashes = 0; // consecutive "-" just read inside an escape
+    const std::size_t n = _text.size();
+    while (_at < n) {
+        const char c = _text[_at];
+        if (state == Data) {
+            const std::size_t open = _text.find('<', _at);
+            if (open == std::string_view::npos)
+                break;
+            _at = open;
+            if (atEndTagOf("script")) {
+                consumeEndTag();
+                return;
+            }
+            if (_text.substr(_at, 4) == "<!--") {
+                _at += 4;
+                state = Escaped;
+                dashes = 2;
+                continue;
+            }
+            ++_at;
+            continue;
+        }
+        if (c == '-') {
+            ++dashes;
+            ++_at;
+            continue;
+        }
+        if (c == '>' && dashes >= 2) {
+            state = Data;
+            ++_at;
+            continue;
+        }
+        dashes = 0;
+        if (c == '<') {
+            if (state == Escaped && atEndTagOf("script")) {
+                consumeEndTag();
+                return;
+            }
+            if (state == Escaped && startsWithFolded(_text, _at + 1, "script") && atDelimiterAfter(_at + 7)) {
+                state = DoubleEscaped;
+                _at += 7;
+                continue;
+            }
+            if (state == DoubleEscaped && atEndTagOf("script")) {
+                state = Escaped;
+                _at += 8;
+                continue;
+            }
+        }
+        ++_at;
+    }
+    _at = n;
+}
+
+void Scanner::pushForeign(const Tag &tag, Namespace space)
+{
+    if (tag.selfClosing)
+        return;
+    bool integration = false;
+    bool mathText = false;
+    if (space == Namespace::Svg) {
+        integration = sameName(tag.name, "foreignobject") || sameName(tag.name, "desc") || sameName(tag.name, "title");
+    } else if (sameName(tag.name, "annotation-xml")) {
+        if (tag.encoding) {
+            std::string encoding;
+            for (const char c : tag.encoding->raw)
+                encoding.push_back(lower(c));
+            integration = encoding == "text/html" || encoding == "application/xhtml+xml";
+        }
+    } else {
+        mathText = integration = isOneOf(tag.name, MathTextIntegrationPoints);
+    }
+    const std::uint32_t hash = nameHash(tag.name);
+    if (!integration && !_foreign.empty() && !_foreign.back().integration && _foreign.back().hash == hash
+        && _foreign.back().space == space && _foreign.back().count < UINT32_MAX) {
+        ++_foreign.back().count;
+        return;
+    }
+    _foreign.push_back({hash, space, integration, mathText});
+}
+
+std::optional<ImageTag> Scanner::startTag(const Tag &tag)
+{
+    const std::string_view name = tag.name;
+    if (_inSelect) {
+        if (sameName(name, "select")) {
+            _inSelect = false;
+            return std::nullopt;
+        }
+        if (sameName(name, "template")) {
+            // Its content is read as body content again.
+            _inSelect = false;
+            return std::nullopt;
+        }
+        if (sameName(name, "script")) {
+            skipScript();
+            return std::nullopt;
+        }
+        if (!isOneOf(name, SelectEnders))
+            return std::nullopt; // dropped, img and image included
+        _inSelect = false;
+    }
+
+    if (!_foreign.empty() && _foreign.back().mathText && (sameName(name, "mglyph") || sameName(name, "malignmark"))) {
+        pushForeign(tag, Namespace::Math);
+        return std::nullopt;
+    }
+    if (foreignContent()) {
+        const bool breakout = isOneOf(name, BreakoutTags) || (sameName(name, "font") && tag.fontAttribute);
+        if (!breakout) {
+            pushForeign(tag, _foreign.back().space);
+            return std::nullopt;
+        }
+        while (!_foreign.empty() && !_foreign.back().integration)
+            _foreign.pop_back();
+    }
+
+    if (!_foreign.empty() && !isOneOf(name, NeverCurrent))
+        _foreign.back().holdsHtml = true;
+    if (sameName(name, "img") || sameName(name, "image"))
+        return ImageTag{tag.src ? std::optional<ImageSourceText>(ImageSourceText{tag.src->raw, tag.src->quote})
+                                : std::nullopt};
+    if (sameName(name, "svg"))
+        pushForeign(tag, Namespace::Svg);
+    else if (sameName(name, "math"))
+        pushForeign(tag, Namespace::Math);
+    else if (sameName(name, "select"))
+        _inSelect = true;
+    // A self-closing "/>" changes nothing for these: their text follows all
+    // the same.
+    if (sameName(name, "script"))
+        skipScript();
+    else if (isOneOf(name, RawTextTags) || sameName(name, "title") || sameName(name, "textarea"))
+        skipRawText(std::string(name)); // a copy: the name may live in _tagName, which the end tag reuses
+    else if (sameName(name, "plaintext"))
+        _plainText = true;
+    return std::nullopt;
+}
+
+void Scanner::endTag(const Tag &tag)
+{
+    if (_inSelect) {
+        // Table end tags end it only inside a table, which is not tracked.
+        if (sameName(tag.name, "select"))
+            _inSelect = false;
+        return;
+    }
+    if (_foreign.empty())
+        return;
+    const std::uint32_t hash = nameHash(tag.name);
+    if (!foreignContent()) {
+        // Inside an integration point only its own end tag leaves it.
+        if (_foreign.back().hash == hash)
+            _foreign.pop_back();
+        return;
+    }
+    // The nearest open element of that name, within reach: a search bounded
+    // so that mismatched end tags in deep nesting stay cheap. It may close
+    // the integration point that holds this content, no further.
+    constexpr std::size_t Reach = 256;
+    for (std::size_t i = _foreign.size(), looked = 0; i-- > 0 && looked < Reach; ++looked) {
+        if (_foreign[i].hash == hash) {
+            _foreign.resize(i + 1);
+            if (--_foreign.back().count == 0)
+                _foreign.pop_back();
+            return;
+        }
+        if (_foreign[i].integration)
+            return;
+    }
+}
+
+} // namespace
+
+std::optional<ImageTag> firstImageTag(std::string_view html)
+{
+    return Scanner(html).run();
+}
+
+} // namespace quillet
