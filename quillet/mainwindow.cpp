@@ -173,8 +173,11 @@ void MainWindow::paste()
     const bool hasImage = data->hasImage();
     const bool hasHtml = data->hasHtml();
     const QString html = hasHtml ? data->html() : QString();
+    // The data afresh, as QClipboard::image() takes it: what was read above
+    // may be gone by now.
     if (hasImage)
-        picker->setImage(clipboard->image());
+        if (const QMimeData *current = clipboard->mimeData())
+            picker->loadFromMimeImage(*current);
     if (hasHtml)
         picker->loadFromHTML(html);
 }

@@ -2,6 +2,7 @@
 
 #include "download.h"
 #include "htmlimage.h"
+#include "imagelimit.h"
 #include "programdirectory.h"
 
 #include <QDragEnterEvent>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QPixmap>
 
 #include <cmath>
 #include <exception>
@@ -125,10 +125,15 @@ void PickableColorLabel::setDownloader(Downloader downloader)
 void PickableColorLabel::_showImageData(const QByteArray &data)
 {
     // The format comes from the data itself. Data that does not decode
-    // leaves the pixmap null, and the picture becomes empty.
-    QPixmap pixmap;
-    pixmap.loadFromData(data);
-    setImage(pixmap.toImage());
+    // gives the null image, and the picture becomes empty; an image too large
+    // to take throws.
+    setImage(quillet::decodeUntrustedImage(data));
+}
+
+void PickableColorLabel::loadFromMimeImage(const QMimeData &data)
+{
+    guarded("cannot take the image", "Attempted to load unsupported image binary.",
+            [&] { setImage(quillet::untrustedImageOf(data)); });
 }
 
 void PickableColorLabel::loadFromHTML(const QString &html)
@@ -164,7 +169,7 @@ void PickableColorLabel::dropEvent(QDropEvent *event)
     QWidget::dropEvent(event);
     const QMimeData *data = event->mimeData();
     if (data->hasImage())
-        setImage(qvariant_cast<QImage>(data->imageData()));
+        loadFromMimeImage(*data);
     if (data->hasHtml())
         loadFromHTML(data->html());
 }

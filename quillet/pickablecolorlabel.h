@@ -12,6 +12,7 @@
 
 class QDragEnterEvent;
 class QDropEvent;
+class QMimeData;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -54,6 +55,11 @@ public:
     // show as an empty picture. Failures as above, with the line
     // "Attempted to load unsupported image binary.".
     void loadFromBinary(const QByteArray &data);
+    // Shows the image that a drop or the clipboard carries. Pasted, dropped
+    // and downloaded images over quillet::LargestUntrustedImageBytes decoded
+    // are refused like any failure here, with the line "Attempted to load
+    // unsupported image binary.".
+    void loadFromMimeImage(const QMimeData &data);
 
     // Fetches an image URL for loadFromHTML; by default an HTTP GET within
     // the download module's limits. Tests hand in one with other limits.

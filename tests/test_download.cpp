@@ -20,17 +20,6 @@ QByteArray zlibStream(const QByteArray &data)
     return qCompress(data, 9).mid(4); // drops Qt's length prefix
 }
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 QByteArray littleEndian(quint32 value)
 {
     QByteArray bytes;

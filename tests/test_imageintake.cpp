@@ -1,6 +1,7 @@
 #include "pickablecolorlabel.h"
 
 #include "download.h"
+#include "foreignmimedata.h"
 #include "testimages.h"
 #include "testserver.h"
 
@@ -8,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QTcpServer>
 
@@ -218,6 +220,40 @@ TEST_F(ImageIntakeTest, Binary)
     EXPECT_TRUE(garbage.image.isNull());
 }
 
+// A PNG of a few dozen bytes that would take 977 MiB decoded, from every
+// intake that takes data without the user choosing a file: refused, with the
+// failure lines, and the picture stays. Open's own, larger limit (set by the
+// main window for the whole process) makes no difference.
+TEST_F(ImageIntakeTest, ImageBombsAreRefusedEverywhere)
+{
+    const QByteArray bomb = pngAnnouncing(16000, 16000);
+    const TestServer server({{"/bomb.png", TestServer::ok("image/png", bomb)}});
+    const std::string binaryLine = "Attempted to load unsupported image binary.\n";
+    const int qtLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+
+    const Outcome binary = run([&] { picker.loadFromBinary(bomb); });
+    EXPECT_EQ(binary.out, binaryLine);
+    EXPECT_NE(binary.err.find("16000 x 16000"), std::string::npos) << binary.err;
+    EXPECT_EQ(binary.image, before);
+
+    expectFailure(loadHtml(QStringLiteral("<img src=\"%1\">").arg(inlinePng(bomb))), "inline");
+    expectFailure(loadHtml(QStringLiteral("<img src=\"%1\">").arg(QString::fromStdString(server.url("/bomb.png")))),
+                  "downloaded");
+
+    const ForeignImageData dropped(QStringLiteral("image/png"), bomb);
+    const Outcome drop = run([&] { picker.loadFromMimeImage(dropped); });
+    EXPECT_EQ(drop.out, binaryLine);
+    EXPECT_NE(drop.err.find("256 MiB"), std::string::npos) << drop.err;
+    EXPECT_EQ(drop.image, before);
+
+    const ForeignImageData small(QStringLiteral("image/png"), pngBytes(5, 8));
+    const Outcome taken = run([&] { picker.loadFromMimeImage(small); });
+    expectSilent(taken, "a small image");
+    EXPECT_EQ(taken.image.size(), QSize(5, 8));
+    QImageReader::setAllocationLimit(qtLimit);
+}
+
 // Drags and drops as the window system delivers them.
 class DragAndDrop : public ImageIntakeTest
 {
@@ -271,6 +307,14 @@ TEST_F(DragAndDrop, AnImage)
     const Outcome outcome = drop(data);
     expectSilent(outcome, "image");
     EXPECT_EQ(outcome.image.size(), QSize(2, 9));
+}
+
+TEST_F(DragAndDrop, AnotherProgramsImageBombIsRefused)
+{
+    ForeignImageData data(QStringLiteral("image/png"), pngAnnouncing(16000, 16000));
+    const Outcome outcome = drop(data);
+    EXPECT_EQ(outcome.out, "Attempted to load unsupported image binary.\n");
+    EXPECT_EQ(outcome.image, before);
 }
 
 TEST_F(DragAndDrop, Html)

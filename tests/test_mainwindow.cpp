@@ -1,9 +1,11 @@
 #include "mainwindow.h"
 
 #include "colormaptext.h"
+#include "foreignmimedata.h"
 #include "mouse.h"
 #include "programdirectory.h"
 #include "programdirectoryoverride.h"
+#include "testimages.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -451,6 +453,27 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"plain text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false},
         PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false},
         PasteCase{"file names", false, nullptr, nullptr, true, {}, false}));
+
+// Another program's PNG on the clipboard that would take 977 MiB decoded:
+// refused, although Open takes images up to 1 GiB.
+TEST_F(MainWindowTest, PastedImageBombsAreRefused)
+{
+    QGuiApplication::clipboard()->setMimeData(
+        new ForeignImageData(QStringLiteral("image/png"), pngAnnouncing(16000, 16000)));
+    const QImage before = window.picker->_image;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    window.actionPaste->trigger();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "Attempted to load unsupported image binary.\n");
+    EXPECT_NE(err.find("16000 x 16000"), std::string::npos) << err;
+    EXPECT_EQ(window.picker->_image, before);
+
+    QGuiApplication::clipboard()->setMimeData(new ForeignImageData(QStringLiteral("image/png"), pngBytes(6, 2)));
+    window.actionPaste->trigger();
+    EXPECT_EQ(window.picker->_image.size(), QSize(6, 2));
+}
 
 // The program itself, started from a directory whose data files lack the
 // shader template (or hold a broken one): it stops at once with a report.
