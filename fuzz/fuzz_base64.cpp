@@ -1,5 +1,5 @@
-// The lenient Base64 decoder against a plain reading of its rules: keep the
-// alphabet and "=", cut where padding completes a group, and hand the rest,
+// The lenient Base64 decoder against a plain reading of its rules: refuse
+// any text with a byte outside ASCII, keep the alphabet and "=", cut where padding completes a group, and hand the rest,
 // padded, to Qt's strict decoder. Both accept and refuse the same texts, and
 // give the same bytes.
 #include "base64.h"
@@ -22,11 +22,12 @@ bool inAlphabet(char c)
 
 std::optional<QByteArray> reference(std::string_view text)
 {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
     QByteArray data;      // the data characters so far
     char last = 0;        // the last symbol kept: a data character or "="
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return std::nullopt;
         if (inAlphabet(c)) {
             data += c;
         } else if (c == '=') {

@@ -22,6 +22,11 @@ constexpr std::array<int, 128> makeAlphabet()
 
 constexpr std::array<int, 128> Alphabet = makeAlphabet();
 
+std::runtime_error nonAscii(std::size_t offset)
+{
+    return std::runtime_error("Base64 text holds a non-ASCII character at offset " + std::to_string(offset));
+}
+
 } // namespace
 
 QByteArray decodeBase64Leniently(std::string_view text)
@@ -34,7 +39,7 @@ QByteArray decodeBase64Leniently(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80)
-            throw std::runtime_error("Base64 text holds a non-ASCII character at offset " + std::to_string(i));
+            throw nonAscii(i);
         if (byte == '=') {
             // "=" after two or three data characters may complete the group.
             if (inGroup >= 2 && inGroup + ++padding >= 4) {
@@ -44,6 +49,10 @@ QByteArray decodeBase64Leniently(std::string_view text)
                     data.append(char(group >> 10));
                     data.append(char((group >> 2) & 0xff));
                 }
+                // What follows is ignored, but must be ASCII all the same.
+                for (std::size_t j = i + 1; j < text.size(); ++j)
+                    if (static_cast<unsigned char>(text[j]) >= 0x80)
+                        throw nonAscii(j);
                 return data;
             }
             continue;

@@ -14,7 +14,8 @@ namespace quillet {
 //     Characters skipped between the two "=" do not break the pair.
 //   - Any other "=" is skipped.
 // Throws std::runtime_error for a text that ends inside a group (one to three
-// data characters without completing padding) or holds a non-ASCII byte.
+// data characters without completing padding) or holds a non-ASCII byte
+// anywhere, after the padding too.
 // An empty text is empty data.
 QByteArray decodeBase64Leniently(std::string_view text);
 

@@ -49,9 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"non-ASCII character", "UXVp\xc3\xa9" "bGxl", std::nullopt},
         Case{"non-ASCII at the end", "UXVp\xff", std::nullopt}));
 
-TEST(LenientBase64, NonAsciiAfterTheEndIsNeverRead)
+TEST(LenientBase64, NonAsciiAfterThePaddingIsAFailureToo)
 {
-    EXPECT_EQ(quillet::decodeBase64Leniently("UXVpbGw=\xff").toStdString(), "Quill");
+    EXPECT_THROW(quillet::decodeBase64Leniently("UXVpbGw=\xff"), std::runtime_error);
+    EXPECT_THROW(quillet::decodeBase64Leniently("UXVpbGxldA==ignored, but \xc3\xa9"), std::runtime_error);
 }
 
 TEST(LenientBase64, RoundTripsEveryByte)
