@@ -1,10 +1,14 @@
 #include "download.h"
 
+#include "reporttext.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -48,17 +52,69 @@ void set(CURL *curl, CURLoption option, Value value)
 
 } // namespace
 
+std::optional<std::string> httpUrlOf(std::string_view source)
+{
+    // Leading and trailing C0 controls and spaces go; tabs and line breaks
+    // inside are removed.
+    while (!source.empty() && std::uint8_t(source.front()) <= 0x20)
+        source.remove_prefix(1);
+    while (!source.empty() && std::uint8_t(source.back()) <= 0x20)
+        source.remove_suffix(1);
+    std::string url;
+    for (const char c : source)
+        if (c != '\t' && c != '\n' && c != '\r')
+            url += c;
+
+    const std::size_t colon = url.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    std::string scheme = url.substr(0, colon);
+    for (char &c : scheme)
+        c = char(std::tolower(std::uint8_t(c)));
+    if ((scheme != "http" && scheme != "https") || url.compare(colon + 1, 2, "//") != 0)
+        return std::nullopt;
+    const std::size_t authorityStart = colon + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", authorityStart), url.size());
+
+    // Path, query and fragment: what may stand in a URL as it is stays;
+    // anything else is percent-encoded as UTF-8 bytes, a "%" that starts no
+    // escape included.
+    std::string normalised = scheme + "://" + url.substr(authorityStart, authorityEnd - authorityStart);
+    constexpr std::string_view Kept = "-._~:/?#@!$&'()*+,;=";
+    bool inFragment = false;
+    for (std::size_t i = authorityEnd; i < url.size(); ++i) {
+        const auto c = std::uint8_t(url[i]);
+        const bool hexFollows = i + 2 < url.size() && std::isxdigit(std::uint8_t(url[i + 1]))
+                                && std::isxdigit(std::uint8_t(url[i + 2]));
+        const bool fragmentStart = c == '#' && !inFragment;
+        if (std::isalnum(c) || (c < 0x80 && Kept.find(char(c)) != std::string_view::npos && (c != '#' || fragmentStart))
+            || (c == '%' && hexFollows)) {
+            normalised += char(c);
+        } else {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            normalised += '%';
+            normalised += Hex[c >> 4];
+            normalised += Hex[c & 0xf];
+        }
+        inFragment = inFragment || fragmentStart;
+    }
+
+    const QUrl parsed(QString::fromUtf8(normalised.data(), qsizetype(normalised.size())), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return std::nullopt;
+    return normalised;
+}
+
 bool isHttpUrl(std::string_view url)
 {
-    const QUrl parsed(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode);
-    return parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty()
-           && (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
+    return httpUrlOf(url).has_value();
 }
 
 QByteArray download(const std::string &url, const DownloadOptions &options)
 {
-    if (!isHttpUrl(url))
-        throw std::runtime_error("not an absolute http or https URL: \"" + url + "\"");
+    const std::optional<std::string> normalised = httpUrlOf(url);
+    if (!normalised)
+        throw std::runtime_error("not an absolute http or https URL: " + quotedUrl(url));
     initialiseCurlOnce();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle)
@@ -69,7 +125,7 @@ QByteArray download(const std::string &url, const DownloadOptions &options)
     Body body{{}, limits.maxBodyBytes};
     char error[CURL_ERROR_SIZE] = {};
     set(curl, CURLOPT_ERRORBUFFER, error);
-    set(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_URL, normalised->c_str());
     set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     set(curl, CURLOPT_FOLLOWLOCATION, 1L);
     set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -92,10 +148,10 @@ QByteArray download(const std::string &url, const DownloadOptions &options)
 
     const CURLcode code = curl_easy_perform(curl);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        throw std::runtime_error("download of " + url + " refused: the body is larger than "
+        throw std::runtime_error("download of " + quotedUrl(url) + " refused: the body is larger than "
                                  + std::to_string(limits.maxBodyBytes) + " bytes");
     if (code != CURLE_OK)
-        throw std::runtime_error("download of " + url + " failed: "
+        throw std::runtime_error("download of " + quotedUrl(url) + " failed: "
                                  + (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))));
     return body.data;
 }

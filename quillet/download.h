@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,17 @@ struct DownloadOptions {
     std::string trustedCertificates;
 };
 
-// Whether the text is an absolute http or https URL with a host.
+// The URL that an img src names, read as browsers read it: C0 controls and
+// spaces around it go, tabs and line breaks inside are removed, and in the
+// path, query and fragment every character that may not stand in a URL as
+// it is (spaces, quotes, "<>", "{}", "|", "^", "`", "[]", a "%" that starts
+// no escape, anything outside ASCII) is percent-encoded. Nothing for
+// anything but an absolute http or https URL with a host: relative URLs and
+// every other scheme are refused.
+std::optional<std::string> httpUrlOf(std::string_view source);
 bool isHttpUrl(std::string_view url);
 
-// The body of an HTTP GET of an absolute http or https URL, with any content
+// The body of an HTTP GET of the URL httpUrlOf makes of `url`, with any content
 // encoding (gzip, deflate, ...) undone. Redirects are followed, to http and
 // https only, at most 10; certificates and host names are verified; the
 // status code is not looked at, so an error page is a body like any other.

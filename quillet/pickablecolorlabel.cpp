@@ -4,6 +4,7 @@
 #include "htmlimage.h"
 #include "imagelimit.h"
 #include "programdirectory.h"
+#include "reporttext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -40,7 +41,8 @@ void guarded(const char *what, const char *line, Intake intake)
     try {
         intake();
     } catch (const std::exception &error) {
-        std::cerr << "quillet: " << what << ": " << error.what() << std::endl;
+        // The report may quote a web page or a server: never raw to the terminal.
+        std::cerr << "quillet: " << what << ": " << quillet::printable(error.what()) << std::endl;
         std::cout << line << std::endl;
     }
 }

@@ -99,6 +99,7 @@ protected:
     HtmlIntake()
         : server({{"/picture.png", TestServer::ok("image/png", Png)},
                   {"/query?a=1&b=2", TestServer::ok("image/png", pngBytes(4, 4))},
+                  {"/odd%20name?a=x%7Cy&b=%7B1%7D", TestServer::ok("image/png", pngBytes(2, 5))},
                   {"/missing", TestServer::status(404, "Not Found", "text/html", "<html><body>gone</body></html>")}})
     {
     }
@@ -169,7 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"ftp URL", "<img src=\"ftp://127.0.0.1/picture.png\">", HtmlCase::Failure},
         HtmlCase{"downloaded PNG", "<img src=\"{server}/picture.png\">", HtmlCase::Shown, {3, 2}},
         HtmlCase{"&amp; in the URL", "<img src=\"{server}/query?a=1&amp;b=2\">", HtmlCase::Shown, {4, 4}},
-        HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::Empty}));
+        HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::Empty},
+        HtmlCase{"a URL as browsers take it", "<img src=\" {server}/odd name?a=x|y&b={1}\n\">", HtmlCase::Shown,
+                 {2, 5}}));
+
+// A report quotes the page's URL: escape sequences in it must not reach the
+// terminal, and a URL of megabytes must not become a line of megabytes.
+TEST_F(ImageIntakeTest, ReportsAreSafeForTheTerminal)
+{
+    // Character references reach control characters that the HTML itself
+    // could not carry.
+    const QString hostile = QStringLiteral("picture&#x1b;[31m&#27;]0;title&#7;.png") + QString(7 << 20, u'x');
+    const Outcome outcome = loadHtml(QStringLiteral("<img src=\"%1\">").arg(hostile));
+    expectFailure(outcome, "a relative URL");
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err.substr(0, 300);
+    EXPECT_EQ(outcome.err.find('\x07'), std::string::npos);
+    EXPECT_NE(outcome.err.find("picture\\x1b[31m"), std::string::npos) << outcome.err.substr(0, 300);
+    EXPECT_LT(outcome.err.size(), 1000u);
+}
 
 TEST_F(ImageIntakeTest, FailedDownloadsKeepThePicture)
 {
