@@ -1,6 +1,7 @@
 #!/bin/sh
 # The real program under the test command's X server, driven as a user drives
-# it: a pick, Copy of a code form and of a colour map, Paste of a picture, Quit.
+# it: a pick, Copy of a code form and of a colour map, Paste of a picture and
+# of HTML, Quit.
 # Usage: end_to_end.sh <quillet executable>
 set -u
 program=$1
@@ -84,6 +85,25 @@ sleep 0.3
 xdotool key --window "$window" Up ctrl+c
 clipboard_is "#12ab34" || fail "the pasted picture is not what the picker shows"
 echo "pasted a picture, picked #12ab34"
+
+# Paste HTML as a browser puts it on the clipboard: UTF-8 text around an
+# inline PNG of another colour.
+kill $server 2>/dev/null
+convert -size 40x30 "xc:#5a3cc8" "$work/inline.png"
+{
+    printf '<meta charset="utf-8"><p>Caf\303\251 \342\200\224 na\303\257ve</p>'
+    printf '<img alt="\303\251t\303\251" src="data:image/png;base64,%s">' "$(base64 -w 76 "$work/inline.png")"
+} >"$work/paste.html"
+xclip -quiet -selection clipboard -t text/html -i "$work/paste.html" 2>/dev/null &
+server=$!
+sleep 0.3
+xdotool key --window "$window" ctrl+v
+sleep 0.5
+xdotool mousemove --window "$window" 300 300 click 1
+sleep 0.3
+xdotool key --window "$window" ctrl+c
+clipboard_is "#5a3cc8" || fail "the picture of the pasted HTML is not what the picker shows"
+echo "pasted HTML, picked #5a3cc8"
 
 xdotool key --window "$window" ctrl+q
 for _ in $(seq 50); do
