@@ -142,21 +142,43 @@ QOpenGLFunctions_2_0 *GradientPreview::_functions()
     return gl;
 }
 
-void GradientPreview::resizeGL(int w, int h)
+GradientPreview::~GradientPreview()
 {
-    const qreal ratio = window()->devicePixelRatio();
-    const int width = int(w * ratio);
-    const int height = int(h * ratio);
-    if (_shader != 0) {
-        if (QOpenGLFunctions_2_0 *gl = _functions()) {
-            gl->glViewport(0, 0, width, height);
-            gl->glUniform2f(_resolutionLocation, GLfloat(width), GLfloat(height));
-        }
-    }
-    update();
+    _releaseGL();
 }
 
-void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
+QSize GradientPreview::_deviceSize() const
+{
+    // The framebuffer's own size: the widget's size times the pixel ratio,
+    // rounded as the toolkit rounds it when it makes the framebuffer. At a
+    // ratio of 1.5 a 21 x 11 widget has 32 x 17 device pixels, every one of
+    // which the rectangle must cover.
+    return size() * devicePixelRatio();
+}
+
+void GradientPreview::initializeGL()
+{
+    // A new context, the first or after a move to another window: ids of
+    // the old one mean nothing here.
+    _shader = 0;
+    _program = 0;
+    _reload = true;
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &GradientPreview::_releaseGL,
+            Qt::UniqueConnection);
+}
+
+void GradientPreview::_releaseGL()
+{
+    if ((_shader == 0 && _program == 0) || !context())
+        return;
+    makeCurrent();
+    if (QOpenGLFunctions_2_0 *gl = _functions())
+        _deleteProgram(*gl);
+    doneCurrent();
+    _reload = true;
+}
+
+void GradientPreview::_deleteProgram(QOpenGLFunctions_2_0 &gl)
 {
     if (_shader != 0) {
         gl.glDetachShader(_program, _shader);
@@ -166,6 +188,19 @@ void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
         gl.glUseProgram(0);
         gl.glDeleteProgram(_program);
     }
+    _shader = 0;
+    _program = 0;
+}
+
+void GradientPreview::resizeGL(int, int)
+{
+    // The viewport and the resolution follow at the paint.
+    update();
+}
+
+void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
+{
+    _deleteProgram(gl);
     _shader = gl.glCreateShader(GL_FRAGMENT_SHADER);
     _source = renderSource(_colorMaps);
     const char *text = _source.c_str();
@@ -185,8 +220,6 @@ void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
 
     gl.glUseProgram(_program);
     _resolutionLocation = gl.glGetUniformLocation(_program, "iResolution");
-    const qreal ratio = window()->devicePixelRatio();
-    gl.glUniform2f(_resolutionLocation, GLfloat(width() * ratio), GLfloat(height() * ratio));
     _reload = false;
     ++_builds;
 }
@@ -198,6 +231,13 @@ void GradientPreview::paintGL()
         return;
     if (_reload)
         _rebuild(*gl);
+    // Every paint: the toolkit sets a viewport of its own before each, and
+    // its size is the truncated product of size and ratio, a device row or
+    // column short of the framebuffer at fractional ratios.
+    const QSize device = _deviceSize();
+    gl->glViewport(0, 0, device.width(), device.height());
+    gl->glUseProgram(_program);
+    gl->glUniform2f(_resolutionLocation, GLfloat(device.width()), GLfloat(device.height()));
     // With the default transformations this covers the whole viewport.
     gl->glRecti(-1, -1, 1, 1);
 }

@@ -15,8 +15,9 @@ class QOpenGLFunctions_2_0;
 // Draws the six colour maps of a gradient with a fragment shader made from the
 // template ShaderFile in the program's directory. The maps are written into
 // the shader's source, so a change of maps means a new shader: it is built at
-// the first paint after the change, never at other paints. Every paint covers
-// the whole widget with one rectangle.
+// the first paint after the change (or after the widget gets a new context),
+// never at other paints. Every paint covers every device pixel of the
+// widget's framebuffer with one rectangle, at any pixel ratio.
 //
 // The rectangle is fixed-function and the program has no vertex shader, so
 // the widget needs a compatibility-profile (or OpenGL 2.x) context. Its GL
@@ -35,6 +36,8 @@ public:
     // template; throws quillet::TemplateError when the template is missing,
     // unreadable or invalid.
     explicit GradientPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
+    // Deletes the shader and the program in their context.
+    ~GradientPreview() override;
 
     // Stores the maps and asks for a repaint; the shader is rebuilt at that
     // paint. Makes no GL call, so it is safe before the widget has a context.
@@ -70,6 +73,9 @@ protected:
     // A tooltip names the map under the pointer and says how faithful it is
     // (its fit report, computed with the maps).
     bool event(QEvent *event) override;
+    // Forgets the shader and program ids of any earlier context and rebuilds
+    // at the next paint; before a context goes, its objects are deleted.
+    void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
@@ -80,5 +86,8 @@ private:
     // The rows of a band: from top up to, not including, bottom.
     std::pair<int, int> _bandRows(int band) const;
     QOpenGLFunctions_2_0 *_functions();
+    QSize _deviceSize() const;
     void _rebuild(QOpenGLFunctions_2_0 &gl);
+    void _deleteProgram(QOpenGLFunctions_2_0 &gl);
+    void _releaseGL();
 };

@@ -152,6 +152,75 @@ TEST_F(PreviewTest, OnlyAChangeOfMapsRebuilds)
 
 // Where a fit overshoots, diagonal stripes mark it; between them, and
 // wherever the map is in range, the clamped colour shows.
+// How many shader and program objects the current context holds: names
+// are handed out from 1 and reused, so a scan of the low ones counts them.
+std::pair<int, int> liveShadersAndPrograms(QOpenGLFunctions_2_0 &gl)
+{
+    int shaders = 0;
+    int programs = 0;
+    for (GLuint name = 1; name < 256; ++name) {
+        shaders += gl.glIsShader(name) == GL_TRUE;
+        programs += gl.glIsProgram(name) == GL_TRUE;
+    }
+    return {shaders, programs};
+}
+
+TEST_F(PreviewTest, EachRebuildDeletesTheShaderAndProgramBefore)
+{
+    // The toolkit keeps programs of its own in the context too.
+    preview.grabFramebuffer();
+    preview.makeCurrent();
+    const std::pair<int, int> afterTheFirstBuild = liveShadersAndPrograms(*preview.gl());
+    preview.doneCurrent();
+    std::mt19937 random(7);
+    for (int change = 0; change < 4; ++change) {
+        preview.changeColorMaps(randomGradient(random).allColorMaps());
+        preview.grabFramebuffer();
+    }
+    EXPECT_EQ(preview._builds, 5);
+    preview.makeCurrent();
+    EXPECT_EQ(liveShadersAndPrograms(*preview.gl()), afterTheFirstBuild);
+    EXPECT_EQ(preview.gl()->glIsShader(preview._shader), GL_TRUE);
+    EXPECT_EQ(preview.gl()->glIsProgram(preview._program), GL_TRUE);
+    preview.doneCurrent();
+}
+
+// Moved into another window, the widget gets a new context: the old ids
+// mean nothing there, and the maps must show at once, not white until the
+// next change.
+TEST(PreviewInAnotherWindow, ShowsItsMapsOnTheNewContext)
+{
+    QWidget first;
+    QWidget second;
+    auto *preview = new Preview;
+    preview->setParent(&first);
+    preview->resize(Width, Height);
+    first.resize(Width, Height);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    std::mt19937 random(3);
+    const std::vector<ColorMap> maps = randomGradient(random).allColorMaps();
+    preview->changeColorMaps(maps);
+    const QColor before = preview->grabFramebuffer().pixelColor(Width / 2, BandHeight / 2);
+    const int builds = preview->_builds;
+    preview->makeCurrent();
+    const std::pair<int, int> objects = liveShadersAndPrograms(*preview->gl());
+    preview->doneCurrent();
+
+    preview->setParent(&second);
+    preview->show();
+    second.resize(Width, Height);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    const QImage image = preview->grabFramebuffer();
+    EXPECT_EQ(preview->_builds, builds + 1) << "rebuilt on the new context";
+    EXPECT_EQ(image.pixelColor(Width / 2, BandHeight / 2), before);
+    EXPECT_NE(image.pixelColor(Width / 2, BandHeight / 2), QColor(Qt::white));
+    preview->makeCurrent();
+    EXPECT_EQ(liveShadersAndPrograms(*preview->gl()), objects) << "nothing of the old context is left";
+    preview->doneCurrent();
+}
+
 TEST_F(PreviewTest, OvershootIsHatched)
 {
     // A hard edge: four black stops then four white ones.
@@ -335,30 +404,40 @@ TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTextsInMapOrder)
     }
 }
 
-// Run with QT_SCALE_FACTOR=1.5: a 21 x 11 widget is 31.5 x 16.5 device
-// pixels. Resizes truncate; a rebuilding paint passes the exact product.
-TEST(ScaledPreview, ResolutionInDevicePixels)
+// Run with QT_SCALE_FACTOR=1.25 and 1.5. A 21 x 11 widget's framebuffer is
+// the rounded product, 26 x 14 and 32 x 17 device pixels; the rectangle and
+// iResolution cover all of it (the truncated product would leave the top row
+// or the right column undrawn), before and after a resize.
+TEST(ScaledPreview, EveryDevicePixelIsDrawn)
 {
     Preview preview;
     preview.resize(21, 11);
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    ASSERT_EQ(preview.devicePixelRatio(), 1.5) << "run this test with QT_SCALE_FACTOR=1.5";
+    const qreal ratio = preview.devicePixelRatio();
+    ASSERT_TRUE(ratio == 1.25 || ratio == 1.5) << "run this test with QT_SCALE_FACTOR=1.25 or 1.5";
     ASSERT_EQ(preview.size(), QSize(21, 11));
+    const QSize device(qRound(21 * ratio), qRound(11 * ratio));
 
-    preview.grabFramebuffer();
-    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.5f, 16.5f}));
+    // One colour everywhere but the band separators.
+    ColorMap flat{GradientWeight::Unweighted, GradientMix::RGB, {}};
+    flat.coefficients[0] = glm::vec3(0.2f, 0.6f, 1.0f);
+    const QColor colour = QColor::fromRgbF(0.2f, 0.6f, 1.0f);
+    preview.changeColorMaps(std::vector<ColorMap>(6, flat));
 
-    preview.makeCurrent();
-    preview.resizeGL(21, 11);
-    preview.doneCurrent();
-    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.0f, 16.0f}));
-
-    preview.grabFramebuffer();
-    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.0f, 16.0f})) << "only a rebuild sets it again";
-    preview.changeColorMaps(DefaultGradient.allColorMaps());
-    preview.grabFramebuffer();
-    EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{31.5f, 16.5f}));
+    for (const char *when : {"first paint", "after a resize"}) {
+        const QImage image = preview.grabFramebuffer();
+        ASSERT_EQ(image.size(), device) << when;
+        EXPECT_EQ(preview.resolution(), (std::array<GLfloat, 2>{GLfloat(device.width()), GLfloat(device.height())}))
+            << when;
+        for (int x = 0; x < device.width(); ++x)
+            EXPECT_EQ(image.pixelColor(x, 0), colour) << when << ": top row, x " << x;
+        for (int y = 0; y < device.height(); ++y)
+            EXPECT_NE(image.pixelColor(device.width() - 1, y), QColor(Qt::black)) << when << ": right column, y " << y;
+        preview.makeCurrent();
+        preview.resizeGL(21, 11);
+        preview.doneCurrent();
+    }
 }
 
 } // namespace
