@@ -16,7 +16,8 @@
 // A double-click on a cell is passed on as doubleClicked; whoever handles it
 // changes the stop through the model and then hands the model's gradient and
 // maps to _gradient, _allColorMaps and the preview. The table opens no
-// in-place editors.
+// in-place editors; each stop's cells show exactly its colour, and the weight
+// columns fit their texts after every change.
 class GradientEditor : public QWidget, public Ui::GradientEditor
 {
     Q_OBJECT
@@ -34,4 +35,7 @@ public:
 
 Q_SIGNALS:
     void doubleClicked(const QModelIndex &index);
+
+private:
+    void _fitWeightColumns();
 };

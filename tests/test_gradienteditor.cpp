@@ -6,6 +6,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QApplication>
+#include <QCursor>
+
+#include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,59 @@ TEST_F(GradientEditorClicks, EveryCellOfARowReportsItsOwnIndex)
     EXPECT_EQ(editor.tableView->findChild<QLineEdit *>(), nullptr) << "the table opens no editors";
     EXPECT_TRUE(sameStops(editor._gradientModel->_gradient, DefaultGradient))
         << "the editor itself changes no stop";
+}
+
+// The colour that covers most of a cell as drawn: its background, whatever
+// text or frame it holds.
+QColor mostOfTheCell(QTableView &view, const QModelIndex &cell)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect rect = view.visualRect(cell);
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
+// A double-click leaves the cell current and under the pointer: it still
+// shows the stop's own colour, with no tint of focus or hover.
+TEST_F(GradientEditorClicks, ACellShowsExactlyItsStopsColour)
+{
+    GradientModel &model = *editor._gradientModel;
+    ASSERT_TRUE(model.setData(model.index(2, 0), QColor(100, 100, 100), Qt::EditRole));
+    for (int column = 0; column < 4; ++column) {
+        const QModelIndex cell = model.index(2, column);
+        const QPoint centre = editor.tableView->visualRect(cell).center();
+        // The pointer stays where it clicked, as a user's does.
+        QCursor::setPos(editor.tableView->viewport()->mapToGlobal(centre));
+        QTest::mouseMove(editor.tableView->viewport(), centre);
+        doubleClickAt(centre);
+        editor.activateWindow();
+        editor.tableView->setFocus();
+        QTest::qWait(50);
+        EXPECT_EQ(editor.tableView->currentIndex(), cell);
+        EXPECT_EQ(mostOfTheCell(*editor.tableView, cell), QColor(100, 100, 100)) << "column " << column;
+    }
+}
+
+// Stop changes make weights of any length: the columns follow, so no weight
+// is cut short.
+TEST_F(GradientEditorClicks, WeightColumnsFitEveryChange)
+{
+    GradientModel &model = *editor._gradientModel;
+    // Black and white in turn, and the second stop a step off the first:
+    // its position is a tiny fraction, with many digits.
+    for (int row = 0; row < 8; ++row) {
+        const QColor stop = row == 1 ? QColor(1, 0, 0) : row % 2 ? QColor(Qt::white) : QColor(Qt::black);
+        ASSERT_TRUE(model.setData(model.index(row, 0), stop, Qt::EditRole));
+        for (int column = 1; column < 4; ++column)
+            EXPECT_GE(editor.tableView->columnWidth(column),
+                      static_cast<const QAbstractItemView &>(*editor.tableView).sizeHintForColumn(column))
+                << "after change " << row << ", column " << column;
+    }
 }
 
 TEST_F(GradientEditorClicks, EmptySpaceBelowTheRowsReportsNothing)
