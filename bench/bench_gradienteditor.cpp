@@ -8,8 +8,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_2_0>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QOpenGLWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -17,24 +18,24 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
-// Waits until the preview's next frame has reached the window.
-bool waitForFrame(GradientPreview &preview)
+// Waits until the widget's next frame has reached the window.
+bool waitForFrame(QOpenGLWidget &widget)
 {
     QEventLoop loop;
-    QObject::connect(&preview, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    QObject::connect(&widget, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
     return loop.exec() == 0;
 }
 
-// Makes sure the GL has finished what the paint asked of it.
-void finish(GradientPreview &preview)
+// Past the first frames of a new window: one more frame asked for and shown.
+bool settled(QOpenGLWidget &widget)
 {
-    preview.makeCurrent();
-    preview.context()->functions()->glFinish();
-    preview.doneCurrent();
+    widget.update();
+    return waitForFrame(widget);
 }
 
 QColor nthColour(int step)
@@ -42,28 +43,97 @@ QColor nthColour(int step)
     return QColor::fromHsv((step * 37) % 360, 200, 100 + (step * 13) % 156);
 }
 
+// Waits for frames until the preview has built one more shader than
+// `builds`; false when a frame comes without one or none comes at all.
+bool waitForRebuiltFrame(GradientPreview &preview, int builds)
+{
+    return waitForFrame(preview) && preview._builds == builds + 1;
+}
+
 void BM_StopChangeToRepaintedPreview(benchmark::State &state)
 {
     MainWindow window;
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
+    GradientPreview &preview = *window.gradientEditor->gradientPreview;
+    if (!QTest::qWaitForWindowExposed(&window) || !settled(preview)) {
         state.SkipWithError("window not exposed");
         return;
     }
-    GradientPreview &preview = *window.gradientEditor->gradientPreview;
     const GradientModel &model = *window.gradientEditor->_gradientModel;
     int step = 0;
     for (auto _ : state) {
+        const int builds = preview._builds;
         window.picker->_color = nthColour(step);
         window.updateGradientViewWithColor(model.index(step % 8, 0));
-        preview.repaint();
-        finish(preview);
+        // The frame on screen, as start-up waits for it: a repaint() of the
+        // widget alone does not always reach the GL paint.
+        if (!waitForRebuiltFrame(preview, builds)) {
+            state.SkipWithError("a stop change reached the screen without exactly one new shader");
+            return;
+        }
         ++step;
     }
-    // Every iteration must have built and drawn a new shader.
     state.counters["builds"] = preview._builds;
 }
 BENCHMARK(BM_StopChangeToRepaintedPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor on this machine: a bare OpenGL widget of the preview's size that
+// builds a one-line fragment shader and draws it, from update() to the frame
+// on screen.
+class OneLineShaderWidget : public QOpenGLWidget
+{
+public:
+    int builds = 0;
+
+protected:
+    void paintGL() override
+    {
+        auto *gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(context());
+        if (_program != 0) {
+            gl->glUseProgram(0);
+            gl->glDeleteProgram(_program);
+            gl->glDeleteShader(_shader);
+        }
+        // A different constant each time, so that no cache can answer.
+        const std::string source = "void main() { gl_FragColor = vec4(" + std::to_string((builds % 100) / 100.0)
+                                   + ", 0.5, 0.25, 1.0); }";
+        const char *text = source.c_str();
+        _shader = gl->glCreateShader(GL_FRAGMENT_SHADER);
+        gl->glShaderSource(_shader, 1, &text, nullptr);
+        gl->glCompileShader(_shader);
+        _program = gl->glCreateProgram();
+        gl->glAttachShader(_program, _shader);
+        gl->glLinkProgram(_program);
+        gl->glUseProgram(_program);
+        gl->glRecti(-1, -1, 1, 1);
+        ++builds;
+    }
+
+private:
+    GLuint _shader = 0;
+    GLuint _program = 0;
+};
+
+void BM_BareWidgetOneLineShader(benchmark::State &state)
+{
+    OneLineShaderWidget widget;
+    widget.resize(420, 200);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget) || !settled(widget)) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    for (auto _ : state) {
+        const int builds = widget.builds;
+        widget.update();
+        if (!waitForFrame(widget) || widget.builds != builds + 1) {
+            state.SkipWithError("a frame without exactly one new shader");
+            return;
+        }
+    }
+    state.counters["builds"] = widget.builds;
+}
+BENCHMARK(BM_BareWidgetOneLineShader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The preview's share: a new shader rendered, compiled, linked and drawn.
 void BM_PreviewRebuild(benchmark::State &state)
