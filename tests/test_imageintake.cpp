@@ -2,6 +2,7 @@
 
 #include "download.h"
 #include "foreignmimedata.h"
+#include "hostilehtml.h"
 #include "testimages.h"
 #include "testserver.h"
 
@@ -173,6 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::Empty},
         HtmlCase{"a URL as browsers take it", "<img src=\" {server}/odd name?a=x|y&b={1}\n\">", HtmlCase::Shown,
                  {2, 5}}));
+
+// HTML that once froze the window for minutes or crashed it, from a web
+// page through the clipboard: the image behind it shows.
+TEST_F(ImageIntakeTest, HostileHtmlStillShowsItsImage)
+{
+    const std::string image = "<img src=\"" + inlinePng(pngBytes(3, 4)).toStdString() + "\">";
+    for (const std::string &shape : {hostilehtml::nestedDivs(1 << 20), hostilehtml::nestedFormatting(1 << 20)}) {
+        const std::string html = shape.substr(0, shape.rfind("<img")) + image;
+        const Outcome outcome = loadHtml(QString::fromStdString(html));
+        expectSilent(outcome, html.substr(0, 24));
+        EXPECT_EQ(outcome.image.size(), QSize(3, 4)) << html.substr(0, 24);
+    }
+}
 
 // A report quotes the page's URL: escape sequences in it must not reach the
 // terminal, and a URL of megabytes must not become a line of megabytes.
