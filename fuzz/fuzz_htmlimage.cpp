@@ -1,6 +1,7 @@
 // HTML up to the image source: the first img, its src, and the choice between
-// inline data and a download. Never touches the network: the download is a
-// stand-in that notes what it was asked.
+// inline data and a download; what follows the first img changes nothing.
+// Never touches the network: the download is a stand-in that notes what it
+// was asked.
 #include "fuzzing.h"
 #include "htmlimage.h"
 
@@ -20,6 +21,11 @@ int testOneInput(const std::uint8_t *data, std::size_t size)
     }
     if (!source)
         return 0;
+    // The first img is found where its tag ends: nothing after it changes
+    // what is found. (Checked on inputs of the size that mutations explore,
+    // so that the megabyte seeds stay within the time limit.)
+    if (size <= 64 * 1024)
+        FUZZ_CHECK(quillet::firstImageSource(std::string(html) + "<img src=after>") == source);
     std::optional<std::string> asked;
     const quillet::Download download = [&](const std::string &url) {
         asked = url;

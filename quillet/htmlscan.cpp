@@ -9,11 +9,6 @@ namespace quillet {
 
 namespace {
 
-constexpr bool isWhitespace(char c)
-{
-    // The input stream turns CR into LF before the tokenizer sees it.
-    return c == '\t' || c == '\n' || c == '\f' || c == ' ' || c == '\r';
-}
 
 constexpr bool isAlpha(char c)
 {
@@ -23,6 +18,46 @@ constexpr bool isAlpha(char c)
 constexpr char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// What ends a tag name, an attribute name or an unquoted value.
+enum : std::uint8_t { Space = 1, Slash = 2, Greater = 4, Equals = 8 };
+
+struct CharacterClassTable {
+    // A plain array: indexing it is no call even in unoptimised builds.
+    std::uint8_t classes[256] = {};
+
+    constexpr CharacterClassTable()
+    {
+        // The input stream turns CR into LF before the tokenizer sees it.
+        for (const char c : {'\t', '\n', '\f', ' ', '\r'})
+            classes[std::uint8_t(c)] = Space;
+        classes[std::uint8_t('/')] = Slash;
+        classes[std::uint8_t('>')] = Greater;
+        classes[std::uint8_t('=')] = Equals;
+    }
+};
+
+constexpr CharacterClassTable CharacterClassesTable;
+constexpr const std::uint8_t *CharacterClasses = CharacterClassesTable.classes;
+
+bool hasUpper(std::string_view name)
+{
+    for (const char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
+// Whether name, in any letter case, is the lower-case word.
+bool sameFolded(std::string_view name, std::string_view word)
+{
+    if (name.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower(name[i]) != word[i])
+            return false;
+    return true;
 }
 
 // Whether text at `at` is `word` in any letter case (word in lower case).
@@ -157,6 +192,10 @@ private:
     bool readTag(Tag &tag);
     void readAttributes(Tag &tag, bool &complete);
     void keepAttribute(Tag &tag, std::string_view name, Attribute value);
+    // The first position from `at` on whose character is of one of the
+    // classes `stops`, or the end.
+    std::size_t skip(std::size_t at, std::uint8_t stops) const;
+    std::size_t skipSpaces(std::size_t at) const;
 
     std::optional<ImageTag> startTag(const Tag &tag);
     void endTag(const Tag &tag);
@@ -183,7 +222,6 @@ private:
     bool _plainText = false;
     std::vector<ForeignElement> _foreign;
     std::string _tagName;
-    std::string _attributeName;
 };
 
 std::optional<ImageTag> Scanner::run()
@@ -269,17 +307,32 @@ void Scanner::skipComment()
     _at = _text.size();
 }
 
+std::size_t Scanner::skip(std::size_t at, std::uint8_t stops) const
+{
+    // Table look-ups and a plain pointer: this loop meets every byte of a
+    // tag, and stays quick in unoptimised, instrumented builds too.
+    const char *text = _text.data();
+    const std::size_t n = _text.size();
+    while (at < n && !(CharacterClasses[std::uint8_t(text[at])] & stops))
+        ++at;
+    return at;
+}
+
+std::size_t Scanner::skipSpaces(std::size_t at) const
+{
+    const char *text = _text.data();
+    const std::size_t n = _text.size();
+    while (at < n && (CharacterClasses[std::uint8_t(text[at])] & Space))
+        ++at;
+    return at;
+}
+
 bool Scanner::readTag(Tag &tag)
 {
-    const std::size_t n = _text.size();
     const std::size_t start = _at;
-    bool upper = false;
-    while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>') {
-        upper |= _text[_at] >= 'A' && _text[_at] <= 'Z';
-        ++_at;
-    }
+    _at = skip(_at, Space | Slash | Greater);
     tag.name = _text.substr(start, _at - start);
-    if (upper) {
+    if (hasUpper(tag.name)) {
         _tagName.assign(tag.name);
         for (char &c : _tagName)
             c = lower(c);
@@ -292,12 +345,13 @@ bool Scanner::readTag(Tag &tag)
 
 void Scanner::keepAttribute(Tag &tag, std::string_view name, Attribute value)
 {
-    if (sameName(name, "src")) {
+    // Most names differ in length from all of these.
+    if (sameFolded(name, "src")) {
         if (!tag.src)
             tag.src = value;
-    } else if (sameName(name, "color") || sameName(name, "face") || sameName(name, "size")) {
+    } else if (sameFolded(name, "color") || sameFolded(name, "face") || sameFolded(name, "size")) {
         tag.fontAttribute = true;
-    } else if (sameName(name, "encoding")) {
+    } else if (sameFolded(name, "encoding")) {
         if (!tag.encoding)
             tag.encoding = value;
     }
@@ -308,8 +362,8 @@ void Scanner::readAttributes(Tag &tag, bool &complete)
     const std::size_t n = _text.size();
     while (_at < n) {
         const char c = _text[_at];
-        if (isWhitespace(c)) {
-            ++_at;
+        if (CharacterClasses[std::uint8_t(c)] & Space) {
+            _at = skipSpaces(_at);
             continue;
         }
         if (c == '>') {
@@ -328,20 +382,15 @@ void Scanner::readAttributes(Tag &tag, bool &complete)
             continue;
         }
         // An attribute name; a leading "=" belongs to it.
-        _attributeName.clear();
-        _attributeName.push_back(lower(c));
-        ++_at;
-        while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>' && _text[_at] != '=')
-            _attributeName.push_back(lower(_text[_at++]));
-        while (_at < n && isWhitespace(_text[_at]))
-            ++_at;
+        const std::size_t nameStart = _at;
+        _at = skip(_at + 1, Space | Slash | Greater | Equals);
+        const std::string_view name = _text.substr(nameStart, _at - nameStart);
+        _at = skipSpaces(_at);
         if (_at >= n || _text[_at] != '=') {
-            keepAttribute(tag, _attributeName, {});
+            keepAttribute(tag, name, {});
             continue;
         }
-        ++_at;
-        while (_at < n && isWhitespace(_text[_at]))
-            ++_at;
+        _at = skipSpaces(_at + 1);
         if (_at >= n)
             return;
         Attribute value;
@@ -356,17 +405,16 @@ void Scanner::readAttributes(Tag &tag, bool &complete)
             // A missing value: the tag ends here with an empty one.
         } else {
             const std::size_t start = _at;
-            while (_at < n && !isWhitespace(_text[_at]) && _text[_at] != '>')
-                ++_at;
+            _at = skip(_at, Space | Greater);
             value = {_text.substr(start, _at - start), '\0'};
         }
-        keepAttribute(tag, _attributeName, value);
+        keepAttribute(tag, name, value);
     }
 }
 
 bool Scanner::atDelimiterAfter(std::size_t at) const
 {
-    return at < _text.size() && (isWhitespace(_text[at]) || _text[at] == '/' || _text[at] == '>');
+    return at < _text.size() && (CharacterClasses[std::uint8_t(_text[at])] & (Space | Slash | Greater));
 }
 
 bool Scanner::atEndTagOf(std::string_view name) const
