@@ -153,7 +153,6 @@ struct Attribute {
 // something here are kept, each at its first occurrence.
 struct Tag {
     std::string_view name; // in lower case: the text itself, or a lowered copy
-    bool end = false;
     bool selfClosing = false;
     std::optional<Attribute> src;
     bool fontAttribute = false; // color, face or size: a font that breaks out
@@ -253,7 +252,6 @@ std::optional<ImageTag> Scanner::run()
                 return std::nullopt;
             if (isAlpha(_text[_at])) {
                 Tag tag;
-                tag.end = true;
                 if (!readTag(tag))
                     return std::nullopt;
                 endTag(tag);
@@ -427,7 +425,6 @@ void Scanner::consumeEndTag()
 {
     _at += 2;
     Tag tag;
-    tag.end = true;
     if (!readTag(tag))
         _at = _text.size();
 }
