@@ -72,36 +72,36 @@ name=$(printf '%s\n' "$function" | head -n 1 | sed 's/^vec3 \([A-Za-z0-9_]*\)(.*
 glslangValidator "$work/colormap.frag" >"$work/glslang.txt" || { cat "$work/glslang.txt"; fail "the copied function does not compile"; }
 echo "copied $name, compiles"
 
+# Offers a file on the clipboard as the media type, presses Ctrl+V, picks in
+# the middle of the picker and copies with the keys given.
+paste_and_pick() {
+    kill $server 2>/dev/null
+    # In the foreground, so that it can be ended with the test.
+    xclip -quiet -selection clipboard -t "$1" -i "$2" 2>/dev/null &
+    server=$!
+    sleep 0.3
+    xdotool key --window "$window" ctrl+v
+    sleep 0.5
+    xdotool mousemove --window "$window" 300 300 click 1
+    sleep 0.3
+    shift 2
+    xdotool key --window "$window" "$@"
+}
+
 # Paste a picture of one colour, pick from it, copy its hex form.
 convert -size 40x30 "xc:#12ab34" "$work/paste.png"
-# In the foreground, so that it can be ended with the test.
-xclip -quiet -selection clipboard -t image/png -i "$work/paste.png" 2>/dev/null &
-server=$!
-sleep 0.3
-xdotool key --window "$window" ctrl+v
-sleep 0.5
-xdotool mousemove --window "$window" 300 300 click 1
-sleep 0.3
-xdotool key --window "$window" Up ctrl+c
+paste_and_pick image/png "$work/paste.png" Up ctrl+c
 clipboard_is "#12ab34" || fail "the pasted picture is not what the picker shows"
 echo "pasted a picture, picked #12ab34"
 
 # Paste HTML as a browser puts it on the clipboard: UTF-8 text around an
 # inline PNG of another colour.
-kill $server 2>/dev/null
 convert -size 40x30 "xc:#5a3cc8" "$work/inline.png"
 {
     printf '<meta charset="utf-8"><p>Caf\303\251 \342\200\224 na\303\257ve</p>'
     printf '<img alt="\303\251t\303\251" src="data:image/png;base64,%s">' "$(base64 -w 76 "$work/inline.png")"
 } >"$work/paste.html"
-xclip -quiet -selection clipboard -t text/html -i "$work/paste.html" 2>/dev/null &
-server=$!
-sleep 0.3
-xdotool key --window "$window" ctrl+v
-sleep 0.5
-xdotool mousemove --window "$window" 300 300 click 1
-sleep 0.3
-xdotool key --window "$window" ctrl+c
+paste_and_pick text/html "$work/paste.html" ctrl+c
 clipboard_is "#5a3cc8" || fail "the picture of the pasted HTML is not what the picker shows"
 echo "pasted HTML, picked #5a3cc8"
 

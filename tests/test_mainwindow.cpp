@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 class MainWindowTest : public ::testing::Test
@@ -46,6 +49,16 @@ protected:
     QPointF at(double rx, double ry) const
     {
         return {rx * window.picker->width(), ry * window.picker->height()};
+    }
+
+    // What Paste wrote on standard output and standard error.
+    std::pair<std::string, std::string> paste()
+    {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        window.actionPaste->trigger();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        return {out, ::testing::internal::GetCapturedStderr()};
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -427,11 +440,7 @@ TEST_P(Pasting, TakesImagesAndHtmlOnly)
     QGuiApplication::clipboard()->setMimeData(data);
 
     const QImage before = window.picker->_image;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    window.actionPaste->trigger();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto [out, err] = paste();
 
     if (c.shown.isEmpty())
         EXPECT_EQ(window.picker->_image, before) << c.what;
@@ -461,11 +470,7 @@ TEST_F(MainWindowTest, PastedImageBombsAreRefused)
     QGuiApplication::clipboard()->setMimeData(
         new ForeignImageData(QStringLiteral("image/png"), pngAnnouncing(16000, 16000)));
     const QImage before = window.picker->_image;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    window.actionPaste->trigger();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto [out, err] = paste();
     EXPECT_EQ(out, "Attempted to load unsupported image binary.\n");
     EXPECT_NE(err.find("16000 x 16000"), std::string::npos) << err;
     EXPECT_EQ(window.picker->_image, before);
