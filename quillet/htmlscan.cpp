@@ -602,16 +602,16 @@ void Scanner::endTag(const Tag &tag)
     }
     if (_foreign.empty())
         return;
-    const std::uint32_t hash = nameHash(tag.name);
-    if (!foreignContent()) {
-        // Inside an integration point only its own end tag leaves it.
-        if (_foreign.back().hash == hash)
-            _foreign.pop_back();
+    // With an HTML element current (inside an integration point), the HTML
+    // rules stop at the integration point, which is special: the end tag
+    // closes nothing of svg or math.
+    if (_foreign.back().integration && _foreign.back().holdsHtml)
         return;
-    }
-    // The nearest open element of that name, within reach: a search bounded
-    // so that mismatched end tags in deep nesting stay cheap. It may close
-    // the integration point that holds this content, no further.
+    // Otherwise the nearest open element of that name, walking down through
+    // svg and math elements as long as no HTML element lies between. The
+    // walk is bounded, so that mismatched end tags in deep nesting stay
+    // cheap.
+    const std::uint32_t hash = nameHash(tag.name);
     constexpr std::size_t Reach = 256;
     for (std::size_t i = _foreign.size(), looked = 0; i-- > 0 && looked < Reach; ++looked) {
         if (_foreign[i].hash == hash) {
@@ -620,7 +620,7 @@ void Scanner::endTag(const Tag &tag)
                 _foreign.pop_back();
             return;
         }
-        if (_foreign[i].integration)
+        if (i > 0 && _foreign[i - 1].integration && _foreign[i - 1].holdsHtml)
             return;
     }
 }
