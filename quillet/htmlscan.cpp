@@ -132,6 +132,12 @@ constexpr NameSet<21> NeverCurrent{std::array<std::string_view, 21>{
     "area", "base",  "basefont", "bgsound", "body",   "br",   "col",  "embed", "frame",  "head", "hr",
     "html", "image", "img",      "input",   "keygen", "link", "meta", "param", "source", "track"}};
 
+// HTML start tags that make an image, open svg, math or select, or change
+// how the text after them reads.
+constexpr NameSet<14> HtmlTagsThatMatter{std::array<std::string_view, 14>{
+    "iframe", "image", "img", "math", "noembed", "noframes", "plaintext", "script", "select", "style", "svg",
+    "textarea", "title", "xmp"}};
+
 constexpr NameSet<5> RawTextTags{std::array<std::string_view, 5>{"iframe", "noembed", "noframes", "style", "xmp"}};
 
 constexpr NameSet<5> MathTextIntegrationPoints{std::array<std::string_view, 5>{"mi", "mn", "mo", "ms", "mtext"}};
@@ -572,6 +578,9 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
 
     if (!_foreign.empty() && !isOneOf(name, NeverCurrent))
         _foreign.back().holdsHtml = true;
+    // Most tags are none of those below: one look-up settles them.
+    if (!isOneOf(name, HtmlTagsThatMatter))
+        return std::nullopt;
     if (sameName(name, "img") || sameName(name, "image"))
         return ImageTag{tag.src ? std::optional<ImageSourceText>(ImageSourceText{tag.src->raw, tag.src->quote})
                                 : std::nullopt};
