@@ -145,6 +145,10 @@ QOpenGLFunctions_2_0 *GradientPreview::_functions()
 GradientPreview::~GradientPreview()
 {
     _releaseGL();
+    // The base class destroys the context after this destructor: its
+    // aboutToBeDestroyed must not reach this object any more.
+    if (QOpenGLContext *current = context())
+        disconnect(current, nullptr, this, nullptr);
 }
 
 QSize GradientPreview::_deviceSize() const
