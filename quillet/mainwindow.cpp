@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +17,10 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +41,7 @@ QIcon programIcon()
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , _chooseImageFile(chooseImageFileWithDialog)
+    , _captureScreen(captureScreenOrPortal)
 {
     allowLargeImages();
     setupUi(this);
@@ -54,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(picker, &PickableColorLabel::hovered, this, &MainWindow::_showPosition);
     connect(picker, &PickableColorLabel::picked, this, &MainWindow::_updatePickInformation);
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
+    connect(actionGrabScreen, &QAction::triggered, this, &MainWindow::grabScreen);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
@@ -85,6 +92,62 @@ void MainWindow::allowLargeImages()
 void MainWindow::setImageFileChooser(ImageFileChooser chooser)
 {
     _chooseImageFile = std::move(chooser);
+}
+
+void MainWindow::setScreenCapturer(ScreenCapturer capturer)
+{
+    _captureScreen = std::move(capturer);
+}
+
+quillet::ScreenCapture MainWindow::captureScreenOrPortal(QScreen *screen)
+{
+#if QUILLET_HAS_DBUS
+    // Wayland lets no program read the screen; the portal asks the desktop.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return quillet::captureThroughPortal(QDBusConnection::sessionBus());
+    quillet::ScreenCapture grabbed = quillet::captureScreen(screen);
+    if (!grabbed.image.isNull())
+        return grabbed;
+    quillet::ScreenCapture portal = quillet::captureThroughPortal(QDBusConnection::sessionBus());
+    if (!portal.image.isNull())
+        return portal;
+    portal.error = grabbed.error + QStringLiteral("; ") + portal.error;
+    return portal;
+#else
+    return quillet::captureScreen(screen);
+#endif
+}
+
+void MainWindow::grabScreen()
+{
+    if (_capturing)
+        return;
+    _capturing = true;
+    QScreen *screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = this->screen();
+
+    // Off the screen first: hidden, unmapped by the window system, then a
+    // moment for the compositor to draw what lay beneath.
+    hide();
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop settle;
+    QTimer::singleShot(HiddenWindowSettleTime, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const quillet::ScreenCapture capture = _captureScreen(screen);
+    show();
+    raise();
+    activateWindow();
+    _capturing = false;
+    if (capture.image.isNull()) {
+        statusBar()->showMessage(QStringLiteral("Screen capture failed: %1").arg(capture.error), CaptureFailedMessageTime);
+        return;
+    }
+    picker->setImage(capture.image);
 }
 
 QString MainWindow::positionMessage(const QPointF &cursor)

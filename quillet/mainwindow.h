@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel.h"
+#include "screencapture.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
@@ -25,6 +26,11 @@ public:
     static constexpr int LargestImageMegabytes = 1024;
     // How long the status bar says why a file did not open, in milliseconds.
     static constexpr int UnreadableImageMessageTime = 8000;
+    // How long it says why a screen capture failed.
+    static constexpr int CaptureFailedMessageTime = 8000;
+    // How long the compositor is given to take the hidden window off the
+    // screen before the capture.
+    static constexpr int HiddenWindowSettleTime = 250;
 
     // Raises Qt's limit on decoded image size to LargestImageMegabytes, for
     // the whole process; done when the window is built.
@@ -32,12 +38,20 @@ public:
 
     // Asks the user for an image file; an empty path means cancelled.
     using ImageFileChooser = std::function<QString()>;
+    // Takes a picture of the screen that holds the window's centre.
+    using ScreenCapturer = std::function<quillet::ScreenCapture(QScreen *)>;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
 
     // Replaces the Open dialog, so that Open can run without a user at hand.
     void setImageFileChooser(ImageFileChooser chooser);
+    // Replaces the screen capture, so that tests decide what it gives.
+    void setScreenCapturer(ScreenCapturer capturer);
+    // The capture Grab Screen takes by default: through the desktop portal
+    // on Wayland, else Qt's grab of the screen, and the portal where that
+    // grab gives nothing.
+    static quillet::ScreenCapture captureScreenOrPortal(QScreen *screen);
 
     static QString positionMessage(const QPointF &cursor);
 
@@ -62,6 +76,12 @@ public:
 
 public Q_SLOTS:
     void open();
+    // Hides the window, waits until the window system has taken it off the
+    // screen, captures the screen that held its centre, shows the window
+    // again and puts the capture into the picker as Open does. A failure
+    // leaves the picture and says why in the status bar. Does nothing while
+    // a capture is under way.
+    void grabScreen();
     // Puts the copy selector's target on the clipboard as plain text: a code
     // form of the current colour, or a colour map of the edited gradient as a
     // GLSL function, fitted afresh.
@@ -84,4 +104,6 @@ private:
     void _showSwatch(const QColor &color);
 
     ImageFileChooser _chooseImageFile;
+    ScreenCapturer _captureScreen;
+    bool _capturing = false;
 };

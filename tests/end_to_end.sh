@@ -9,48 +9,15 @@ work=$(mktemp -d)
 server=""
 trap 'kill $pid $server 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/screen.png" 2>/dev/null && echo "screen left in $work/screen.png"
-    exit 1
-}
-
-# Waits until the clipboard holds the expected text; prints what it held.
-clipboard_is() {
-    for _ in $(seq 50); do
-        text=$(xclip -o -selection clipboard 2>/dev/null)
-        [ "$text" = "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "clipboard: $text"
-    return 1
-}
-
-clipboard_text() {
-    sleep 0.5
-    xclip -o -selection clipboard 2>/dev/null
-}
-
-"$program" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quillet by Brannock$" | head -n 1)
-[ -n "$window" ] || fail "no window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool windowmove --sync "$window" 0 0
-sleep 1
+. "$(dirname "$0")/x11_program.sh"
+start_program
 
 # The start image's red patch lies at 0..12% of the picker's width and
 # 72..87% of its height; the picker starts 9 px in, below the menu bar.
 xdotool mousemove --window "$window" 50 620 click 1
 sleep 0.3
 
-# The copy selector sits below the code table, right of "Copy as:". A click
-# opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
-# its ninth entry.
-xdotool mousemove --window "$window" 1000 332 click 1
-sleep 0.5
-xdotool key --window "$window" Escape Home Down Down Down Down Down Down Down Down
-sleep 0.3
+choose_css_hex
 xdotool key --window "$window" ctrl+c
 clipboard_is "#ff0000" || fail "CSS hex of the red patch was not copied"
 echo "copied #ff0000"
@@ -105,15 +72,5 @@ paste_and_pick text/html "$work/paste.html" ctrl+c
 clipboard_is "#5a3cc8" || fail "the picture of the pasted HTML is not what the picker shows"
 echo "pasted HTML, picked #5a3cc8"
 
-xdotool key --window "$window" ctrl+q
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
-[ -s "$work/out.txt" ] && { cat "$work/out.txt"; fail "unexpected output"; }
-echo "quit with status 0"
+quit_program
 echo "1 passed, 0 failed"

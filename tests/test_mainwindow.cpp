@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,60 @@ TEST_F(MainWindowTest, OpenTakesAnEightKSixteenBitImage)
     ASSERT_EQ(window.picker->_image.size(), QSize(8192, 8192)) << window.statusBar()->currentMessage().toStdString();
     mouse::press(window.picker, at(0.5, 0.5));
     EXPECT_EQ(window.picker->_color.rgba64(), QColor::fromRgba64(0x1234, 0xabcd, 0x5678).rgba64());
+}
+
+// Grab Screen with a stand-in capture: the window is off the screen while
+// the capture runs and back afterwards; the capture shows as Open would
+// show it.
+TEST_F(MainWindowTest, GrabScreenShowsTheCaptureAsOpenDoes)
+{
+    QImage screenshot(40, 30, QImage::Format_RGB32);
+    screenshot.fill(QColor(0x12, 0x34, 0x56));
+    bool hiddenWhileCapturing = false;
+    QScreen *asked = nullptr;
+    int captures = 0;
+    window.setScreenCapturer([&](QScreen *screen) {
+        ++captures;
+        hiddenWhileCapturing = !window.isVisible();
+        asked = screen;
+        window.grabScreen(); // a second grab while one is under way does nothing
+        return quillet::ScreenCapture{screenshot, {}};
+    });
+    mouse::press(window.picker, at(0.75, 0.5));
+    const QColor picked = window.picker->_color;
+    QSignalSpy pickedSpy(window.picker, &PickableColorLabel::picked);
+
+    window.actionGrabScreen->trigger();
+    EXPECT_EQ(captures, 1);
+    EXPECT_TRUE(hiddenWhileCapturing);
+    EXPECT_EQ(asked, window.screen());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.picker->_image, screenshot);
+    EXPECT_EQ(window.picker->_color, picked) << "the last pick is kept";
+    EXPECT_EQ(pickedSpy.count(), 0) << "nothing is emitted";
+    EXPECT_EQ(window.statusBar()->currentMessage(), QString()) << "nothing said of a success";
+
+    window.grabScreen();
+    EXPECT_EQ(captures, 2) << "and the next grab runs";
+}
+
+TEST_F(MainWindowTest, AFailedGrabSaysWhyAndKeepsThePicture)
+{
+    const QImage before = window.picker->_image;
+    window.setScreenCapturer([](QScreen *) { return quillet::ScreenCapture{{}, QStringLiteral("cancelled")}; });
+    window.actionGrabScreen->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.picker->_image, before);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Screen capture failed: cancelled"));
+}
+
+TEST(MainWindowKeys, GrabScreenIsCtrlG)
+{
+    const MainWindow window;
+    EXPECT_EQ(window.actionGrabScreen->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Held down, the key would grab again each time the window comes back.
+    EXPECT_FALSE(window.actionGrabScreen->autoRepeat());
+    EXPECT_TRUE(window.menuFile->actions().contains(window.actionGrabScreen));
 }
 
 TEST(MainWindowKeys, QuitAlwaysHasAKey)

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Grab Screen in the real program under the test command's X server: the
+# root window shows a pattern of 64 colours, Quillet takes a picture of the
+# screen (hiding itself first), and a pick at each of several places of the
+# picker copies the colour that the screen has at the place the picker
+# shows there. Points under the window prove that it was not in the picture.
+# Usage: grab_end_to_end.sh <quillet executable>
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x11_program.sh"
+
+# 8 x 8 blocks: red grows to the right, green downwards, blue alternates.
+size=$(xdpyinfo 2>/dev/null | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+[ -n "$size" ] || size=1280x1024
+width=${size%x*}
+height=${size#*x}
+convert -size 8x8 xc: -depth 8 -channel R -fx 'i/7' -channel G -fx 'j/7' -channel B -fx '(i+j)%2' +channel \
+    -filter point -resize "${size}!" "$work/pattern.png"
+# display sets the root window's background and exits with status 1 all the
+# same; the picks below tell whether the screen shows the pattern.
+display -window root "$work/pattern.png" 2>/dev/null
+
+start_program
+choose_css_hex
+
+xdotool key --window "$window" ctrl+g
+sleep 1.5
+sleep 0.3
+
+# The picker spans about 754 x 741 pixels from (9, 28) of the window: it
+# shows the whole screen, so block (i, j) shows around ((i + 0.5) / 8,
+# (j + 0.5) / 8) of it, 47 pixels from its edges either way.
+checked=0
+for block in "0 0" "3 2" "6 5" "2 4" "7 7" "1 7"; do
+    i=${block% *}
+    j=${block#* }
+    x=$(( 9 + (2 * i + 1) * 754 / 16 ))
+    y=$(( 28 + (2 * j + 1) * 741 / 16 ))
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.2
+    xdotool key --window "$window" ctrl+c
+    got=$(clipboard_text)
+    sx=$(( (2 * i + 1) * width / 16 ))
+    sy=$(( (2 * j + 1) * height / 16 ))
+    want=$(convert "$work/pattern.png" -format "#%[hex:p{$sx,$sy}]" info: | tr 'A-F' 'a-f')
+    [ "$got" = "$want" ] || fail "block ($i, $j): the picker shows $got, the screen has $want"
+    echo "block ($i, $j): $got"
+    checked=$((checked + 1))
+done
+
+quit_program
+echo "grabbed the screen, $checked places as the screen shows them"
+echo "1 passed, 0 failed"

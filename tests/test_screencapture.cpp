@@ -1,0 +1,220 @@
+#include "screencapture.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A session bus of the test's own: a dbus-daemon that knows no services, so
+// that nothing is started on demand, and the test's stand-in is the only
+// portal there is.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        const QString config = _directory.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        file.open(QIODevice::WriteOnly);
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=" + _directory.path().toUtf8()
+                   + "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        _daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                      QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (_daemon.waitForReadyRead(10000))
+            address = QString::fromUtf8(_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        _daemon.kill();
+        _daemon.waitForFinished();
+    }
+
+    // A connection of its own, under a name of its own.
+    QDBusConnection connect(const QString &name) const { return QDBusConnection::connectToBus(address, name); }
+
+    QString address;
+
+private:
+    QTemporaryDir _directory;
+    QProcess _daemon;
+};
+
+// What the stand-in portal answers to Screenshot.
+struct Answer {
+    bool answers = true;
+    uint response = 0;
+    QString uri;
+};
+
+// org.freedesktop.portal.Screenshot as the real portal speaks it: the
+// Response signal goes out on the request path the caller's token names,
+// and here before the method returns, so only a caller that listened first
+// hears it.
+class StandInPortal : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+
+public:
+    StandInPortal(QObject *parent, QDBusConnection bus, Answer answer)
+        : QDBusAbstractAdaptor(parent)
+        , _bus(bus)
+        , _answer(answer)
+    {
+    }
+
+    int calls = 0;
+    QVariantMap options;
+
+public Q_SLOTS:
+    QDBusObjectPath Screenshot(const QString &, const QVariantMap &given, const QDBusMessage &message)
+    {
+        ++calls;
+        options = given;
+        QString sender = message.service();
+        sender.remove(0, 1).replace(u'.', u'_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, given.value(QStringLiteral("handle_token")).toString());
+        if (_answer.answers) {
+            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                             QStringLiteral("Response"));
+            QVariantMap results;
+            if (!_answer.uri.isEmpty())
+                results.insert(QStringLiteral("uri"), _answer.uri);
+            signal << _answer.response << results;
+            _bus.send(signal);
+        }
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection _bus;
+    Answer _answer;
+};
+
+class PortalClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+        ASSERT_TRUE(portalSide.isConnected());
+        ASSERT_TRUE(client.isConnected());
+        picture = QImage(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                picture.setPixelColor(x, y, QColor(x * 30, y * 50, 200));
+        ASSERT_TRUE(picture.save(files.filePath(QStringLiteral("screenshot.png"))));
+    }
+
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    }
+
+    // Puts the stand-in on the bus under the portal's name.
+    StandInPortal *serve(Answer answer)
+    {
+        auto *object = new QObject(&owner);
+        auto *portal = new StandInPortal(object, portalSide, answer);
+        EXPECT_TRUE(portalSide.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), object));
+        EXPECT_TRUE(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        return portal;
+    }
+
+    QString fileUri() const { return QUrl::fromLocalFile(files.filePath(QStringLiteral("screenshot.png"))).toString(); }
+
+    PrivateBus bus;
+    QDBusConnection portalSide = bus.connect(QStringLiteral("portal"));
+    QDBusConnection client = bus.connect(QStringLiteral("client"));
+    QObject owner;
+    QTemporaryDir files;
+    QImage picture;
+};
+
+TEST_F(PortalClient, TheScreenshotFileIsTheImage)
+{
+    StandInPortal *portal = serve({true, 0, fileUri()});
+    const quillet::ScreenCapture capture = quillet::captureThroughPortal(client, 5s);
+    EXPECT_EQ(capture.error, QString());
+    EXPECT_EQ(capture.image.convertToFormat(QImage::Format_RGB32), picture) << "heard although it came first";
+    EXPECT_EQ(portal->calls, 1);
+    EXPECT_EQ(portal->options.value(QStringLiteral("interactive")), QVariant(false));
+    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("screenshot.png")))) << "the portal's file stays";
+}
+
+TEST_F(PortalClient, EveryCaptureHasATokenOfItsOwn)
+{
+    StandInPortal *portal = serve({true, 0, fileUri()});
+    quillet::captureThroughPortal(client, 5s);
+    const QString first = portal->options.value(QStringLiteral("handle_token")).toString();
+    quillet::captureThroughPortal(client, 5s);
+    const QString second = portal->options.value(QStringLiteral("handle_token")).toString();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_NE(first, second);
+}
+
+struct RefusalCase {
+    const char *what;
+    Answer answer;
+    const char *error; // the start of the error
+
+    friend void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.what; }
+};
+
+class PortalRefusals : public PortalClient, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PortalRefusals, GiveAnErrorAndNoImage)
+{
+    RefusalCase c = GetParam();
+    c.answer.uri.replace(QStringLiteral("{dir}"), files.path());
+    serve(c.answer);
+    QElapsedTimer clock;
+    clock.start();
+    const quillet::ScreenCapture capture = quillet::captureThroughPortal(client, 300ms);
+    EXPECT_TRUE(capture.image.isNull()) << c.what;
+    EXPECT_TRUE(capture.error.startsWith(QString::fromUtf8(c.error))) << c.what << ": " << capture.error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortalRefusals,
+    ::testing::Values(RefusalCase{"cancelled", {true, 1, {}}, "cancelled"},
+                      RefusalCase{"another failure", {true, 2, {}}, "the screenshot portal failed (response 2)"},
+                      RefusalCase{"no answer", {false, 0, {}}, "no answer from the screenshot portal within 0.3 s"},
+                      RefusalCase{"not a file URL", {true, 0, QStringLiteral("https://127.0.0.1/s.png")},
+                                  "the portal's screenshot is no local file"},
+                      RefusalCase{"a missing file", {true, 0, QStringLiteral("file://{dir}/missing.png")},
+                                  "cannot read the portal's screenshot"}));
+
+TEST_F(PortalClient, NoPortalOnTheBusFailsAtOnce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const quillet::ScreenCapture capture = quillet::captureThroughPortal(client, 10s);
+    EXPECT_TRUE(capture.image.isNull());
+    EXPECT_EQ(capture.error, QStringLiteral("no screenshot portal on the session bus"));
+    EXPECT_LT(clock.elapsed(), 5000) << "not after the timeout";
+}
+
+} // namespace
+
+#include "test_screencapture.moc"

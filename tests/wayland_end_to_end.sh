@@ -1,0 +1,91 @@
+#!/bin/sh
+# Grab Screen on Wayland with the real desktop portal: a headless sway session
+# whose background is a pattern, PipeWire, xdg-desktop-portal with its wlr
+# (screenshots) and gtk (access) backends, and the real main window grabbing
+# the screen (tests/wayland_grab.cpp). grim's picture of the session is
+# checked first, so that a broken session is told apart from a broken grab.
+# sway will not run as root: run as root, the session runs as the system user
+# quillet-test, made here when there is none.
+# Usage: wayland_end_to_end.sh <directory of wayland_grab and the data files>
+set -u
+bin=$1
+user=quillet-test
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+for tool in sway pipewire grim dbus-run-session convert compare; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps)"
+done
+portal=$(for p in /usr/libexec/xdg-desktop-portal /usr/lib/xdg-desktop-portal; do [ -x "$p" ] && echo "$p"; done | head -n 1)
+[ -n "$portal" ] || fail "xdg-desktop-portal is not installed"
+
+# What the unprivileged user runs must be where that user can read it.
+work=$(mktemp -d /tmp/quillet-wayland.XXXXXX)
+trap 'rm -rf "$work"; rm -f /tmp/out.png' EXIT
+cp "$bin/wayland_grab" "$bin/default.png" "$bin/brannock.ico" "$bin/gradientpreview.frag" "$work/"
+convert -size 8x8 xc: -depth 8 -channel R -fx 'i/7' -channel G -fx 'j/7' -channel B -fx '(i+j)%2' +channel \
+    -filter point -resize '800x600!' "$work/pattern.png"
+cat >"$work/sway.conf" <<CONFIG
+output HEADLESS-1 resolution 800x600 bg $work/pattern.png stretch
+default_border none
+default_floating_border none
+CONFIG
+
+cat >"$work/session.sh" <<'SESSION'
+set -u
+work=$1
+export HOME="$work/home"
+mkdir -p "$HOME"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway
+pids=""
+trap 'kill $pids 2>/dev/null' EXIT
+
+pipewire >"$work/pipewire.log" 2>&1 &
+pids="$pids $!"
+sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids="$pids $!"
+for _ in $(seq 100); do
+    socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-[0-9] 2>/dev/null | head -n 1)
+    [ -n "$socket" ] && break
+    sleep 0.1
+done
+[ -n "$socket" ] || { cat "$work/sway.log"; echo "FAIL: sway did not start"; exit 1; }
+export WAYLAND_DISPLAY=$socket
+dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR
+"$PORTAL" >"$work/portal.log" 2>&1 &
+pids="$pids $!"
+sleep 3
+
+grim "$work/grim.png" || { echo "FAIL: grim cannot take a picture of the session"; exit 1; }
+differing=$(compare -metric AE "$work/grim.png" "$work/pattern.png" null: 2>&1)
+[ "$differing" = "0" ] || { echo "FAIL: the session does not show the pattern ($differing pixels differ)"; exit 1; }
+echo "the session shows the pattern (grim: 0 pixels differ)"
+
+QT_QPA_PLATFORM=wayland "$work/wayland_grab" "$work/pattern.png"
+status=$?
+[ $status -eq 0 ] || { echo "--- portal log"; cat "$work/portal.log"; }
+exit $status
+SESSION
+
+# xdg-desktop-portal-wlr writes every screenshot to /tmp/out.png and fails
+# when another user owns that file.
+rm -f /tmp/out.png
+if [ "$(id -u)" -eq 0 ]; then
+    id -u "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" \
+        || fail "cannot make the user $user"
+    chown -R "$user" "$work"
+    chmod 755 "$work"
+    PORTAL=$portal runuser -u "$user" -- dbus-run-session -- sh "$work/session.sh" "$work" 2>"$work/session.err"
+else
+    PORTAL=$portal dbus-run-session -- sh "$work/session.sh" "$work" 2>"$work/session.err"
+fi
+status=$?
+# The bus and the portals talk a lot on standard error; shown on failure.
+[ $status -eq 0 ] || { tail -n 40 "$work/session.err"; fail "Grab Screen on Wayland"; }
+echo "1 passed, 0 failed"

@@ -1,0 +1,66 @@
+# Sourced by the end-to-end scripts: the real program under the test
+# command's X server. Expects $program (the executable) and $work (a
+# scratch directory); sets $pid and $window.
+
+pid=""
+
+fail() {
+    echo "FAIL: $*"
+    grep -v XGetInputFocus "$work/err.txt" 2>/dev/null | tail -n 5
+    import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/quillet-failed-screen.png \
+        && echo "screen left in /tmp/quillet-failed-screen.png"
+    exit 1
+}
+
+# Waits until the clipboard holds the expected text; prints what it held.
+clipboard_is() {
+    for _ in $(seq 50); do
+        text=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$text" = "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "clipboard: $text"
+    return 1
+}
+
+clipboard_text() {
+    sleep 0.5
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+# Starts the program, with its window focused at the screen's top left.
+start_program() {
+    "$program" >"$work/out.txt" 2>"$work/err.txt" &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quillet by Brannock$" | head -n 1)
+    [ -n "$window" ] || fail "no window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool windowmove --sync "$window" 0 0
+    sleep 1
+}
+
+# The copy selector sits below the code table, right of "Copy as:". A click
+# opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
+# its ninth entry.
+choose_css_hex() {
+    xdotool mousemove --window "$window" 1000 332 click 1
+    sleep 0.5
+    xdotool key --window "$window" Escape Home Down Down Down Down Down Down Down Down
+    sleep 0.3
+}
+
+# Quits with Ctrl+Q: the program must end with status 0, having written
+# nothing on standard output.
+quit_program() {
+    xdotool key --window "$window" ctrl+q
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ -s "$work/out.txt" ] && { cat "$work/out.txt"; fail "unexpected output"; }
+    echo "quit with status 0"
+}
