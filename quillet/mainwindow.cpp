@@ -132,7 +132,7 @@ void MainWindow::grabScreen()
     hide();
     QElapsedTimer waited;
     waited.start();
-    while (windowHandle() && windowHandle()->isExposed() && waited.elapsed() < 2000)
+    while (windowHandle() && windowHandle()->isExposed() && waited.elapsed() < HiddenWindowWaitLimit)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QEventLoop settle;
     QTimer::singleShot(HiddenWindowSettleTime, &settle, &QEventLoop::quit);

@@ -31,6 +31,8 @@ public:
     // How long the compositor is given to take the hidden window off the
     // screen before the capture.
     static constexpr int HiddenWindowSettleTime = 250;
+    // How long to wait at most for the window system to unmap the window.
+    static constexpr int HiddenWindowWaitLimit = 2000;
 
     // Raises Qt's limit on decoded image size to LargestImageMegabytes, for
     // the whole process; done when the window is built.

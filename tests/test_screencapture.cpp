@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -204,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "the portal's screenshot is no local file"},
                       RefusalCase{"a missing file", {true, 0, QStringLiteral("file://{dir}/missing.png")},
                                   "cannot read the portal's screenshot"}));
+
+// Run on X11 at a scale factor of 2 (see CMakeLists.txt): the picture has
+// the screen's device pixels, twice its logical size.
+TEST(ScreenGrab, TakesTheWholeScreenInDevicePixels)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->devicePixelRatio(), 2.0) << "run this test with QT_SCALE_FACTOR=2";
+    const quillet::ScreenCapture capture = quillet::captureScreen(screen);
+    EXPECT_EQ(capture.error, QString());
+    EXPECT_EQ(capture.image.size(), screen->geometry().size() * 2);
+}
 
 TEST_F(PortalClient, NoPortalOnTheBusFailsAtOnce)
 {
