@@ -25,8 +25,17 @@ display -window root "$work/pattern.png" 2>/dev/null
 start_program
 choose_css_hex
 
+visible() {
+    xdotool search --onlyvisible --name "^Quillet by Brannock$" >/dev/null 2>&1
+}
 xdotool key --window "$window" ctrl+g
-sleep 1.5
+# The window goes while the picture is taken and comes back with it; a slow
+# build (the sanitizer pass) takes its time.
+for _ in $(seq 100); do visible || break; sleep 0.05; done
+visible && fail "the window did not go off the screen"
+for _ in $(seq 200); do visible && break; sleep 0.1; done
+visible || fail "the window did not come back"
+sleep 0.5
 sleep 0.3
 
 # The picker spans about 754 x 741 pixels from (9, 28) of the window: it
