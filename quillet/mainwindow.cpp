@@ -3,6 +3,7 @@
 #include "numberformat.h"
 #include "programdirectory.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,8 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         actionQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     actionCopy->setShortcuts(QKeySequence::Copy);
     actionPaste->setShortcuts(QKeySequence::Paste);
+    actionZoomIn->setShortcuts(QKeySequence::ZoomIn);
+    actionZoomOut->setShortcuts(QKeySequence::ZoomOut);
     actionAbout->setShortcuts(QKeySequence::HelpContents);
 
     connect(picker, &PickableColorLabel::hovered, this, &MainWindow::_showPosition);
@@ -66,6 +69,17 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
     connect(actionPaste, &QAction::triggered, this, &MainWindow::paste);
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
+    connect(actionZoomIn, &QAction::triggered, picker, &PickableColorLabel::zoomIn);
+    connect(actionZoomOut, &QAction::triggered, picker, &PickableColorLabel::zoomOut);
+    connect(actionFit, &QAction::triggered, picker, &PickableColorLabel::fit);
+    // One sample size at a time; a choice of the running program only.
+    auto *samples = new QActionGroup(this);
+    const std::pair<QAction *, int> sampleSizes[] = {
+        {actionSamplePoint, 1}, {actionSample3, 3}, {actionSample5, 5}, {actionSample9, 9}};
+    for (const auto &[action, size] : sampleSizes) {
+        samples->addAction(action);
+        connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
+    }
 
     _codeModel = std::make_unique<CodeModel>();
     connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);

@@ -10,10 +10,13 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -57,19 +60,6 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// The image pixel drawn at a screen pixel: the picture is drawn by sampling
-// the image at the centre of each screen pixel, p = floor((x + 0.5) * n / w)
-// for screen pixel x of w over n image pixels. Computed in whole numbers, so a
-// centre exactly on a boundary between image pixels falls as the drawing does.
-// Nothing for a screen pixel outside the widget.
-std::optional<int> drawnPixel(double position, int widgetSize, int imageSize)
-{
-    const double pixel = std::floor(position);
-    if (!(pixel >= 0.0 && pixel < double(widgetSize)))
-        return std::nullopt;
-    return int(((2 * qint64(pixel) + 1) * imageSize) / (2 * qint64(widgetSize)));
-}
-
 } // namespace
 
 PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
@@ -78,6 +68,8 @@ PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+    // A press gives the picker the keyboard: the arrow keys move the pick.
+    setFocusPolicy(Qt::ClickFocus);
     // A missing or unreadable start image leaves the picker empty.
     _image = QImage(quillet::programFile(QString::fromLatin1(DefaultImage)));
 }
@@ -85,38 +77,169 @@ PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
 void PickableColorLabel::setImage(const QImage &image)
 {
     _image = image;
+    // A new picture starts with the whole of it in view.
+    _view.fit();
+    _syncView();
     _drawnStale = true;
     update();
 }
 
 const QImage &PickableColorLabel::_drawnImage()
 {
+    _syncView();
     if (!_drawnStale && _drawn.size() == size())
         return _drawn;
     _drawnStale = false;
-    _drawn = QImage();
-    if (_image.isNull() || width() <= 0 || height() <= 0)
+    if (_image.isNull() || width() <= 0 || height() <= 0) {
+        _drawn = QImage();
         return _drawn;
+    }
     std::vector<int> columns(static_cast<std::size_t>(width()));
     for (int x = 0; x < width(); ++x)
-        columns[std::size_t(x)] = *drawnPixel(x, width(), _image.width());
-    _drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    // One source row at a time, converted once for all the screen rows that
-    // show it: the image itself may be in any format, and large.
+        columns[std::size_t(x)] = *_view.column(x);
+    // The buffer of the last picture, where it fits: a zoom step redraws
+    // into memory already mapped.
+    if (_drawn.size() != size() || _drawn.isDetached() == false)
+        _drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Images in the drawn format are read in place. Any other is converted
+    // one source row at a time, once for all the screen rows that show it,
+    // and only the columns in view: the image may be large and zoomed far.
+    const bool inPlace = _image.format() == QImage::Format_RGB32
+                         || _image.format() == QImage::Format_ARGB32_Premultiplied;
+    const int first = columns.front();
+    const int span = columns.back() - first + 1;
     int convertedRow = -1;
     QImage row;
+    const QRgb *source = nullptr;
     for (int y = 0; y < height(); ++y) {
-        const int sourceRow = *drawnPixel(y, height(), _image.height());
+        const int sourceRow = *_view.row(y);
         if (sourceRow != convertedRow) {
-            row = _image.copy(0, sourceRow, _image.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (inPlace) {
+                source = reinterpret_cast<const QRgb *>(_image.constScanLine(sourceRow)) + first;
+            } else {
+                row = _image.copy(first, sourceRow, span, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                source = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+            }
             convertedRow = sourceRow;
         }
-        const auto *source = reinterpret_cast<const QRgb *>(row.constScanLine(0));
         auto *target = reinterpret_cast<QRgb *>(_drawn.scanLine(y));
         for (int x = 0; x < width(); ++x)
-            target[x] = source[columns[std::size_t(x)]];
+            target[x] = source[columns[std::size_t(x)] - first];
     }
     return _drawn;
+}
+
+void PickableColorLabel::_syncView()
+{
+    const QSize imageSize = _image.isNull() ? QSize() : _image.size();
+    const double zoomBefore = _view.zoom();
+    const QRectF viewBefore = _view.viewRect();
+    _view.setSizes(imageSize, size());
+    if (_view.zoom() != zoomBefore || _view.viewRect() != viewBefore)
+        _drawnStale = true;
+}
+
+void PickableColorLabel::_viewChanged()
+{
+    _drawnStale = true;
+    update();
+}
+
+double PickableColorLabel::zoom() const
+{
+    return _view.zoom();
+}
+
+void PickableColorLabel::setZoom(double zoom, QPointF anchor)
+{
+    _syncView();
+    _view.setZoom(zoom, anchor);
+    _viewChanged();
+}
+
+void PickableColorLabel::panBy(QPointF widgetPixels)
+{
+    _syncView();
+    _view.panBy(widgetPixels);
+    _viewChanged();
+}
+
+std::optional<QPoint> PickableColorLabel::imagePixelAt(QPointF widgetPosition) const
+{
+    // The view as it stands for the widget's current size.
+    quillet::PickView view = _view;
+    view.setSizes(_image.isNull() ? QSize() : _image.size(), size());
+    return view.imagePixelAt(widgetPosition);
+}
+
+int PickableColorLabel::sampleSize() const
+{
+    return _sampleSize;
+}
+
+void PickableColorLabel::setSampleSize(int size)
+{
+    if (size == 1 || size == 3 || size == 5 || size == 9) {
+        _sampleSize = size;
+        update();
+    }
+}
+
+QPointF PickableColorLabel::_zoomAnchor() const
+{
+    // About the last pick, while it is in view; else about the centre.
+    if (_pickedPixel) {
+        const QPointF at = _view.widgetPosition(_cursor);
+        if (rect().contains(at.toPoint()))
+            return at;
+    }
+    return {width() / 2.0, height() / 2.0};
+}
+
+void PickableColorLabel::zoomIn()
+{
+    setZoom(zoom() * ZoomStep, _zoomAnchor());
+}
+
+void PickableColorLabel::zoomOut()
+{
+    setZoom(zoom() / ZoomStep, _zoomAnchor());
+}
+
+void PickableColorLabel::fit()
+{
+    _view.fit();
+    _viewChanged();
+}
+
+QColor PickableColorLabel::sampleAt(QPoint pixel) const
+{
+    if (!_image.valid(pixel))
+        return {};
+    if (_sampleSize == 1)
+        return _image.pixelColor(pixel);
+    // The mean over the square's pixels inside the image, at the image's
+    // own depth, rounded to nearest.
+    const int half = _sampleSize / 2;
+    const QRect square = QRect(pixel.x() - half, pixel.y() - half, _sampleSize, _sampleSize).intersected(_image.rect());
+    const bool deep = _image.depth() >= 64 || _image.format() == QImage::Format_Grayscale16;
+    qint64 sums[3] = {0, 0, 0};
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const QColor c = _image.pixelColor(x, y);
+            if (deep) {
+                const QRgba64 v = c.rgba64();
+                sums[0] += v.red(), sums[1] += v.green(), sums[2] += v.blue();
+            } else {
+                sums[0] += c.red(), sums[1] += c.green(), sums[2] += c.blue();
+            }
+        }
+    }
+    const qint64 count = qint64(square.width()) * square.height();
+    const auto mean = [count](qint64 sum) { return (sum + count / 2) / count; };
+    if (deep)
+        return QColor::fromRgba64(quint16(mean(sums[0])), quint16(mean(sums[1])), quint16(mean(sums[2])));
+    return QColor(int(mean(sums[0])), int(mean(sums[1])), int(mean(sums[2])));
 }
 
 void PickableColorLabel::setDownloader(Downloader downloader)
@@ -198,6 +321,7 @@ QColor PickableColorLabel::contrastColor(const QColor &color)
 void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
+    _beforePress = {_cursor, _color, _pickedPixel};
     _picking = true;
     _pick(event);
 }
@@ -216,21 +340,94 @@ void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
     _hover(event);
 }
 
+void PickableColorLabel::wheelEvent(QWheelEvent *event)
+{
+    _syncView();
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // sqrt(2) a wheel step of 120; finer touchpad steps in proportion.
+        const int steps = angle.y() != 0 ? angle.y() : angle.x();
+        setZoom(zoom() * std::pow(ZoomStep, steps / 120.0), event->position());
+        event->accept();
+        return;
+    }
+    if (zoom() == 1.0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // Content follows the fingers and the wheel: a step up shows what lies
+    // above. Shift turns a vertical wheel horizontal.
+    QPointF delta = event->pixelDelta().isNull()
+                        ? QPointF(angle.x() / 120.0 * width() / 10.0, angle.y() / 120.0 * height() / 10.0)
+                        : QPointF(event->pixelDelta());
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0.0)
+        delta = QPointF(delta.y(), 0.0);
+    panBy(-delta);
+    event->accept();
+}
+
+void PickableColorLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && _picking) {
+        // The drag ends where it began; the release that follows picks
+        // nothing.
+        _picking = false;
+        _cursor = _beforePress.cursor;
+        _color = _beforePress.color;
+        _pickedPixel = _beforePress.pixel;
+        Q_EMIT picked(_cursor, _color);
+        update();
+        return;
+    }
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, -1}; break;
+    case Qt::Key_Down: step = {0, 1}; break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (_image.isNull() || !_pickedPixel) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        step *= 10;
+    const QPoint moved(std::clamp(_pickedPixel->x() + step.x(), 0, _image.width() - 1),
+                       std::clamp(_pickedPixel->y() + step.y(), 0, _image.height() - 1));
+    _syncView();
+    _view.ensureVisible(moved);
+    _pickPixel(moved);
+    _drawnStale = true;
+}
+
 void PickableColorLabel::_hover(QMouseEvent *event)
 {
-    Q_EMIT hovered(relativePosition(event->position(), size()));
+    _syncView();
+    Q_EMIT hovered(_view.imageFraction(event->position()));
 }
 
 void PickableColorLabel::_pick(QMouseEvent *event)
 {
+    _syncView();
     const QPointF position = event->position();
-    _cursor = relativePosition(position, size());
-    const auto column = drawnPixel(position.x(), width(), _image.width());
-    const auto row = drawnPixel(position.y(), height(), _image.height());
+    _cursor = _view.imageFraction(position);
+    _pickedPixel = _view.imagePixelAt(position);
     // valid() also rejects every point of an empty image; asking pixelColor()
     // for such a point would print a warning on each move of a drag.
-    const QPoint point(column.value_or(-1), row.value_or(-1));
-    _color = _image.valid(point) ? _image.pixelColor(point) : QColor();
+    _color = _pickedPixel ? sampleAt(*_pickedPixel) : QColor();
+    Q_EMIT picked(_cursor, _color);
+    update();
+}
+
+void PickableColorLabel::_pickPixel(QPoint pixel)
+{
+    // The centre of the pixel, as fractions of the image.
+    _cursor = QPointF((pixel.x() + 0.5) / _image.width(), (pixel.y() + 0.5) / _image.height());
+    _pickedPixel = pixel;
+    _color = sampleAt(pixel);
     Q_EMIT picked(_cursor, _color);
     update();
 }
@@ -245,18 +442,18 @@ void PickableColorLabel::paintEvent(QPaintEvent *event)
     // picking single pixels needs to see.
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const double width = this->width();
     const double height = this->height();
     // Drawn 1:1: the scaling is ours, pixel for pixel as a pick reads it.
     if (const QImage &drawn = _drawnImage(); !drawn.isNull())
         painter.drawImage(QPointF(0.0, 0.0), drawn);
+    _paintGrid(painter);
 
     QPen pen = painter.pen();
     pen.setWidthF(1.0);
     pen.setColor(contrast);
     painter.setPen(pen);
 
-    const QPointF p(_cursor.x() * width, _cursor.y() * height);
+    const QPointF p = _view.widgetPosition(_cursor);
     const double s = CursorSize * height;
     const QPointF corner = p - QPointF(s / 2.0, s / 2.0);
 
@@ -273,4 +470,46 @@ void PickableColorLabel::paintEvent(QPaintEvent *event)
     pen.setColor(_color);
     painter.setPen(pen);
     painter.drawEllipse(QRectF(corner, QSizeF(s, s)));
+
+    _paintSampleSquare(painter, s, contrast);
+}
+
+void PickableColorLabel::_paintGrid(QPainter &painter)
+{
+    // Only zoomed in: at zoom 1 the picture is the image alone.
+    const QSizeF pixel = _view.pixelSizeOnScreen();
+    if (_image.isNull() || _view.zoom() == 1.0 || pixel.width() < GridFromPixelSize
+        || pixel.height() < GridFromPixelSize)
+        return;
+    // Mid grey, faint: it reads on dark and light pixels alike.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(128, 128, 128, 90), 1.0));
+    const QRectF view = _view.viewRect();
+    for (int k = int(std::ceil(view.left())); k <= int(std::floor(view.right())); ++k) {
+        const double x = std::floor(_view.widgetX(k));
+        painter.drawLine(QLineF(x + 0.5, 0.0, x + 0.5, height()));
+    }
+    for (int k = int(std::ceil(view.top())); k <= int(std::floor(view.bottom())); ++k) {
+        const double y = std::floor(_view.widgetY(k));
+        painter.drawLine(QLineF(0.0, y + 0.5, width(), y + 0.5));
+    }
+    painter.restore();
+}
+
+void PickableColorLabel::_paintSampleSquare(QPainter &painter, double ringSize, const QColor &contrast)
+{
+    if (_sampleSize == 1 || !_pickedPixel || _image.isNull())
+        return;
+    const int half = _sampleSize / 2;
+    const QRectF square(QPointF(_view.widgetX(_pickedPixel->x() - half), _view.widgetY(_pickedPixel->y() - half)),
+                        QPointF(_view.widgetX(_pickedPixel->x() + half + 1), _view.widgetY(_pickedPixel->y() + half + 1)));
+    if (square.width() <= ringSize)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(contrast, 1.0));
+    painter.drawRect(square);
+    painter.restore();
 }

@@ -7,28 +7,39 @@
 #include <QSize>
 #include <QWidget>
 
+#include "pickview.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QDragEnterEvent;
+class QKeyEvent;
+class QPainter;
+class QWheelEvent;
 class QDropEvent;
 class QMimeData;
 class QMouseEvent;
 class QPaintEvent;
 
-// Shows an image stretched over the whole widget and lets the user pick the
-// colour of the pixel under the pointer. A press picks, moving with a button
-// held keeps picking, and every movement reports the pointer position.
+// Shows an image, or a zoomed part of it, stretched over the whole widget
+// and lets the user pick the colour of the pixel under the pointer. A press
+// picks, moving with a button held keeps picking, and every movement reports
+// the pointer position. Escape during a drag puts back the pick from before
+// the press; the arrow keys move the pick by a pixel (Shift: ten).
 //
-// Positions are reported relative to the widget, r = (x / width, y / height),
-// unclamped: a drag beyond the widget gives values outside [0, 1]. The picked
-// pixel is the one drawn under the pointer: the widget draws the image by
-// sampling it at the centre of each of its pixels, and a pick at pixel (x, y)
-// takes the same sample,
+// Ctrl+wheel zooms about the pointer; zoomed in, the wheel pans. Which image
+// pixel each widget pixel shows is quillet::PickView's; the widget draws the
+// image by sampling it at the centre of each of its pixels, and a pick at
+// widget pixel (x, y) takes the same sample, so what is picked is always what
+// is seen. At zoom 1 that is
 //     p = (floor((x + 0.5) * image width / width), floor((y + 0.5) * image height / height)),
-// computed exactly in whole numbers,
-// and any p outside the image (or any pick of an empty image) gives the invalid
-// QColor, which reads as black everywhere it is shown.
+// computed exactly in whole numbers.
+//
+// Positions are reported as fractions of the whole image, unclamped; at zoom
+// 1 they are the pointer's fractions of the widget, r = (x / width,
+// y / height). A pick outside the image (or any pick of an empty image) gives
+// the invalid QColor, which reads as black everywhere it is shown.
 class PickableColorLabel : public QWidget
 {
     Q_OBJECT
@@ -37,6 +48,11 @@ public:
     static constexpr auto DefaultImage = "default.png";
     // Size of the pick cursor as a fraction of the widget's height.
     static constexpr double CursorSize = 0.05;
+    // One wheel step (and one Zoom In) zooms by this.
+    static constexpr double ZoomStep = 1.4142135623730951;
+    // Zoomed in, grid lines show between image pixels at least this many
+    // widget pixels wide and high.
+    static constexpr double GridFromPixelSize = 8.0;
 
     explicit PickableColorLabel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
 
@@ -66,6 +82,24 @@ public:
     using Downloader = std::function<QByteArray(const std::string &url)>;
     void setDownloader(Downloader downloader);
 
+    // The zoom: 1 shows the whole image.
+    double zoom() const;
+    // Zooms about `anchor` (widget pixels): the image point there stays.
+    void setZoom(double zoom, QPointF anchor);
+    void panBy(QPointF widgetPixels);
+    // The image pixel shown (and picked) at a widget position.
+    std::optional<QPoint> imagePixelAt(QPointF widgetPosition) const;
+    // A pick takes the mean of a square of this many pixels across, centred
+    // on the picked one: 1 (the pixel itself), 3, 5 or 9; other values are
+    // refused.
+    int sampleSize() const;
+    void setSampleSize(int size);
+    // What a pick of this image pixel takes with the current sample size:
+    // the mean of each channel over the square's pixels inside the image, at
+    // the image's own depth (16 bits a channel for 16-bit images), rounded
+    // to nearest. The invalid colour outside the image.
+    QColor sampleAt(QPoint pixel) const;
+
     static QPointF relativePosition(const QPointF &position, const QSize &widgetSize);
     static QPoint imagePoint(const QPointF &relative, const QSize &imageSize);
     // Black or white, whichever reads better against the picked colour.
@@ -75,6 +109,15 @@ public:
     QPointF _cursor{0.0, 0.0};
     QColor _color;
     bool _picking = false;
+    // The image pixel of the last pick; nothing before any, or outside.
+    std::optional<QPoint> _pickedPixel;
+
+public Q_SLOTS:
+    // By ZoomStep, about the last pick (while in view) or the centre.
+    void zoomIn();
+    void zoomOut();
+    // Back to the whole image.
+    void fit();
 
 Q_SIGNALS:
     void picked(const QPointF &cursor, const QColor &color);
@@ -90,10 +133,19 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void _hover(QMouseEvent *event);
     void _pick(QMouseEvent *event);
+    void _pickPixel(QPoint pixel);
+    // The view follows the widget's and the image's sizes.
+    void _syncView();
+    void _viewChanged();
+    QPointF _zoomAnchor() const;
+    void _paintGrid(QPainter &painter);
+    void _paintSampleSquare(QPainter &painter, double ringSize, const QColor &contrast);
     void _showImageData(const QByteArray &data);
     // The image as drawn: scaled to the widget by the same rule the pick
     // uses, so what is picked is always what is seen.
@@ -101,6 +153,14 @@ private:
 
     QImage _drawn;
     bool _drawnStale = true;
+    quillet::PickView _view;
+    int _sampleSize = 1;
+    // The pick as it was when the button went down, for Escape.
+    struct Pick {
+        QPointF cursor;
+        QColor color;
+        std::optional<QPoint> pixel;
+    } _beforePress;
 
     Downloader _download;
 };

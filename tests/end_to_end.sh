@@ -57,7 +57,10 @@ paste_and_pick() {
 
 # Paste a picture of one colour, pick from it, copy its hex form.
 convert -size 40x30 "xc:#12ab34" "$work/paste.png"
-paste_and_pick image/png "$work/paste.png" Up ctrl+c
+# Back to "CSS hex": a click on the picker gives it the keyboard, where the
+# arrow keys move the pick, so the selector is chosen with the mouse.
+choose_css_hex
+paste_and_pick image/png "$work/paste.png" ctrl+c
 clipboard_is "#12ab34" || fail "the pasted picture is not what the picker shows"
 echo "pasted a picture, picked #12ab34"
 

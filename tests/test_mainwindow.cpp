@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -210,6 +211,51 @@ TEST_F(MainWindowTest, AFailedGrabSaysWhyAndKeepsThePicture)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.picker->_image, before);
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Screen capture failed: cancelled"));
+}
+
+// View: the zoom commands reach the picker, Fit shows the whole image, and
+// Sample picks averages; the status bar's position stays a fraction of the
+// image.
+TEST_F(MainWindowTest, ViewMenuZoomsAndSamples)
+{
+    QImage image(100, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.setPixelColor(x, y, QColor(x, y, (x + y) % 2 ? 200 : 0));
+    window.picker->setImage(image);
+    window.actionZoomIn->trigger();
+    EXPECT_NEAR(window.picker->zoom(), std::sqrt(2.0), 1e-12);
+    window.actionZoomIn->trigger();
+    window.actionZoomOut->trigger();
+    EXPECT_NEAR(window.picker->zoom(), std::sqrt(2.0), 1e-12);
+    window.actionFit->trigger();
+    EXPECT_EQ(window.picker->zoom(), 1.0);
+
+    EXPECT_TRUE(window.actionSamplePoint->isChecked());
+    window.actionSample3->trigger();
+    EXPECT_EQ(window.picker->sampleSize(), 3);
+    EXPECT_FALSE(window.actionSamplePoint->isChecked()) << "one sample size at a time";
+    const QPoint pixel = *window.picker->imagePixelAt(at(0.5, 0.5));
+    mouse::press(window.picker, at(0.5, 0.5));
+    EXPECT_EQ(window.picker->_color, window.picker->sampleAt(pixel));
+    // A checkerboard's blue over 3 x 3: 4 or 5 of 9 pixels at 200.
+    EXPECT_TRUE(window.picker->_color.blue() == 89 || window.picker->_color.blue() == 111)
+        << window.picker->_color.blue();
+    window.actionSamplePoint->trigger();
+    EXPECT_EQ(window.picker->sampleSize(), 1);
+
+    window.picker->setZoom(4, at(0.5, 0.5));
+    mouse::move(window.picker, at(0.5, 0.5));
+    EXPECT_EQ(window.statusBar()->currentMessage(), MainWindow::positionMessage({0.5, 0.5}))
+        << "zoomed about the middle, the middle is still the middle of the image";
+}
+
+TEST(MainWindowKeys, ViewKeys)
+{
+    const MainWindow window;
+    EXPECT_EQ(window.actionZoomIn->shortcuts(), QKeySequence::keyBindings(QKeySequence::ZoomIn));
+    EXPECT_EQ(window.actionZoomOut->shortcuts(), QKeySequence::keyBindings(QKeySequence::ZoomOut));
+    EXPECT_EQ(window.actionFit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
 TEST(MainWindowKeys, GrabScreenIsCtrlG)

@@ -1,10 +1,14 @@
 #include "pickablecolorlabel.h"
 
 #include "mouse.h"
+#include "pickview.h"
 #include "programdirectory.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -91,15 +95,22 @@ struct DrawnCase {
 
 class PickWhatIsDrawn : public ::testing::TestWithParam<DrawnCase> {};
 
+// Neighbouring pixels of different colours.
+QImage mixedImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, QColor(30 * x % 256, 30 * y % 256, (x * 7 + y * 13) % 256));
+    return image;
+}
+
 TEST_P(PickWhatIsDrawn, EveryScreenPixel)
 {
     const DrawnCase c = GetParam();
     PickableColorLabel picker;
     picker.resize(c.widget);
-    QImage image(c.image, QImage::Format_RGB32);
-    for (int y = 0; y < c.image.height(); ++y)
-        for (int x = 0; x < c.image.width(); ++x)
-            image.setPixelColor(x, y, QColor(30 * x % 256, 30 * y % 256, (x * 7 + y * 13) % 256));
+    const QImage image = mixedImage(c.image);
     picker.setImage(image);
     const QImage drawn = picker.grab().toImage();
     ASSERT_EQ(drawn.size(), c.widget);
@@ -118,6 +129,73 @@ TEST_P(PickWhatIsDrawn, EveryScreenPixel)
                               << c.widget.height();
         }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The same at other zooms and pans: the view's edges and a middle. Grid
+// lines (drawn between image pixels 8 or more screen pixels wide) are no
+// part of the picture: a press on one picks the pixel beneath.
+TEST_P(PickWhatIsDrawn, EveryScreenPixelZoomedAndPanned)
+{
+    const DrawnCase c = GetParam();
+    PickableColorLabel picker;
+    picker.resize(c.widget);
+    const QImage image = mixedImage(c.image);
+    struct View {
+        double zoom;
+        QPointF pan; // widget pixels after zooming about the centre
+    };
+    const double most = 1e9;
+    for (const View view : {View{2.5, {0, 0}}, View{7, {-most, -most}}, View{7, {most, most}}, View{most, {0, 0}},
+                            View{most, {most, -most}}}) {
+        picker.setImage(image);
+        picker.setZoom(view.zoom, {c.widget.width() / 2.0, c.widget.height() / 2.0});
+        picker.panBy(view.pan);
+        const QImage drawn = picker.grab().toImage();
+        ASSERT_EQ(drawn.size(), c.widget);
+
+        quillet::PickView geometry;
+        geometry.setSizes(c.image, c.widget);
+        geometry.setZoom(view.zoom, {c.widget.width() / 2.0, c.widget.height() / 2.0});
+        geometry.panBy(view.pan);
+        ASSERT_EQ(picker.zoom(), geometry.zoom());
+        const bool grid = geometry.zoom() > 1.0
+                          && geometry.pixelSizeOnScreen().width() >= PickableColorLabel::GridFromPixelSize
+                          && geometry.pixelSizeOnScreen().height() >= PickableColorLabel::GridFromPixelSize;
+        std::vector<bool> gridColumn(std::size_t(c.widget.width()), false);
+        std::vector<bool> gridRow(std::size_t(c.widget.height()), false);
+        for (int k = 0; grid && k <= c.image.width(); ++k)
+            if (const int x = int(std::floor(geometry.widgetX(k))); x >= 0 && x < c.widget.width())
+                gridColumn[std::size_t(x)] = true;
+        for (int k = 0; grid && k <= c.image.height(); ++k)
+            if (const int y = int(std::floor(geometry.widgetY(k))); y >= 0 && y < c.widget.height())
+                gridRow[std::size_t(y)] = true;
+
+        // The pick cursor, where the last pick left it.
+        const QPointF ring = geometry.widgetPosition(picker._cursor);
+        const double reach = PickableColorLabel::CursorSize * c.widget.height() + 6.0;
+        int mismatches = 0;
+        int onGrid = 0;
+        for (int y = 0; y < c.widget.height(); ++y)
+            for (int x = 0; x < c.widget.width(); ++x) {
+                if (std::abs(x - ring.x()) < reach && std::abs(y - ring.y()) < reach)
+                    continue;
+                mouse::press(&picker, {x + 0.25, y + 0.75});
+                mouse::release(&picker, {x + 0.25, y + 0.75});
+                const QPoint pixel = *picker.imagePixelAt({x + 0.5, y + 0.5});
+                ASSERT_EQ(picker._color, image.pixelColor(pixel)) << "a press takes the pixel beneath, grid or not";
+                if (gridColumn[std::size_t(x)] || gridRow[std::size_t(y)]) {
+                    onGrid += drawn.pixelColor(x, y).rgb() != picker._color.rgb();
+                    continue;
+                }
+                if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+                    ADD_FAILURE() << "screen pixel " << x << "," << y << " at zoom " << picker.zoom();
+            }
+        EXPECT_EQ(mismatches, 0) << "zoom " << picker.zoom();
+        if (grid)
+            EXPECT_GT(onGrid, 0) << "grid lines drawn at zoom " << picker.zoom();
+        else
+            EXPECT_EQ(onGrid, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PickWhatIsDrawn,
@@ -405,6 +483,191 @@ TEST(PaintedImage, StretchedWithoutSmoothing)
     EXPECT_EQ(painted.pixelColor(199, 150), QColor(Qt::red));
     EXPECT_EQ(painted.pixelColor(200, 150), QColor(Qt::blue));
     EXPECT_EQ(painted.pixelColor(399, 199), QColor(Qt::blue));
+}
+
+} // namespace
+
+namespace {
+
+// The picker at 100 x 100 over a 100 x 100 image whose colours name their
+// pixels, focused by a press as a user's click focuses it.
+class Keys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        picker.resize(100, 100);
+        picker.setImage(coordinateImage({100, 100}));
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&picker, &press);
+    }
+
+    PickableColorLabel picker;
+};
+
+struct ArrowCase {
+    QPoint from;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QPoint to;
+};
+
+class Arrows : public Keys, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(Arrows, MoveThePickByPixelsClampedToTheImage)
+{
+    const ArrowCase c = GetParam();
+    mouse::press(&picker, QPointF(c.from) + QPointF(0.5, 0.5));
+    mouse::release(&picker, QPointF(c.from) + QPointF(0.5, 0.5));
+    ASSERT_EQ(picker._color, QColor(c.from.x(), c.from.y(), 77));
+    QSignalSpy picked(&picker, &PickableColorLabel::picked);
+    key(c.key, c.modifiers);
+    ASSERT_EQ(picked.size(), 1) << "each move is a pick";
+    EXPECT_EQ(picker._color, QColor(c.to.x(), c.to.y(), 77));
+    EXPECT_EQ(picked.last().at(1).value<QColor>(), picker._color);
+    EXPECT_EQ(picker._pickedPixel, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arrows,
+    ::testing::Values(ArrowCase{{50, 50}, Qt::Key_Right, Qt::NoModifier, {51, 50}},
+                      ArrowCase{{50, 50}, Qt::Key_Left, Qt::NoModifier, {49, 50}},
+                      ArrowCase{{50, 50}, Qt::Key_Up, Qt::NoModifier, {50, 49}},
+                      ArrowCase{{50, 50}, Qt::Key_Down, Qt::ShiftModifier, {50, 60}},
+                      ArrowCase{{50, 50}, Qt::Key_Left, Qt::ShiftModifier, {40, 50}},
+                      ArrowCase{{99, 40}, Qt::Key_Right, Qt::NoModifier, {99, 40}},
+                      ArrowCase{{95, 99}, Qt::Key_Down, Qt::ShiftModifier, {95, 99}},
+                      ArrowCase{{3, 0}, Qt::Key_Left, Qt::ShiftModifier, {0, 0}},
+                      ArrowCase{{0, 4}, Qt::Key_Up, Qt::ShiftModifier, {0, 0}},
+                      ArrowCase{{99, 95}, Qt::Key_Down, Qt::ShiftModifier, {99, 99}}));
+
+TEST_F(Keys, ArrowsKeepThePickInViewWhenZoomed)
+{
+    picker.setZoom(10, {0, 0});
+    mouse::press(&picker, {95.5, 5.5});
+    mouse::release(&picker, {95.5, 5.5});
+    ASSERT_EQ(picker._pickedPixel, QPoint(9, 0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(picker._pickedPixel, QPoint(10, 0));
+    EXPECT_EQ(picker.imagePixelAt({99.5, 5.5}), QPoint(10, 0)) << "the view followed by one pixel";
+}
+
+TEST_F(Keys, EscapeEndsTheDragWithThePickFromBefore)
+{
+    mouse::press(&picker, {20.5, 30.5});
+    mouse::release(&picker, {20.5, 30.5});
+    const QPointF cursor = picker._cursor;
+    mouse::press(&picker, {60.5, 70.5});
+    mouse::move(&picker, {61.5, 71.5}, Qt::LeftButton);
+    ASSERT_EQ(picker._color, QColor(61, 71, 77));
+    QSignalSpy picked(&picker, &PickableColorLabel::picked);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.last().at(0).toPointF(), cursor);
+    EXPECT_EQ(picked.last().at(1).value<QColor>(), QColor(20, 30, 77));
+    EXPECT_EQ(picker._color, QColor(20, 30, 77));
+    EXPECT_EQ(picker._cursor, cursor);
+    mouse::move(&picker, {80.5, 80.5}, Qt::LeftButton);
+    mouse::release(&picker, {80.5, 80.5});
+    EXPECT_EQ(picked.size(), 1) << "the rest of the drag and its release pick nothing";
+    EXPECT_EQ(picker._color, QColor(20, 30, 77));
+}
+
+TEST_F(Keys, WheelZoomsWithCtrlAndPansWhenZoomed)
+{
+    const auto wheel = [&](QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, picker.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(&picker, &event);
+    };
+    wheel({50, 50}, {0, -120}, Qt::NoModifier);
+    EXPECT_EQ(picker.zoom(), 1.0) << "nothing to pan at zoom 1";
+    const std::optional<QPoint> under = picker.imagePixelAt({30.5, 70.5});
+    wheel({30.5, 70.5}, {0, 240}, Qt::ControlModifier);
+    EXPECT_NEAR(picker.zoom(), 2.0, 1e-12) << "two steps of sqrt(2)";
+    EXPECT_EQ(picker.imagePixelAt({30.5, 70.5}), under) << "about the pointer";
+    wheel({30.5, 70.5}, {0, -60}, Qt::ControlModifier);
+    EXPECT_NEAR(picker.zoom(), std::pow(2.0, 0.75), 1e-12) << "half a step back";
+
+    picker.setZoom(4, {50, 50});
+    const QPoint before = *picker.imagePixelAt({50.5, 50.5});
+    wheel({50, 50}, {0, -120}, Qt::NoModifier);
+    EXPECT_EQ(*picker.imagePixelAt({50.5, 50.5}), before + QPoint(0, 2)) << "a tenth of the view down";
+    wheel({50, 50}, {0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(*picker.imagePixelAt({50.5, 50.5}), before + QPoint(2, 2)) << "Shift: sideways";
+}
+
+TEST_F(Keys, OpeningAnImageShowsAllOfIt)
+{
+    picker.setZoom(5, {10, 10});
+    picker.setImage(coordinateImage({30, 20}));
+    EXPECT_EQ(picker.zoom(), 1.0);
+    EXPECT_EQ(picker.imagePixelAt({99.5, 99.5}), QPoint(29, 19));
+}
+
+// The mean of each channel over the square's pixels inside the image.
+QColor meanOf(const QImage &image, QPoint pixel, int size, bool deep)
+{
+    const int half = size / 2;
+    qint64 sums[3] = {0, 0, 0};
+    int count = 0;
+    for (int y = pixel.y() - half; y <= pixel.y() + half; ++y)
+        for (int x = pixel.x() - half; x <= pixel.x() + half; ++x) {
+            if (!image.valid(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            const int r = deep ? c.rgba64().red() : c.red();
+            const int g = deep ? c.rgba64().green() : c.green();
+            const int b = deep ? c.rgba64().blue() : c.blue();
+            sums[0] += r, sums[1] += g, sums[2] += b;
+            ++count;
+        }
+    const auto mean = [count](qint64 sum) { return int(std::lround(double(sum) / count)); };
+    return deep ? QColor::fromRgba64(quint16(mean(sums[0])), quint16(mean(sums[1])), quint16(mean(sums[2])))
+                : QColor(mean(sums[0]), mean(sums[1]), mean(sums[2]));
+}
+
+TEST(Averages, TheMeanOfTheSquareInsideTheImage)
+{
+    QImage checker(3, 3, QImage::Format_RGB32);
+    QImage gradient(20, 10, QImage::Format_RGB32);
+    QImage deep(12, 12, QImage::Format_RGBA64);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            checker.setPixelColor(x, y, (x + y) % 2 ? QColor(250, 10, 3) : QColor(1, 200, 99));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            gradient.setPixelColor(x, y, QColor(x * 12, y * 25, 255 - x * 7));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 5001 + 3), quint16(y * 4999 + 1), quint16(x * y * 401)));
+
+    struct Case {
+        const char *what;
+        const QImage *image;
+        QPoint pixel;
+        int size;
+    };
+    for (const Case c : {Case{"checkerboard, 3 x 3", &checker, {1, 1}, 3}, Case{"checkerboard, 5 x 5", &checker, {1, 1}, 5},
+                         Case{"corner: 4 of 9 inside", &checker, {0, 0}, 3}, Case{"gradient, 5 x 5", &gradient, {7, 4}, 5},
+                         Case{"gradient, 9 x 9 at the edge", &gradient, {19, 9}, 9},
+                         Case{"16 bits, 3 x 3", &deep, {5, 6}, 3}, Case{"16 bits, corner 9 x 9", &deep, {11, 0}, 9},
+                         Case{"a point", &gradient, {3, 3}, 1}}) {
+        PickableColorLabel picker;
+        picker.setImage(*c.image);
+        picker.setSampleSize(c.size);
+        const bool deepImage = c.image->format() == QImage::Format_RGBA64;
+        const QColor got = picker.sampleAt(c.pixel);
+        const QColor want = c.size == 1 ? c.image->pixelColor(c.pixel) : meanOf(*c.image, c.pixel, c.size, deepImage);
+        EXPECT_EQ(got.rgba64(), want.rgba64()) << c.what;
+    }
+    PickableColorLabel picker;
+    picker.setSampleSize(4);
+    EXPECT_EQ(picker.sampleSize(), 1) << "4 is no sample size";
 }
 
 } // namespace

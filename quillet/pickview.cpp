@@ -1,0 +1,183 @@
+#include "pickview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quillet {
+
+namespace {
+
+// p = floor((2x + 1) n / 2w), in whole numbers: exactly the rule of a view
+// of the whole image.
+int wholeViewPixel(int x, int widget, int image)
+{
+    return int(((2 * qint64(x) + 1) * image) / (2 * qint64(widget)));
+}
+
+} // namespace
+
+void PickView::setSizes(QSize image, QSize widget)
+{
+    if (image == _image && widget == _widget)
+        return;
+    const QRectF before = viewRect();
+    const bool hadView = !_image.isEmpty() && !_widget.isEmpty();
+    _image = image;
+    _widget = widget;
+    if (_whole() || !hadView || _image.isEmpty() || _widget.isEmpty()) {
+        fit();
+        return;
+    }
+    _zoom = std::clamp(_zoom, 1.0, maxZoom());
+    const QRectF after = viewRect();
+    _x0 = before.center().x() - after.width() / 2.0;
+    _y0 = before.center().y() - after.height() / 2.0;
+    _clamp();
+}
+
+void PickView::fit()
+{
+    _zoom = 1.0;
+    _x0 = 0.0;
+    _y0 = 0.0;
+}
+
+double PickView::maxZoom() const
+{
+    if (_image.isEmpty() || _widget.isEmpty())
+        return 1.0;
+    const double across = LargestPixel * _image.width() / _widget.width();
+    const double down = LargestPixel * _image.height() / _widget.height();
+    return std::max(1.0, std::min(across, down));
+}
+
+QRectF PickView::viewRect() const
+{
+    return {_x0, _y0, _image.width() / _zoom, _image.height() / _zoom};
+}
+
+QSizeF PickView::pixelSizeOnScreen() const
+{
+    if (_image.isEmpty())
+        return {};
+    return {_widget.width() * _zoom / _image.width(), _widget.height() * _zoom / _image.height()};
+}
+
+void PickView::_clamp()
+{
+    const QRectF view = viewRect();
+    _x0 = std::clamp(_x0, 0.0, std::max(0.0, _image.width() - view.width()));
+    _y0 = std::clamp(_y0, 0.0, std::max(0.0, _image.height() - view.height()));
+}
+
+void PickView::setZoom(double zoom, QPointF anchor)
+{
+    if (_image.isEmpty() || _widget.isEmpty())
+        return;
+    zoom = std::clamp(zoom, 1.0, maxZoom());
+    // Back to 1 means back to the exact whole view.
+    if (std::abs(zoom - 1.0) < 1e-9) {
+        fit();
+        return;
+    }
+    const double u = _x0 + anchor.x() * viewRect().width() / _widget.width();
+    const double v = _y0 + anchor.y() * viewRect().height() / _widget.height();
+    _zoom = zoom;
+    _x0 = u - anchor.x() * viewRect().width() / _widget.width();
+    _y0 = v - anchor.y() * viewRect().height() / _widget.height();
+    _clamp();
+}
+
+void PickView::panBy(QPointF widgetPixels)
+{
+    if (_whole() || _widget.isEmpty())
+        return;
+    _x0 += widgetPixels.x() * viewRect().width() / _widget.width();
+    _y0 += widgetPixels.y() * viewRect().height() / _widget.height();
+    _clamp();
+}
+
+void PickView::ensureVisible(QPoint pixel)
+{
+    if (_whole())
+        return;
+    const QRectF view = viewRect();
+    if (pixel.x() < _x0)
+        _x0 = pixel.x();
+    else if (pixel.x() + 1 > view.right())
+        _x0 = pixel.x() + 1 - view.width();
+    if (pixel.y() < _y0)
+        _y0 = pixel.y();
+    else if (pixel.y() + 1 > view.bottom())
+        _y0 = pixel.y() + 1 - view.height();
+    _clamp();
+}
+
+std::optional<int> PickView::column(int x) const
+{
+    if (x < 0 || x >= _widget.width() || _image.isEmpty())
+        return std::nullopt;
+    if (_whole())
+        return wholeViewPixel(x, _widget.width(), _image.width());
+    const double u = _x0 + (x + 0.5) * viewRect().width() / _widget.width();
+    return std::clamp(int(std::floor(u)), 0, _image.width() - 1);
+}
+
+std::optional<int> PickView::row(int y) const
+{
+    if (y < 0 || y >= _widget.height() || _image.isEmpty())
+        return std::nullopt;
+    if (_whole())
+        return wholeViewPixel(y, _widget.height(), _image.height());
+    const double v = _y0 + (y + 0.5) * viewRect().height() / _widget.height();
+    return std::clamp(int(std::floor(v)), 0, _image.height() - 1);
+}
+
+std::optional<QPoint> PickView::imagePixelAt(QPointF widgetPosition) const
+{
+    const auto whole = [](double value) {
+        const double floored = std::floor(value);
+        // Far outside, or not a number: no widget pixel.
+        if (!(floored >= -1.0 && floored <= double(std::numeric_limits<int>::max())))
+            return -1;
+        return int(floored);
+    };
+    const std::optional<int> x = column(whole(widgetPosition.x()));
+    const std::optional<int> y = row(whole(widgetPosition.y()));
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+QPointF PickView::imageFraction(QPointF widgetPosition) const
+{
+    const double w = _widget.width();
+    const double h = _widget.height();
+    if (_whole() || _image.isEmpty())
+        return {widgetPosition.x() / w, widgetPosition.y() / h};
+    const QRectF view = viewRect();
+    return {(_x0 + widgetPosition.x() * view.width() / w) / _image.width(),
+            (_y0 + widgetPosition.y() * view.height() / h) / _image.height()};
+}
+
+QPointF PickView::widgetPosition(QPointF imageFraction) const
+{
+    const double w = _widget.width();
+    const double h = _widget.height();
+    if (_whole() || _image.isEmpty())
+        return {imageFraction.x() * w, imageFraction.y() * h};
+    return {widgetX(imageFraction.x() * _image.width()), widgetY(imageFraction.y() * _image.height())};
+}
+
+double PickView::widgetX(double imageX) const
+{
+    return (imageX - _x0) * _widget.width() / viewRect().width();
+}
+
+double PickView::widgetY(double imageY) const
+{
+    return (imageY - _y0) * _widget.height() / viewRect().height();
+}
+
+} // namespace quillet
