@@ -5,8 +5,8 @@
 // Mesa keeps compiled shaders in a disk cache; it is switched off here, or a
 // rebuild would time the cache instead of the compiler.
 #include "mainwindow.h"
+#include "qtbenchmarkmain.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLVersionFunctionsFactory>
@@ -196,11 +196,5 @@ int main(int argc, char *argv[])
     // Unless the caller says otherwise: MESA_SHADER_CACHE_DISABLE=false
     // measures with the cache, as a second start of the program would run.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -3,8 +3,8 @@
 // drag at zoom 8. A zoom step redraws the picture through the new view, a
 // drag only the cursor; both should stay close to the plain drag.
 #include "pickablecolorlabel.h"
+#include "qtbenchmarkmain.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWheelEvent>
@@ -109,11 +109,5 @@ BENCHMARK(BM_WheelZoomStepRepaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char *argv[])
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

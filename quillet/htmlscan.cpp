@@ -109,11 +109,6 @@ struct NameSet {
     }
 };
 
-template <std::size_t N>
-bool isOneOf(std::string_view name, const NameSet<N> &set)
-{
-    return set.contains(name);
-}
 
 // Start tags that end svg or math content and are read as HTML again.
 constexpr NameSet<44> BreakoutTags{std::array<std::string_view, 44>{
@@ -529,7 +524,7 @@ void Scanner::pushForeign(const Tag &tag, Namespace space)
             integration = encoding == "text/html" || encoding == "application/xhtml+xml";
         }
     } else {
-        mathText = integration = isOneOf(tag.name, MathTextIntegrationPoints);
+        mathText = integration = MathTextIntegrationPoints.contains(tag.name);
     }
     const std::uint32_t hash = nameHash(tag.name);
     if (!integration && !_foreign.empty() && !_foreign.back().integration && _foreign.back().hash == hash
@@ -557,7 +552,7 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
             skipScript();
             return std::nullopt;
         }
-        if (!isOneOf(name, SelectEnders))
+        if (!SelectEnders.contains(name))
             return std::nullopt; // dropped, img and image included
         _inSelect = false;
     }
@@ -567,7 +562,7 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
         return std::nullopt;
     }
     if (foreignContent()) {
-        const bool breakout = isOneOf(name, BreakoutTags) || (sameName(name, "font") && tag.fontAttribute);
+        const bool breakout = BreakoutTags.contains(name) || (sameName(name, "font") && tag.fontAttribute);
         if (!breakout) {
             pushForeign(tag, _foreign.back().space);
             return std::nullopt;
@@ -576,10 +571,10 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
             _foreign.pop_back();
     }
 
-    if (!_foreign.empty() && !isOneOf(name, NeverCurrent))
+    if (!_foreign.empty() && !NeverCurrent.contains(name))
         _foreign.back().holdsHtml = true;
     // Most tags are none of those below: one look-up settles them.
-    if (!isOneOf(name, HtmlTagsThatMatter))
+    if (!HtmlTagsThatMatter.contains(name))
         return std::nullopt;
     if (sameName(name, "img") || sameName(name, "image"))
         return ImageTag{tag.src ? std::optional<ImageSourceText>(ImageSourceText{tag.src->raw, tag.src->quote})
@@ -594,7 +589,7 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
     // the same.
     if (sameName(name, "script"))
         skipScript();
-    else if (isOneOf(name, RawTextTags) || sameName(name, "title") || sameName(name, "textarea"))
+    else if (RawTextTags.contains(name) || sameName(name, "title") || sameName(name, "textarea"))
         skipRawText(std::string(name)); // a copy: the name may live in _tagName, which the end tag reuses
     else if (sameName(name, "plaintext"))
         _plainText = true;

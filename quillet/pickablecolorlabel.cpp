@@ -99,7 +99,7 @@ const QImage &PickableColorLabel::_drawnImage()
         columns[std::size_t(x)] = *_view.column(x);
     // The buffer of the last picture, where it fits: a zoom step redraws
     // into memory already mapped.
-    if (_drawn.size() != size() || _drawn.isDetached() == false)
+    if (_drawn.size() != size() || !_drawn.isDetached())
         _drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     // Images in the drawn format are read in place. Any other is converted
     // one source row at a time, once for all the screen rows that show it,
