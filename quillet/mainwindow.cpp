@@ -81,6 +81,21 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
     }
 
+    // The loupe follows the picker's image, pointer, picks and sample size.
+    loupe->setImage(picker->_image);
+    connect(picker, &PickableColorLabel::imageChanged, loupe, &Loupe::setImage);
+    connect(picker, &PickableColorLabel::pointerPixelChanged, loupe, &Loupe::setPointerPixel);
+    connect(picker, &PickableColorLabel::sampleSizeChanged, loupe, &Loupe::setSampleSize);
+    connect(picker, &PickableColorLabel::picked, loupe, [this] { loupe->setPickedPixel(picker->_pickedPixel); });
+
+    // Finished picks go into the history; a colour chosen there is picked
+    // again, and so moves to its front.
+    _pickHistory = std::make_unique<PickHistory>();
+    pickHistory->setHistory(_pickHistory.get());
+    connect(picker, &PickableColorLabel::pickFinished, _pickHistory.get(), &PickHistory::add);
+    connect(pickHistory, &PickHistoryStrip::chosen, picker, &PickableColorLabel::pickColor);
+    connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
+
     _codeModel = std::make_unique<CodeModel>();
     connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);
     codeView->setModel(_codeModel.get());
@@ -90,9 +105,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 
 MainWindow::~MainWindow()
 {
-    // The model goes before the child widgets; the view must not outlive it
-    // holding an open editor.
+    // The models go before the child widgets; the views must not outlive
+    // them, the table least of all while it holds an open editor.
     codeView->setModel(nullptr);
+    pickHistory->setHistory(nullptr);
 }
 
 void MainWindow::allowLargeImages()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel.h"
+#include "pickhistory.h"
 #include "screencapture.h"
 #include "ui_mainwindow.h"
 
@@ -10,8 +11,9 @@
 #include <functional>
 #include <memory>
 
-// The program's one window: the picker, the colour swatch, the status-bar
-// position display and the File/Edit/Help commands. Its widgets come from
+// The program's one window: the picker, the colour swatch, the loupe, the
+// history of picks, the status-bar position display and the File/Edit/View/
+// Help commands. Its widgets come from
 // mainwindow.ui and are members of the window under their object names.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -59,6 +61,8 @@ public:
 
     // The code table's model: the picked or typed colour in its nine forms.
     std::unique_ptr<CodeModel> _codeModel;
+    // The colours picked lately, shown by the pickHistory strip.
+    std::unique_ptr<PickHistory> _pickHistory;
 
     // The copy selector's colour-map entries 9..14: per spacing, the Oklab
     // mix before the RGB mix.

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +83,7 @@ void PickableColorLabel::setImage(const QImage &image)
     _syncView();
     _drawnStale = true;
     update();
+    Q_EMIT imageChanged(_image);
 }
 
 const QImage &PickableColorLabel::_drawnImage()
@@ -182,6 +184,7 @@ void PickableColorLabel::setSampleSize(int size)
     if (size == 1 || size == 3 || size == 5 || size == 9) {
         _sampleSize = size;
         update();
+        Q_EMIT sampleSizeChanged(size);
     }
 }
 
@@ -329,7 +332,23 @@ void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 void PickableColorLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    _picking = false;
+    // After Escape the drag is over already, and its release picks nothing.
+    if (std::exchange(_picking, false))
+        Q_EMIT pickFinished(_color);
+}
+
+void PickableColorLabel::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT pointerPixelChanged(std::nullopt);
+}
+
+void PickableColorLabel::pickColor(const QColor &color)
+{
+    _color = color;
+    Q_EMIT picked(_cursor, _color);
+    Q_EMIT pickFinished(_color);
+    update();
 }
 
 void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
@@ -337,7 +356,7 @@ void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     if (_picking)
         _pick(event);
-    _hover(event);
+    _hover(event->position());
 }
 
 void PickableColorLabel::wheelEvent(QWheelEvent *event)
@@ -348,6 +367,7 @@ void PickableColorLabel::wheelEvent(QWheelEvent *event)
         // sqrt(2) a wheel step of 120; finer touchpad steps in proportion.
         const int steps = angle.y() != 0 ? angle.y() : angle.x();
         setZoom(zoom() * std::pow(ZoomStep, steps / 120.0), event->position());
+        _hover(event->position());
         event->accept();
         return;
     }
@@ -363,6 +383,7 @@ void PickableColorLabel::wheelEvent(QWheelEvent *event)
     if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0.0)
         delta = QPointF(delta.y(), 0.0);
     panBy(-delta);
+    _hover(event->position());
     event->accept();
 }
 
@@ -401,12 +422,14 @@ void PickableColorLabel::keyPressEvent(QKeyEvent *event)
     _view.ensureVisible(moved);
     _pickPixel(moved);
     _drawnStale = true;
+    Q_EMIT pickFinished(_color);
 }
 
-void PickableColorLabel::_hover(QMouseEvent *event)
+void PickableColorLabel::_hover(QPointF position)
 {
     _syncView();
-    Q_EMIT hovered(_view.imageFraction(event->position()));
+    Q_EMIT hovered(_view.imageFraction(position));
+    Q_EMIT pointerPixelChanged(rect().contains(position.toPoint()) ? _view.imagePixelAt(position) : std::nullopt);
 }
 
 void PickableColorLabel::_pick(QMouseEvent *event)

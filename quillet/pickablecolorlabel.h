@@ -57,7 +57,7 @@ public:
     explicit PickableColorLabel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
 
     // Shows another image. The last pick (cursor and colour) is kept and
-    // nothing is emitted.
+    // only imageChanged() is emitted.
     void setImage(const QImage &image);
 
     // Shows the image of the first img element of the HTML: an inline PNG
@@ -99,6 +99,10 @@ public:
     // the image's own depth (16 bits a channel for 16-bit images), rounded
     // to nearest. The invalid colour outside the image.
     QColor sampleAt(QPoint pixel) const;
+    // A pick of a colour from elsewhere (the history): it becomes _color,
+    // the cursor and the picked pixel stay, and it is emitted as a finished
+    // pick.
+    void pickColor(const QColor &color);
 
     static QPointF relativePosition(const QPointF &position, const QSize &widgetSize);
     static QPoint imagePoint(const QPointF &relative, const QSize &imageSize);
@@ -120,8 +124,17 @@ public Q_SLOTS:
     void fit();
 
 Q_SIGNALS:
+    // Every pick, each step of a drag included.
     void picked(const QPointF &cursor, const QColor &color);
+    // A pick that is done: the colour at a drag's release, an arrow key's
+    // pick, a colour from pickColor(). Escape ends a drag without one.
+    void pickFinished(const QColor &color);
     void hovered(const QPointF &cursor);
+    // The image pixel under the pointer; nothing once the pointer is off the
+    // picker or off the image.
+    void pointerPixelChanged(const std::optional<QPoint> &pixel);
+    void imageChanged(const QImage &image);
+    void sampleSizeChanged(int size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -135,9 +148,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
-    void _hover(QMouseEvent *event);
+    void _hover(QPointF position);
     void _pick(QMouseEvent *event);
     void _pickPixel(QPoint pixel);
     // The view follows the widget's and the image's sizes.

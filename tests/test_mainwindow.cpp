@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -426,6 +427,131 @@ TEST_F(GradientEditorInWindowTest, ATypedColourIsNotWhatAStopTakes)
     ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff8000"));
     doubleClickStop(1, 3);
     EXPECT_EQ(stopShown(1), QColor(0x1a, 0x2b, 0x3c));
+}
+
+// The history of picks as the user makes it, over a picture of three
+// columns: red, green, blue.
+class PickHistoryInWindowTest : public GradientEditorInWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GradientEditorInWindowTest::SetUp();
+        QImage image(3, 1, QImage::Format_RGB32);
+        image.setPixelColor(0, 0, Red);
+        image.setPixelColor(1, 0, Green);
+        image.setPixelColor(2, 0, Blue);
+        window.picker->setImage(image);
+    }
+
+    QPointF column(int k) const { return at((k + 0.5) / 3.0, 0.5); }
+
+    void click(int k)
+    {
+        mouse::press(window.picker, column(k));
+        mouse::release(window.picker, column(k));
+    }
+
+    void key(int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.picker, &press);
+    }
+
+    QList<QColor> history() const { return window._pickHistory->colors(); }
+    QPointF entry(int index) const { return QRectF(window.pickHistory->swatchRect(index)).center(); }
+
+    const QColor Red{0xff, 0x00, 0x00};
+    const QColor Green{0x00, 0xff, 0x00};
+    const QColor Blue{0x00, 0x00, 0xff};
+};
+
+TEST_F(PickHistoryInWindowTest, ADragAddsTheColourWhereItEnds)
+{
+    mouse::press(window.picker, column(0));
+    mouse::move(window.picker, column(1), Qt::LeftButton);
+    mouse::move(window.picker, column(2), Qt::LeftButton);
+    EXPECT_TRUE(history().isEmpty()) << "nothing before the release";
+    mouse::release(window.picker, column(2));
+    EXPECT_EQ(history(), QList<QColor>({Blue}));
+    click(0);
+    EXPECT_EQ(history(), QList<QColor>({Red, Blue}));
+    click(2);
+    EXPECT_EQ(history(), QList<QColor>({Blue, Red})) << "a colour held moves to the front";
+    EXPECT_EQ(window.pickHistory->grab().toImage().pixelColor(window.pickHistory->swatchRect(1).center()), Red);
+}
+
+TEST_F(PickHistoryInWindowTest, EachArrowKeyAddsItsPick)
+{
+    click(0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(history(), QList<QColor>({Green, Red}));
+    key(Qt::Key_Right);
+    EXPECT_EQ(history(), QList<QColor>({Blue, Green, Red}));
+    key(Qt::Key_Left);
+    EXPECT_EQ(history(), QList<QColor>({Green, Blue, Red}));
+}
+
+TEST_F(PickHistoryInWindowTest, EscapeAddsNothing)
+{
+    click(0);
+    mouse::press(window.picker, column(1));
+    mouse::move(window.picker, column(2), Qt::LeftButton);
+    key(Qt::Key_Escape);
+    mouse::release(window.picker, column(2));
+    EXPECT_EQ(history(), QList<QColor>({Red}));
+}
+
+TEST_F(PickHistoryInWindowTest, ClickingAnEntryPicksItsColourAgain)
+{
+    click(0);
+    click(1);
+    click(2);
+    ASSERT_EQ(history(), QList<QColor>({Blue, Green, Red}));
+    const QPointF cursor = window.picker->_cursor;
+    QSignalSpy picked(window.picker, &PickableColorLabel::picked);
+
+    // The third entry: red.
+    mouse::press(window.pickHistory, entry(2));
+    mouse::release(window.pickHistory, entry(2));
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().at(1).value<QColor>(), Red);
+    EXPECT_EQ(window.picker->_color, Red);
+    EXPECT_EQ(window.picker->_cursor, cursor) << "the cursor stays where the last pick left it";
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff0000"));
+    EXPECT_EQ(value(8), QStringLiteral("#ff0000"));
+    EXPECT_EQ(value(4), QStringLiteral("[255, 0, 0]"));
+    EXPECT_EQ(history(), QList<QColor>({Red, Blue, Green}));
+    doubleClickStop(2);
+    EXPECT_EQ(stopShown(2), Red) << "a stop takes the colour picked from the history";
+}
+
+TEST_F(PickHistoryInWindowTest, AnEntryDragsOutAsAColourAndAsText)
+{
+    click(1);
+    std::unique_ptr<QMimeData> dragged;
+    window.pickHistory->setDragStarter([&](QWidget *, QMimeData *data) { dragged.reset(data); });
+    mouse::press(window.pickHistory, entry(0));
+    mouse::move(window.pickHistory, entry(0) + QPointF(0, 3 * QApplication::startDragDistance()), Qt::LeftButton);
+    mouse::release(window.pickHistory, entry(0) + QPointF(0, 3 * QApplication::startDragDistance()));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(qvariant_cast<QColor>(dragged->colorData()), Green);
+    EXPECT_TRUE(dragged->hasFormat(QStringLiteral("application/x-color")));
+    EXPECT_EQ(dragged->text(), QStringLiteral("#00ff00"));
+    EXPECT_EQ(window.picker->_color, Green);
+    EXPECT_EQ(history(), QList<QColor>({Green})) << "a drag out is no pick";
+}
+
+TEST_F(PickHistoryInWindowTest, ClearHistoryEmptiesTheStrip)
+{
+    click(0);
+    click(1);
+    window.actionClearHistory->trigger();
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(window.pickHistory->swatchAt(window.pickHistory->swatchRect(0).center()), std::nullopt);
+    EXPECT_EQ(window.picker->_color, Green) << "the pick itself stays";
+    click(2);
+    EXPECT_EQ(history(), QList<QColor>({Blue}));
 }
 
 // What Copy puts on the clipboard, entry by entry.

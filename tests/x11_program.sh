@@ -43,7 +43,7 @@ start_program() {
 # opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
 # its ninth entry.
 choose_css_hex() {
-    xdotool mousemove --window "$window" 1000 332 click 1
+    xdotool mousemove --window "$window" 1000 459 click 1
     sleep 0.5
     xdotool key --window "$window" Escape Home Down Down Down Down Down Down Down Down
     sleep 0.3

@@ -1,0 +1,185 @@
+#include "pickhistory.h"
+#include "pickhistorystrip.h"
+
+#include "mouse.h"
+
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QColor rgb(int value)
+{
+    return QColor::fromRgb(QRgb(value));
+}
+
+struct HistoryCase {
+    const char *name;
+    std::vector<QColor> added;
+    std::vector<QColor> expected;
+};
+
+class Adding : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(Adding, KeepsTheNewestFirstOnceEach)
+{
+    const HistoryCase &c = GetParam();
+    PickHistory history;
+    for (const QColor &color : c.added)
+        history.add(color);
+    EXPECT_EQ(history.colors(), QList<QColor>(c.expected.begin(), c.expected.end()));
+}
+
+std::vector<QColor> ramp(int from, int to)
+{
+    std::vector<QColor> colors;
+    for (int k = from; k < to; ++k)
+        colors.push_back(rgb(k * 0x010203));
+    return colors;
+}
+
+std::vector<QColor> reversed(std::vector<QColor> colors)
+{
+    return {colors.rbegin(), colors.rend()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Adding,
+    ::testing::Values(
+        HistoryCase{"Nothing", {}, {}},
+        HistoryCase{"One", {rgb(0x52ffb1)}, {rgb(0x52ffb1)}},
+        HistoryCase{"NewestFirst", {rgb(0x010203), rgb(0x040506), rgb(0x070809)},
+                    {rgb(0x070809), rgb(0x040506), rgb(0x010203)}},
+        HistoryCase{"TheSameTwiceStandsOnce", {rgb(0x112233), rgb(0x112233)}, {rgb(0x112233)}},
+        HistoryCase{"AnOlderOneMovesToTheFront", {rgb(0x111111), rgb(0x222222), rgb(0x333333), rgb(0x111111)},
+                    {rgb(0x111111), rgb(0x333333), rgb(0x222222)}},
+        HistoryCase{"SixteenAreKept", ramp(0, 16), reversed(ramp(0, 16))},
+        HistoryCase{"TheSeventeenthPushesTheOldestOut", ramp(0, 17), reversed(ramp(1, 17))},
+        HistoryCase{"AMovedColourIsNotLost",
+                    [] { auto c = ramp(0, 16); c.push_back(rgb(0)); c.push_back(rgb(0x999999)); return c; }(),
+                    [] {
+                        auto c = reversed(ramp(2, 16));
+                        c.insert(c.begin(), rgb(0));
+                        c.insert(c.begin(), rgb(0x999999));
+                        return c;
+                    }()},
+        // A pick outside the image gives the invalid colour, which shows as
+        // black everywhere; it is black here too, and the same black.
+        HistoryCase{"AnInvalidColourIsBlack", {QColor(), QColor(Qt::red), QColor(0, 0, 0)},
+                    {QColor(0, 0, 0), QColor(Qt::red)}},
+        // Colours of 16-bit images are kept whole: one 8-bit hex, two colours.
+        HistoryCase{"SixteenBitColoursAreComparedWhole",
+                    {QColor::fromRgba64(0x1234, 0x8000, 0xffff), QColor::fromRgba64(0x1235, 0x8000, 0xffff)},
+                    {QColor::fromRgba64(0x1235, 0x8000, 0xffff), QColor::fromRgba64(0x1234, 0x8000, 0xffff)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PickHistory, SignalsEachChangeAndClears)
+{
+    PickHistory history;
+    QSignalSpy changed(&history, &PickHistory::changed);
+    history.add(Qt::red);
+    history.add(Qt::blue);
+    EXPECT_EQ(changed.size(), 2);
+    history.add(Qt::blue);
+    EXPECT_EQ(changed.size(), 2) << "the front colour again changes nothing";
+    history.add(Qt::red);
+    EXPECT_EQ(changed.size(), 3);
+    history.clear();
+    EXPECT_TRUE(history.colors().isEmpty());
+    EXPECT_EQ(changed.size(), 4);
+    history.clear();
+    EXPECT_EQ(changed.size(), 4) << "an empty history stays as it was";
+}
+
+// The strip alone over a history of three colours.
+class Strip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QRgb color : {0x0000ffu, 0x00ff00u, 0xff0000u})
+            history.add(rgb(int(color)));
+        strip.resize(400, PickHistoryStrip::LargestSwatch);
+        strip.setHistory(&history);
+        strip.setDragStarter([this](QWidget *source, QMimeData *data) {
+            EXPECT_EQ(source, &strip);
+            dragged.reset(data);
+        });
+    }
+
+    QPointF centreOf(int index) const { return QRectF(strip.swatchRect(index)).center(); }
+
+    PickHistory history;
+    PickHistoryStrip strip;
+    std::unique_ptr<QMimeData> dragged;
+};
+
+TEST_F(Strip, DrawsTheColoursNewestFirst)
+{
+    const QImage drawn = strip.grab().toImage();
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(drawn.pixelColor(strip.swatchRect(index).center()), history.colors().at(index)) << index;
+    EXPECT_EQ(strip.swatchAt(strip.swatchRect(2).center()), 2);
+    EXPECT_EQ(strip.swatchAt(strip.swatchRect(2).center() + QPoint(PickHistoryStrip::LargestSwatch + PickHistoryStrip::Gap, 0)), std::nullopt)
+        << "nothing past the last colour";
+}
+
+TEST_F(Strip, AClickChoosesThatColour)
+{
+    QSignalSpy chosen(&strip, &PickHistoryStrip::chosen);
+    mouse::press(&strip, centreOf(1));
+    mouse::release(&strip, centreOf(1));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().value<QColor>(), rgb(0x00ff00));
+
+    mouse::press(&strip, centreOf(0));
+    mouse::release(&strip, centreOf(2));
+    EXPECT_EQ(chosen.size(), 1) << "a press and a release on different swatches choose nothing";
+    mouse::press(&strip, centreOf(0), Qt::RightButton);
+    mouse::release(&strip, centreOf(0), Qt::RightButton);
+    EXPECT_EQ(chosen.size(), 1) << "only the left button chooses";
+}
+
+TEST_F(Strip, ADragCarriesTheColourAndItsHex)
+{
+    QSignalSpy chosen(&strip, &PickHistoryStrip::chosen);
+    mouse::press(&strip, centreOf(2));
+    mouse::move(&strip, centreOf(2) + QPointF(1, 0), Qt::LeftButton);
+    EXPECT_FALSE(dragged) << "a tremble is still a click";
+    mouse::move(&strip, centreOf(2) + QPointF(0, 40), Qt::LeftButton);
+    ASSERT_TRUE(dragged);
+    EXPECT_TRUE(dragged->hasColor());
+    EXPECT_EQ(qvariant_cast<QColor>(dragged->colorData()), rgb(0x0000ff));
+    EXPECT_TRUE(dragged->hasFormat(QStringLiteral("application/x-color")));
+    EXPECT_EQ(dragged->text(), QStringLiteral("#0000ff"));
+    mouse::release(&strip, centreOf(2) + QPointF(0, 40));
+    EXPECT_EQ(chosen.size(), 0) << "a drag is no click";
+}
+
+TEST_F(Strip, HoveringASwatchShowsItsHex)
+{
+    strip.show();
+    const QPoint at = strip.swatchRect(1).center();
+    QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
+    QCoreApplication::sendEvent(&strip, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("#00ff00"));
+    QToolTip::hideText();
+}
+
+TEST_F(Strip, FollowsTheHistory)
+{
+    history.add(rgb(0x123456));
+    EXPECT_EQ(strip.grab().toImage().pixelColor(strip.swatchRect(0).center()), rgb(0x123456));
+    history.clear();
+    EXPECT_EQ(strip.swatchAt(strip.swatchRect(0).center()), std::nullopt);
+    EXPECT_TRUE(strip.swatchRect(0).isEmpty());
+}
+
+} // namespace
