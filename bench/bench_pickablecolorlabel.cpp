@@ -1,7 +1,10 @@
 // The picker over a 6000 x 4000 photo: a drag's pick and repaint at zoom 1
 // (what every drag costs), a Ctrl+wheel zoom step with its repaint, and a
 // drag at zoom 8. A zoom step redraws the picture through the new view, a
-// drag only the cursor; both should stay close to the plain drag.
+// drag only the cursor; both should stay close to the plain drag. The same
+// drag with the loupe following the picker and repainted too should cost
+// within 1.2 times the plain one: the loupe reads 225 pixels.
+#include "loupe.h"
 #include "pickablecolorlabel.h"
 #include "qtbenchmarkmain.h"
 
@@ -69,6 +72,49 @@ void BM_DragRepaintAtZoom1(benchmark::State &state)
     dragLoop(state, picker);
 }
 BENCHMARK(BM_DragRepaintAtZoom1)->Unit(benchmark::kMillisecond);
+
+void BM_DragRepaintWithLoupe(benchmark::State &state)
+{
+    Picker picker;
+    Loupe loupe;
+    loupe.resize(loupe.sizeHint());
+    loupe.follow(&picker.widget);
+    QPixmap target(loupe.size());
+    // The loupe's share of the work, counted: a repaint of it centred on a
+    // pixel of the image.
+    std::int64_t shown = 0;
+    QObject::connect(&picker.widget, &PickableColorLabel::picked, &loupe, [&] {
+        loupe.render(&target);
+        shown += loupe.centre().has_value();
+    });
+    dragLoop(state, picker);
+    if (shown != state.iterations() + 1)
+        state.SkipWithError("the loupe did not follow every pick");
+    state.counters["loupe repaints"] = double(shown);
+}
+BENCHMARK(BM_DragRepaintWithLoupe)->Unit(benchmark::kMillisecond);
+
+// The loupe's repaint alone, centred on another pixel each time.
+void BM_LoupeRepaint(benchmark::State &state)
+{
+    static const QImage image = photo();
+    Loupe loupe;
+    loupe.resize(loupe.sizeHint());
+    loupe.setImage(image);
+    QPixmap target(loupe.size());
+    std::int64_t shown = 0;
+    int step = 0;
+    for (auto _ : state) {
+        loupe.setPointerPixel(QPoint(300 + step % 500, 200 + (step * 7) % 500));
+        loupe.render(&target);
+        ++step;
+        shown += loupe.centre().has_value();
+    }
+    if (shown != state.iterations())
+        state.SkipWithError("the loupe showed nothing");
+    state.counters["repaints"] = double(shown);
+}
+BENCHMARK(BM_LoupeRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_DragRepaintAtZoom8(benchmark::State &state)
 {

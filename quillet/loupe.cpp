@@ -1,15 +1,32 @@
 #include "loupe.h"
 
+#include "pickablecolorlabel.h"
+
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
 // Checks this many widget pixels wide, in two light greys: no image colour
 // is mistaken for them, and black least of all.
 constexpr int CheckSize = 4;
-const QColor CheckLight(204, 204, 204);
-const QColor CheckDark(160, 160, 160);
+constexpr QRgb CheckLight = 0xffccccccu;
+constexpr QRgb CheckDark = 0xffa0a0a0u;
+
+// Faint mid grey over the first column and row of each block: it reads on
+// dark and light pixels alike and leaves most of every block its own colour.
+QRgb onGridLine(QRgb color)
+{
+    constexpr int Alpha = 90;
+    const auto mix = [](int c) { return (c * (255 - Alpha) + 128 * Alpha + 127) / 255; };
+    return qRgb(mix(qRed(color)), mix(qGreen(color)), mix(qBlue(color)));
+}
 
 } // namespace
 
@@ -17,6 +34,17 @@ Loupe::Loupe(QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Loupe::follow(const PickableColorLabel *picker)
+{
+    setImage(picker->_image);
+    setSampleSize(picker->sampleSize());
+    setPickedPixel(picker->_pickedPixel);
+    connect(picker, &PickableColorLabel::imageChanged, this, &Loupe::setImage);
+    connect(picker, &PickableColorLabel::pointerPixelChanged, this, &Loupe::setPointerPixel);
+    connect(picker, &PickableColorLabel::sampleSizeChanged, this, &Loupe::setSampleSize);
+    connect(picker, &PickableColorLabel::picked, this, [this, picker] { setPickedPixel(picker->_pickedPixel); });
 }
 
 int Loupe::_textHeight() const
@@ -87,77 +115,129 @@ void Loupe::paintEvent(QPaintEvent *event)
     const std::optional<QPoint> pixel = centre();
     if (!pixel)
         return;
-    QPainter painter(this);
     const quillet::LoupeGrid grid{width()};
-    _paintBlocks(painter, grid, *pixel);
-    _paintGrid(painter, grid);
+    _drawSquare(grid, *pixel);
+    _drawOutline(grid.block(quillet::LoupeGrid::Middle, quillet::LoupeGrid::Middle));
     if (_sampleSize > 1)
-        _paintOutline(painter, grid.square(_sampleSize));
-    _paintOutline(painter, grid.block(quillet::LoupeGrid::Middle, quillet::LoupeGrid::Middle));
+        _drawOutline(grid.square(_sampleSize));
 
-    const QRect line(0, grid.side, width(), height() - grid.side);
+    QPainter painter(this);
+    painter.drawImage(0, 0, _square);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(line, Qt::AlignCenter, text());
+    _line.draw(painter, font(), QRect(0, grid.side, width(), height() - grid.side), text());
 }
 
-void Loupe::_paintBlocks(QPainter &painter, const quillet::LoupeGrid &grid, QPoint centre)
+void Loupe::GlyphLine::draw(QPainter &painter, const QFont &font, const QRect &area, const QString &text)
+{
+    if (!_raw.isValid() || font != _font) {
+        _font = font;
+        _raw = QRawFont::fromFont(font);
+        _glyphs.clear();
+    }
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double x = 0.0;
+    for (const QChar c : text) {
+        auto glyph = _glyphs.find(c);
+        if (glyph == _glyphs.end()) {
+            const QList<quint32> index = _raw.glyphIndexesForString(QString(c));
+            if (index.size() != 1 || index.front() == 0) {
+                // A character the font lacks: the text engine finds another.
+                painter.drawText(area, Qt::AlignCenter, text);
+                return;
+            }
+            glyph = _glyphs.insert(c, {index.front(), _raw.advancesForGlyphIndexes(index).front().x()});
+        }
+        indexes.append(glyph->index);
+        positions.append(QPointF(x, 0.0));
+        x += glyph->advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(_raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    const double baseline = area.top() + (area.height() - _raw.ascent() - _raw.descent()) / 2.0 + _raw.ascent();
+    painter.drawGlyphRun(QPointF(std::round(area.left() + (area.width() - x) / 2.0), std::round(baseline)), run);
+}
+
+void Loupe::_drawSquare(const quillet::LoupeGrid &grid, QPoint centre)
 {
     using quillet::LoupeGrid;
-    bool outside = false;
-    for (int row = 0; row < LoupeGrid::Span; ++row) {
-        for (int column = 0; column < LoupeGrid::Span; ++column) {
-            const QPoint pixel = LoupeGrid::pixel(centre, column, row);
-            if (_image.valid(pixel))
-                // The 8-bit colour, as the text line names it.
-                painter.fillRect(grid.block(column, row), QColor(_image.pixelColor(pixel).rgb()));
-            else
-                outside = true;
+    // Written pixel by pixel: QPainter hands even small blended lines to its
+    // thread pool, which costs more than the whole square.
+    if (_square.size() != QSize(grid.side, grid.side))
+        _square = QImage(grid.side, grid.side, QImage::Format_RGB32);
+    // The Span x Span pixels shown, 8-bit as the text line names them;
+    // nothing outside the image.
+    std::array<std::optional<QRgb>, LoupeGrid::Span * LoupeGrid::Span> shown;
+    // Opaque 32-bit rows are read in place; other formats pixel by pixel.
+    const bool direct = _image.format() == QImage::Format_RGB32 || _image.format() == QImage::Format_ARGB32;
+    const QRect inside = _image.rect().intersected(
+        QRect(LoupeGrid::pixel(centre, 0, 0), QSize(LoupeGrid::Span, LoupeGrid::Span)));
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *source = reinterpret_cast<const QRgb *>(_image.constScanLine(y));
+        const int row = y - centre.y() + LoupeGrid::Middle;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int column = x - centre.x() + LoupeGrid::Middle;
+            shown[std::size_t(row * LoupeGrid::Span + column)] = direct ? source[x] | 0xff000000u : _image.pixel(x, y);
         }
     }
-    if (!outside)
-        return;
-    // The checker runs on across neighbouring blocks outside the image.
-    const QRect all(0, 0, grid.side, grid.side);
-    QRegion away(all);
-    for (int row = 0; row < LoupeGrid::Span; ++row)
-        for (int column = 0; column < LoupeGrid::Span; ++column)
-            if (_image.valid(LoupeGrid::pixel(centre, column, row)))
-                away -= grid.block(column, row);
-    painter.save();
-    painter.setClipRegion(away);
-    painter.fillRect(all, CheckLight);
-    for (int y = 0; y < grid.side; y += CheckSize)
-        for (int x = (y / CheckSize) % 2 * CheckSize; x < grid.side; x += 2 * CheckSize)
-            painter.fillRect(QRect(x, y, CheckSize, CheckSize), CheckDark);
-    painter.restore();
-}
-
-void Loupe::_paintGrid(QPainter &painter, const quillet::LoupeGrid &grid)
-{
-    // Faint mid grey on the first column and row of each block: it reads on
-    // dark and light pixels alike and leaves most of every block its own
-    // colour.
-    painter.save();
-    painter.setPen(QPen(QColor(128, 128, 128, 90), 1.0));
-    for (int k = 1; k < quillet::LoupeGrid::Span; ++k) {
-        const int at = grid.edge(k);
-        painter.drawLine(at, 0, at, grid.side - 1);
-        painter.drawLine(0, at, grid.side - 1, at);
+    // Each widget row is one of few: a block row's grid line, or its body
+    // in one of the checker's two phases. Each is made once and copied.
+    const std::size_t bytes = std::size_t(grid.side) * sizeof(QRgb);
+    for (int row = 0; row < LoupeGrid::Span; ++row) {
+        const int top = grid.edge(row);
+        const int bottom = grid.edge(row + 1);
+        int firstOfPhase[2] = {-1, -1};
+        // Without checks in the row, both phases are one.
+        const auto *begin = shown.begin() + row * LoupeGrid::Span;
+        const bool checked = std::any_of(begin, begin + LoupeGrid::Span, [](const auto &c) { return !c; });
+        for (int y = top; y < bottom; ++y) {
+            const bool gridLine = row > 0 && y == top;
+            const int phase = checked ? (y / CheckSize) % 2 : 0;
+            auto *line = reinterpret_cast<QRgb *>(_square.scanLine(y));
+            if (!gridLine && firstOfPhase[phase] >= 0) {
+                std::memcpy(line, _square.constScanLine(firstOfPhase[phase]), bytes);
+                continue;
+            }
+            for (int column = 0; column < LoupeGrid::Span; ++column) {
+                const std::optional<QRgb> color = shown[std::size_t(row * LoupeGrid::Span + column)];
+                const int left = grid.edge(column);
+                const int right = grid.edge(column + 1);
+                if (color) {
+                    std::fill(line + left, line + right, gridLine ? onGridLine(*color) : *color);
+                } else {
+                    // The checker runs on across neighbouring blocks outside
+                    // the image.
+                    for (int x = left; x < right; ++x) {
+                        const QRgb check = (x / CheckSize + y / CheckSize) % 2 ? CheckDark : CheckLight;
+                        line[x] = gridLine ? onGridLine(check) : check;
+                    }
+                }
+                if (column > 0 && !gridLine)
+                    line[left] = onGridLine(line[left]);
+            }
+            if (!gridLine)
+                firstOfPhase[phase] = y;
+        }
     }
-    painter.restore();
 }
 
-void Loupe::_paintOutline(QPainter &painter, const QRect &area)
+void Loupe::_drawOutline(const QRect &area)
 {
     // Around the area, not on it, so the blocks inside keep all their
     // colour: a white ring on the pixels just outside, a black one beyond.
-    // A 1-pixel pen draws a rectangle's outline one pixel right of and below
-    // the rectangle's last column and row.
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 1.0));
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
-    painter.setPen(QPen(Qt::black, 1.0));
-    painter.drawRect(area.adjusted(-2, -2, 1, 1));
-    painter.restore();
+    const auto ring = [this](const QRect &r, QRgb color) {
+        const QRect inside = _square.rect();
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (const int y : {r.top(), r.bottom()})
+                if (inside.contains(x, y))
+                    _square.setPixel(x, y, color);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (const int x : {r.left(), r.right()})
+                if (inside.contains(x, y))
+                    _square.setPixel(x, y, color);
+    };
+    ring(area.adjusted(-1, -1, 1, 1), qRgb(255, 255, 255));
+    ring(area.adjusted(-2, -2, 2, 2), qRgb(0, 0, 0));
 }

@@ -2,12 +2,16 @@
 
 #include "loupegrid.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRawFont>
 #include <QWidget>
 
 #include <optional>
 
+class PickableColorLabel;
 class QPaintEvent;
 
 // A magnifier beside the swatch: the image pixels around one, as blocks of
@@ -33,6 +37,10 @@ public:
 
     explicit Loupe(QWidget *parent = nullptr);
 
+    // Shows what the picker shows from now on: its image, the pixel under
+    // its pointer, its picks and its sample size.
+    void follow(const PickableColorLabel *picker);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -54,11 +62,30 @@ protected:
 
 private:
     int _textHeight() const;
-    void _paintBlocks(QPainter &painter, const quillet::LoupeGrid &grid, QPoint centre);
-    void _paintGrid(QPainter &painter, const quillet::LoupeGrid &grid);
-    static void _paintOutline(QPainter &painter, const QRect &area);
+    void _drawSquare(const quillet::LoupeGrid &grid, QPoint centre);
+    void _drawOutline(const QRect &area);
+
+    // The line under the blocks, laid out from glyphs looked up once per
+    // character: it changes with every pixel the pointer crosses, and
+    // shaping it afresh each time would cost more than all the rest.
+    class GlyphLine
+    {
+    public:
+        void draw(QPainter &painter, const QFont &font, const QRect &area, const QString &text);
+
+    private:
+        struct Glyph {
+            quint32 index;
+            double advance;
+        };
+        QFont _font;
+        QRawFont _raw;
+        QHash<QChar, Glyph> _glyphs;
+    } _line;
 
     QImage _image;
+    // The blocks as drawn, kept for the next paint.
+    QImage _square;
     std::optional<QPoint> _pointerPixel;
     std::optional<QPoint> _pickedPixel;
     int _sampleSize = 1;

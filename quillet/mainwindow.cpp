@@ -81,12 +81,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
     }
 
-    // The loupe follows the picker's image, pointer, picks and sample size.
-    loupe->setImage(picker->_image);
-    connect(picker, &PickableColorLabel::imageChanged, loupe, &Loupe::setImage);
-    connect(picker, &PickableColorLabel::pointerPixelChanged, loupe, &Loupe::setPointerPixel);
-    connect(picker, &PickableColorLabel::sampleSizeChanged, loupe, &Loupe::setSampleSize);
-    connect(picker, &PickableColorLabel::picked, loupe, [this] { loupe->setPickedPixel(picker->_pickedPixel); });
+    loupe->follow(picker);
 
     // Finished picks go into the history; a colour chosen there is picked
     // again, and so moves to its front.

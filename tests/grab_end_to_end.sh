@@ -38,7 +38,7 @@ visible || fail "the window did not come back"
 sleep 0.5
 sleep 0.3
 
-# The picker spans about 754 x 741 pixels from (9, 28) of the window: it
+# The picker spans about 754 x 801 pixels from (9, 28) of the window: it
 # shows the whole screen, so block (i, j) shows around ((i + 0.5) / 8,
 # (j + 0.5) / 8) of it, 47 pixels from its edges either way.
 checked=0
@@ -46,7 +46,7 @@ for block in "0 0" "3 2" "6 5" "2 4" "7 7" "1 7"; do
     i=${block% *}
     j=${block#* }
     x=$(( 9 + (2 * i + 1) * 754 / 16 ))
-    y=$(( 28 + (2 * j + 1) * 741 / 16 ))
+    y=$(( 28 + (2 * j + 1) * 801 / 16 ))
     xdotool mousemove --window "$window" "$x" "$y" click 1
     sleep 0.2
     xdotool key --window "$window" ctrl+c
