@@ -1,12 +1,9 @@
 #include "colorgradient.h"
 
-#include "numberformat.h"
+#include "colormapcode.h"
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/LevenbergMarquardt>
-
-#include <QByteArray>
-#include <QUuid>
 
 #include <glm/common.hpp>
 
@@ -39,25 +36,27 @@ constexpr double BelowOne = 1.0 - 0x1p-53;
 // Gradients of up to this many stops evaluate without touching the heap.
 constexpr std::size_t StackStops = 32;
 
-constexpr int Degree = 6;
-constexpr int Coefficients = Degree + 1;
-
-using Vandermonde = Eigen::Matrix<double, Eigen::Dynamic, Coefficients>;
-
 // Residuals and Jacobian of the arctan loss for one channel, in the form a
-// least-squares solver takes: rho_i^2 = atan(r_i^2).
+// least-squares solver takes: rho_i^2 = atan(r_i^2). Design has one column
+// per term of the basis: fixed at 7 for the polynomial, whose fit must stay
+// the same to the last bit, dynamic for a Fourier series.
+template <int Terms>
 struct ArctanLoss : Eigen::DenseFunctor<double> {
-    ArctanLoss(const Eigen::VectorXd &t, const Eigen::VectorXd &y, const Vandermonde &powers)
-        : DenseFunctor(Coefficients, int(t.size()))
+    using Design = Eigen::Matrix<double, Eigen::Dynamic, Terms>;
+
+    ArctanLoss(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const Eigen::VectorXd &y,
+               const Design &design)
+        : DenseFunctor(basis.terms(), int(t.size()))
+        , basis(basis)
         , t(t)
         , y(y)
-        , powers(powers)
+        , design(design)
     {
     }
 
     double residual(Eigen::Index i, const InputType &c) const
     {
-        return ColorGradient::polynomial(t[i], c[0], c[1], c[2], c[3], c[4], c[5], c[6]) - y[i];
+        return basis.value(t[i], std::span<const double>(c.data(), std::size_t(c.size()))) - y[i];
     }
 
     int operator()(const InputType &c, ValueType &rho) const
@@ -76,14 +75,15 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
             const double loss = std::atan(r * r);
             // d rho / d r tends to 1 as r -> 0; r^2 may underflow before that.
             const double slope = loss > 0.0 ? std::abs(r) / ((1.0 + r * r * r * r) * std::sqrt(loss)) : 1.0;
-            jacobian.row(i) = slope * powers.row(i);
+            jacobian.row(i) = slope * design.row(i);
         }
         return 0;
     }
 
+    const quillet::MapBasis &basis;
     const Eigen::VectorXd &t;
     const Eigen::VectorXd &y;
-    const Vandermonde &powers;
+    const Design &design;
 };
 
 // Tight enough to reach the minimum; the evaluation limit only guards
@@ -91,17 +91,39 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
 constexpr double Tolerance = 1e-12;
 constexpr Eigen::Index MaxEvaluations = 2000;
 
-Eigen::VectorXd robustFit(const Eigen::VectorXd &t, const Eigen::VectorXd &y, const Vandermonde &powers,
-                          Eigen::VectorXd start)
+// Per channel: the ordinary least-squares start, then the robust fit.
+template <int Terms>
+std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::VectorXd &t,
+                                   const Eigen::Matrix<double, Eigen::Dynamic, 3> &samples)
 {
-    ArctanLoss loss(t, y, powers);
-    Eigen::LevenbergMarquardt<ArctanLoss> solver(loss);
-    solver.setFtol(Tolerance);
-    solver.setXtol(Tolerance);
-    solver.setGtol(0.0);
-    solver.setMaxfev(MaxEvaluations);
-    solver.minimize(start);
-    return start;
+    using Design = typename ArctanLoss<Terms>::Design;
+    Design design(t.size(), basis.terms());
+    std::vector<double> row(std::size_t(basis.terms()));
+    for (Eigen::Index i = 0; i < t.size(); ++i) {
+        basis.row(t[i], row);
+        for (int k = 0; k < basis.terms(); ++k)
+            design(i, k) = row[std::size_t(k)];
+    }
+    // QR: the normal equations would square the design matrix's condition
+    // number and lose half the digits.
+    const Eigen::ColPivHouseholderQR<Design> qr(design);
+    const Eigen::Matrix<double, Terms, 3> start = qr.solve(samples);
+
+    std::vector<glm::vec3> coefficients(std::size_t(basis.terms()));
+    for (int channel = 0; channel < 3; ++channel) {
+        const Eigen::VectorXd y = samples.col(channel);
+        ArctanLoss<Terms> loss(basis, t, y, design);
+        Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
+        solver.setFtol(Tolerance);
+        solver.setXtol(Tolerance);
+        solver.setGtol(0.0);
+        solver.setMaxfev(MaxEvaluations);
+        Eigen::VectorXd c = start.col(channel);
+        solver.minimize(c);
+        for (int k = 0; k < basis.terms(); ++k)
+            coefficients[std::size_t(k)][channel] = float(c[k]);
+    }
+    return coefficients;
 }
 
 } // namespace
@@ -221,8 +243,19 @@ ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, Gradi
 
 ColorMap ColorGradient::fitColorMap(int amount, GradientWeight weight, GradientMix mix) const
 {
-    if (amount < Coefficients)
+    if (amount < quillet::MapBasis::PolynomialDegree + 1)
         throw std::invalid_argument("a degree-6 fit needs at least 7 samples");
+    const FittedMap fitted = fitMap(quillet::MapBasis::polynomial(), amount, weight, mix);
+    ColorMap map{weight, mix, {}, fitted.report};
+    std::copy(fitted.coefficients.begin(), fitted.coefficients.end(), map.coefficients.begin());
+    return map;
+}
+
+FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight,
+                                GradientMix mix, bool linear) const
+{
+    if (amount < basis.terms())
+        throw std::invalid_argument("a fit needs at least as many samples as its basis has terms");
 
     // The weights do not depend on the position: determined once, they give
     // exactly what evaluate(t, weight, mix) would.
@@ -231,33 +264,29 @@ ColorMap ColorGradient::fitColorMap(int amount, GradientWeight weight, GradientM
     std::vector<Color> colours;
     colours.reserve(std::size_t(amount));
     Eigen::Matrix<double, Eigen::Dynamic, 3> samples(amount, 3);
-    Vandermonde powers(amount, Coefficients);
     for (int i = 0; i < amount; ++i) {
-        t[i] = double(i) / double(amount - 1);
-        colours.push_back(evaluate(t[i], weights, mix));
+        t[i] = basis.samplePosition(i, amount);
+        Color colour = evaluate(t[i], weights, mix);
+        if (linear)
+            for (int channel = 0; channel < 3; ++channel)
+                colour._color[channel] = float(srgbToLinear(colour._color[channel]));
+        colours.push_back(colour);
         for (int channel = 0; channel < 3; ++channel)
             samples(i, channel) = colours.back()._color[channel];
-        double power = 1.0;
-        for (int k = 0; k < Coefficients; ++k) {
-            powers(i, k) = power;
-            power *= t[i];
-        }
     }
 
-    // Ordinary least squares by QR: the normal equations would square the
-    // Vandermonde matrix's condition number and lose half the digits.
-    const Eigen::ColPivHouseholderQR<Vandermonde> qr(powers);
-    const Eigen::Matrix<double, Coefficients, 3> start = qr.solve(samples);
-
-    ColorMap map{weight, mix, {}, {}};
-    for (int channel = 0; channel < 3; ++channel) {
-        const Eigen::VectorXd y = samples.col(channel);
-        const Eigen::VectorXd c = robustFit(t, y, powers, start.col(channel));
-        for (int k = 0; k < Coefficients; ++k)
-            map.coefficients[std::size_t(k)][channel] = float(c[k]);
-    }
-    map.report = reportFit(map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
+    FittedMap map{basis.form(), weight, mix, linear, {}, {}};
+    map.coefficients = basis.form() == quillet::MapForm::Polynomial
+                           ? fitChannels<quillet::MapBasis::PolynomialDegree + 1>(basis, t, samples)
+                           : fitChannels<Eigen::Dynamic>(basis, t, samples);
+    map.report = reportFit(basis, map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
     return map;
+}
+
+quillet::MapBasis FittedMap::basis() const
+{
+    return form == quillet::MapForm::Polynomial ? quillet::MapBasis::polynomial()
+                                                : quillet::MapBasis::fourier((int(coefficients.size()) - 1) / 2);
 }
 
 std::vector<ColorMap> ColorGradient::allColorMaps() const
@@ -268,6 +297,30 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
         for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab})
             maps.push_back(fitColorMap(256, weight, mix));
     return maps;
+}
+
+std::vector<FittedMap> ColorGradient::allCyclicMaps() const
+{
+    std::vector<FittedMap> maps;
+    maps.reserve(6);
+    const quillet::MapBasis fourier = quillet::MapBasis::fourier();
+    for (const GradientWeight weight : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab})
+        for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab})
+            maps.push_back(fitMap(fourier, 256, weight, mix));
+    return maps;
+}
+
+ExactGradient ColorGradient::exactGradient(GradientWeight weight, GradientMix mix) const
+{
+    ExactGradient exact{weight, mix, {}, determineWeights(weight)};
+    for (const Color &stop : _colors)
+        exact.stops.push_back(convertedCopy(stop, blendingSpace(mix))._color);
+    return exact;
+}
+
+double srgbToLinear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 QString gradientWeightName(GradientWeight weight)
@@ -286,41 +339,6 @@ QString gradientWeightName(GradientWeight weight)
 QString gradientMixName(GradientMix mix)
 {
     return mix == GradientMix::RGB ? QStringLiteral("RGB") : QStringLiteral("Oklab");
-}
-
-QString colorMapSlug()
-{
-    QByteArray bytes = QUuid::createUuid().toRfc4122();
-    bytes[0] = char(bytes[0] & 0x7f);
-    QByteArray slug = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    // "-" cannot stand in an identifier. Every identifier character already
-    // stands for another value, so some character has to do double duty;
-    // "x" does, rather than "_", which would make "__" (reserved in GLSL)
-    // more likely.
-    slug.replace('-', 'x');
-    return QString::fromLatin1(slug);
-}
-
-QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix)
-{
-    return QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(weight), gradientMixName(mix), suffix);
-}
-
-QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &c,
-                         const QString &suffix, ShaderLanguage language)
-{
-    const QString vec3 = language == ShaderLanguage::HLSL ? QStringLiteral("float3") : QStringLiteral("vec3");
-    QString text = QStringLiteral("%1 %2(float t) {\n").arg(vec3, colorMapFunctionName(weight, mix, suffix));
-    for (std::size_t i = 0; i < c.size(); ++i)
-        text += QStringLiteral("    %1 c%2 = %1(%3, %4, %5);\n")
-                    .arg(vec3)
-                    .arg(i)
-                    .arg(quillet::formatGlslFloat(c[i].x), quillet::formatGlslFloat(c[i].y),
-                         quillet::formatGlslFloat(c[i].z));
-    text += QStringLiteral("          \n"
-                           "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
-                           "}\n");
-    return text;
 }
 
 QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const

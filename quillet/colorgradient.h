@@ -10,11 +10,6 @@
 #include <span>
 #include <vector>
 
-// How the stops are spaced over the positions 0..1.
-enum class GradientWeight : int { Unweighted = 0, RGB = 1, Oklab = 2 };
-// The space neighbouring stops are blended in.
-enum class GradientMix : int { RGB = 0, Oklab = 1 };
-
 // One fitted colour map: colour(t) = c0 + c1 t + ... + c6 t^6 per channel,
 // and how faithful it is to the gradient over the fit's samples.
 struct ColorMap {
@@ -24,6 +19,32 @@ struct ColorMap {
     FitReport report = {};
 
     friend bool operator==(const ColorMap &, const ColorMap &) = default;
+};
+
+// A colour map fitted in any basis (quillet::MapBasis): the polynomial of a
+// ColorMap, or a Fourier series that wraps. `linear` maps are fitted to the
+// gradient's colours decoded from sRGB to linear light.
+struct FittedMap {
+    quillet::MapForm form;
+    GradientWeight weight;
+    GradientMix mix;
+    bool linear = false;
+    std::vector<glm::vec3> coefficients;
+    FitReport report = {};
+
+    quillet::MapBasis basis() const;
+
+    friend bool operator==(const FittedMap &, const FittedMap &) = default;
+};
+
+// What a shader needs to evaluate the gradient exactly as
+// ColorGradient::evaluate does: the stops already in the mix space, and the
+// weights (n of them; the closing segment ends at 1).
+struct ExactGradient {
+    GradientWeight weight;
+    GradientMix mix;
+    std::vector<glm::vec3> stops;
+    std::vector<double> weights;
 };
 
 // A cyclic colour gradient: n stops, segment k from stop k to stop k+1, and a
@@ -78,6 +99,19 @@ public:
     ColorMap fitColorMap(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
                          GradientMix mix = GradientMix::Oklab) const;
 
+    // The fit in any basis, by the same loss, solver and start; samples at
+    // basis.samplePosition(i, amount). With `linear`, each sample's
+    // components are first decoded by the sRGB transfer curve
+    // (srgbToLinear). Refuses (std::invalid_argument) fewer samples than the
+    // basis has terms.
+    FittedMap fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix,
+                     bool linear = false) const;
+
+    // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order.
+    std::vector<FittedMap> allCyclicMaps() const;
+
+    ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
+
     // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
     // inside, each fitted with 256 samples, with their reports.
     std::vector<ColorMap> allColorMaps() const;
@@ -101,24 +135,10 @@ public:
 QString gradientWeightName(GradientWeight weight);
 QString gradientMixName(GradientMix mix);
 
-enum class ShaderLanguage { GLSL, HLSL };
-
-// cmap_<weight><mix>_<suffix>, the name of a colour map's function.
-QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix);
-
-// The function
-//     vec3 cmap_<weight><mix>_<suffix>(float t)
-// of these coefficients: what buildColorMap writes, with a caller's suffix.
-// HLSL writes float3 for vec3 and is otherwise the same text.
-QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &coefficients,
-                         const QString &suffix, ShaderLanguage language = ShaderLanguage::GLSL);
-
-// 22 identifier characters from a random version-4 UUID: its 16 bytes with the
-// top bit of the first cleared, in URL-safe Base64 without padding, and the
-// Base64 value 62 ("-" there) written as "x" so the result is a GLSL identifier
-// part. The first character is A-Z or a-f, the ninth Q-T (the version), the
-// last A, Q, g or w.
-QString colorMapSlug();
+// The sRGB transfer curve of IEC 61966-2-1, decoding: c / 12.92 up to
+// 0.04045, ((c + 0.055) / 1.055)^2.4 above (and so for any c <= 0.04045,
+// negative ones too).
+double srgbToLinear(double c);
 
 // The gradient the program starts with.
 extern const ColorGradient DefaultGradient;

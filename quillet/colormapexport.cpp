@@ -1,6 +1,7 @@
 #include "colormapexport.h"
 
 #include "colorgradient.h"
+#include "colormapcode.h"
 #include "colormaptext.h"
 
 #include <QColor>
@@ -42,8 +43,14 @@ constexpr Choice Weights[] = {{"unweighted", int(GradientWeight::Unweighted)},
                               {"oklab", int(GradientWeight::Oklab)}};
 constexpr Choice Mixes[] = {{"rgb", int(GradientMix::RGB)}, {"oklab", int(GradientMix::Oklab)}};
 
-enum class Format { GLSL, HLSL, JSON };
-constexpr Choice Formats[] = {{"glsl", int(Format::GLSL)}, {"hlsl", int(Format::HLSL)}, {"json", int(Format::JSON)}};
+// The code formats are the code module's languages; JSON comes after them.
+constexpr int JsonFormat = int(CodeLanguage::Python) + 1;
+constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)}, {"hlsl", int(CodeLanguage::HLSL)},
+                              {"wgsl", int(CodeLanguage::WGSL)}, {"c", int(CodeLanguage::C)},
+                              {"python", int(CodeLanguage::Python)}, {"json", JsonFormat}};
+constexpr Choice Forms[] = {{"polynomial", int(MapForm::Polynomial)},
+                            {"cyclic", int(MapForm::Cyclic)},
+                            {"exact", int(MapForm::Exact)}};
 
 // "a, b or c".
 template <std::size_t N>
@@ -112,11 +119,11 @@ QString checkedName(const QString &name)
     return name;
 }
 
-QString commented(const QStringList &lines)
+QString commented(const QStringList &lines, const QString &marker)
 {
     QString text;
     for (const QString &line : lines)
-        text += QStringLiteral("// ") + line + QLatin1Char('\n');
+        text += marker + line + QLatin1Char('\n');
     return text;
 }
 
@@ -124,8 +131,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Writes a gradient's colour maps (degree-6 polynomials of t in [0, 1]) as\n"
-        "GLSL or HLSL functions, or as JSON with their fit reports."));
+        "Writes a gradient's colour maps as GLSL, HLSL, WGSL, C or Python functions,\n"
+        "or as JSON with their fit reports: degree-6 polynomials of t in [0, 1],\n"
+        "Fourier series that wrap (cyclic), or the gradient itself (exact)."));
     parser.addPositionalArgument(QStringLiteral("stops"),
                                  QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
                                  QStringLiteral("[stops...]"));
@@ -145,6 +153,16 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
          QStringLiteral("name")},
         {QStringLiteral("format"), QStringLiteral("Write %1 (default glsl).").arg(listed(Formats)),
          QStringLiteral("format")},
+        {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
+         QStringLiteral("form")},
+        {QStringLiteral("harmonics"),
+         QStringLiteral("Fit cyclic maps with <k> harmonics, %1 to %2 (default %3).")
+             .arg(1)
+             .arg(MapBasis::MaxHarmonics)
+             .arg(MapBasis::DefaultHarmonics),
+         QStringLiteral("k")},
+        {QStringLiteral("linear"),
+         QStringLiteral("Return linear-light values: the gradient's colours decoded by the sRGB curve.")},
         {QStringLiteral("samples"),
          QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default 256).").arg(MinSamples).arg(MaxSamples),
          QStringLiteral("n")},
@@ -167,7 +185,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
 
     const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
     const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
-    const auto format = Format(choose(parser, QStringLiteral("format"), Formats).value_or(int(Format::GLSL)));
+    const int format = choose(parser, QStringLiteral("format"), Formats).value_or(int(CodeLanguage::GLSL));
+    const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));
+    const bool linear = parser.isSet(QStringLiteral("linear"));
     int samples = 256;
     if (parser.isSet(QStringLiteral("samples"))) {
         bool ok = false;
@@ -178,6 +198,22 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                               .arg(MaxSamples)
                               .arg(parser.value(QStringLiteral("samples"))));
     }
+    int harmonics = MapBasis::DefaultHarmonics;
+    if (parser.isSet(QStringLiteral("harmonics"))) {
+        bool ok = false;
+        harmonics = parser.value(QStringLiteral("harmonics")).toInt(&ok);
+        if (!ok || harmonics < 1 || harmonics > MapBasis::MaxHarmonics)
+            throw Refusal(QStringLiteral("--harmonics must be a whole number from 1 to %1, not '%2'")
+                              .arg(MapBasis::MaxHarmonics)
+                              .arg(parser.value(QStringLiteral("harmonics"))));
+        if (form != MapForm::Cyclic)
+            throw Refusal(QStringLiteral("--harmonics goes with --form cyclic only"));
+    }
+    if (form == MapForm::Cyclic && samples < 2 * harmonics + 1)
+        throw Refusal(QStringLiteral("%1 harmonics need at least %2 samples, not %3")
+                          .arg(harmonics)
+                          .arg(2 * harmonics + 1)
+                          .arg(samples));
     const std::optional<QString> name = parser.isSet(QStringLiteral("name"))
                                             ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
                                             : std::nullopt;
@@ -196,27 +232,37 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     const ColorGradient gradient(stops);
 
     // The copy selector's order: weights as declared, the Oklab mix first.
+    const auto language = CodeLanguage(format);
+    const MapBasis basis = form == MapForm::Cyclic ? MapBasis::fourier(harmonics) : MapBasis::polynomial();
+    const QString marker = language == CodeLanguage::Python ? QStringLiteral("# ") : QStringLiteral("// ");
     QString code;
     QJsonArray maps;
     for (const GradientWeight w : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab})
         for (const GradientMix m : {GradientMix::Oklab, GradientMix::RGB}) {
             if ((weight && *weight != int(w)) || (mix && *mix != int(m)))
                 continue;
-            const ColorMap map = gradient.fitColorMap(samples, w, m);
-            const QString suffix = name ? *name : colorMapSlug();
-            if (format == Format::JSON) {
-                maps.append(colorMapJson(map, colorMapFunctionName(w, m, suffix)));
+            const QString function = mapFunctionName(form, w, m, linear, name ? *name : colorMapSlug());
+            if (!code.isEmpty())
+                code += language == CodeLanguage::Python ? QStringLiteral("\n\n") : QStringLiteral("\n");
+            if (form == MapForm::Exact) {
+                const ExactGradient exact = gradient.exactGradient(w, m);
+                if (format == JsonFormat)
+                    maps.append(exactGradientJson(exact, linear, function));
+                else
+                    code += exactGradientCode(exact, linear, function, language);
                 continue;
             }
-            if (!code.isEmpty())
-                code += QLatin1Char('\n');
+            const FittedMap map = gradient.fitMap(basis, samples, w, m, linear);
+            if (format == JsonFormat) {
+                maps.append(fittedMapJson(map, function));
+                continue;
+            }
             if (parser.isSet(QStringLiteral("report")))
-                code += commented(QStringList{colorMapTitle(w, m)} + fitReportLines(map.report));
-            code += colorMapFunction(w, m, map.coefficients, suffix,
-                                     format == Format::HLSL ? ShaderLanguage::HLSL : ShaderLanguage::GLSL);
+                code += commented(QStringList{colorMapTitle(w, m)} + fitReportLines(map.report), marker);
+            code += fittedMapCode(map, function, language);
         }
 
-    if (format == Format::JSON) {
+    if (format == JsonFormat) {
         QJsonArray stopNames;
         for (const Color &c : stops)
             stopNames.append(QColor::fromRgbF(c._color.r, c._color.g, c._color.b).name());
@@ -225,7 +271,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                                    {QStringLiteral("maps"), maps}};
         outcome.output = QJsonDocument(document).toJson(QJsonDocument::Indented);
     } else {
-        outcome.output = code.toUtf8();
+        outcome.output = (codePreamble(language) + code).toUtf8();
     }
     return outcome;
 }

@@ -1,4 +1,5 @@
 #include "colorgradient.h"
+#include "colormapcode.h"
 
 #include "glslang.h"
 

@@ -133,12 +133,13 @@ TEST_P(KnownGradients, JsonHoldsTheFitAndItsReport)
     const QJsonArray maps = document[QStringLiteral("maps")].toArray();
     ASSERT_EQ(std::size_t(maps.size()), AllSix.size());
     for (std::size_t m = 0; m < AllSix.size(); ++m) {
-        const ColorMap fitted = gradient.fitColorMap(256, AllSix[m].weight, AllSix[m].mix);
+        const FittedMap fitted =
+            gradient.fitMap(quillet::MapBasis::polynomial(), 256, AllSix[m].weight, AllSix[m].mix);
         const QJsonObject map = maps[qsizetype(m)].toObject();
         const QString name = map[QStringLiteral("function")].toString();
         EXPECT_TRUE(name.startsWith(QStringLiteral("cmap_%1%2_").arg(gradientWeightName(fitted.weight),
                                                                      gradientMixName(fitted.mix))));
-        EXPECT_EQ(map, quillet::colorMapJson(fitted, name)) << m;
+        EXPECT_EQ(map, quillet::fittedMapJson(fitted, name)) << m;
     }
 }
 
@@ -238,8 +239,9 @@ TEST(Samples, TheFitsSampleCount)
     const QJsonObject document = QJsonDocument::fromJson(run.output).object();
     EXPECT_EQ(document[QStringLiteral("samples")].toInt(), 64);
     const QJsonObject map = document[QStringLiteral("maps")].toArray().first().toObject();
-    const ColorMap fitted = gradientOf(WarmStops).fitColorMap(64, GradientWeight::RGB, GradientMix::RGB);
-    EXPECT_EQ(map, quillet::colorMapJson(fitted, map[QStringLiteral("function")].toString()));
+    const FittedMap fitted =
+        gradientOf(WarmStops).fitMap(quillet::MapBasis::polynomial(), 64, GradientWeight::RGB, GradientMix::RGB);
+    EXPECT_EQ(map, quillet::fittedMapJson(fitted, map[QStringLiteral("function")].toString()));
 }
 
 TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
@@ -255,8 +257,27 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("red"), QStringLiteral("--weight"), QStringLiteral("heavy")},
          "--weight must be unweighted, rgb or oklab, not 'heavy'"},
         {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
-        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("wgsl")},
-         "--format must be glsl, hlsl or json, not 'wgsl'"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
+         "--format must be glsl, hlsl, wgsl, c, python or json, not 'spirv'"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("spline")},
+         "--form must be polynomial, cyclic or exact, not 'spline'"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
+          QStringLiteral("0")},
+         "--harmonics must be a whole number from 1 to 16, not '0'"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
+          QStringLiteral("17")},
+         "--harmonics must be a whole number from 1 to 16, not '17'"},
+        {{QStringLiteral("red"), QStringLiteral("--harmonics"), QStringLiteral("4")},
+         "--harmonics goes with --form cyclic only"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("exact"), QStringLiteral("--harmonics"),
+          QStringLiteral("4")},
+         "--harmonics goes with --form cyclic only"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
+          QStringLiteral("16"), QStringLiteral("--samples"), QStringLiteral("32")},
+         "16 harmonics need at least 33 samples, not 32"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--samples"),
+          QStringLiteral("6")},
+         "--samples must be a whole number from 7 to 100000, not '6'"},
         {{QStringLiteral("red"), QStringLiteral("--samples"), QStringLiteral("6")},
          "--samples must be a whole number from 7 to 100000, not '6'"},
         {{QStringLiteral("red"), QStringLiteral("--samples"), QStringLiteral("many")},

@@ -30,12 +30,20 @@ TEST(Title, NamesSpacingAndMixAsTheCopySelectorDoes)
         EXPECT_EQ(colorMapTitle(c.weight, c.mix), QString::fromLatin1(c.title));
 }
 
+// Green deviates most; blue jumps most where t wraps (9.8/255).
 FitReport reportWith(std::vector<Excursion> red, std::vector<Excursion> blue)
 {
     FitReport report;
-    report.channels[0] = {0.002, 0.25, std::move(red)};
-    report.channels[1] = {0.0072, 0.50196, {}};
-    report.channels[2] = {0.0072, 0.9, std::move(blue)};
+    report.channels[0] = {0.002, 0.25, std::move(red), 0.001, 0.01, 0.3};
+    report.channels[1] = {0.0072, 0.50196, {}, 0.003, 0.02, 0.1};
+    report.channels[2] = {0.0072, 0.9, std::move(blue), 0.002, 9.8 / 255.0, 0.2};
+    return report;
+}
+
+FitReport cyclicReport()
+{
+    FitReport report = reportWith({}, {});
+    report.cyclic = true;
     return report;
 }
 
@@ -47,15 +55,21 @@ TEST(ReportLines, WorstChannelThenEachExcursion)
         QStringList lines;
     } cases[] = {
         {"inside", reportWith({}, {}),
-         {QStringLiteral("Largest deviation 1.84/255, green at t = 0.502"), QStringLiteral("Stays within [0, 1]")}},
+         {QStringLiteral("Largest deviation 1.84/255, green at t = 0.502"),
+          QStringLiteral("Jumps by 9.8/255 where t wraps (blue)"), QStringLiteral("Stays within [0, 1]")}},
+        {"cyclic", cyclicReport(),
+         {QStringLiteral("Largest deviation 1.84/255, green at t = 0.502"), QStringLiteral("Wraps seamlessly"),
+          QStringLiteral("Stays within [0, 1]")}},
         {"outside",
          reportWith({{0.121, 0.1764, 1.0312}}, {{0.0, 0.011, -0.033}}),
          {QStringLiteral("Largest deviation 1.84/255, green at t = 0.502"),
+          QStringLiteral("Jumps by 9.8/255 where t wraps (blue)"),
           QStringLiteral("Red above 1 for t in [0.121, 0.176], up to 1.031"),
           QStringLiteral("Blue below 0 for t in [0.000, 0.011], down to -0.033")}},
         {"many times outside",
          reportWith({{0.0, 0.1, -0.1}, {0.2, 0.3, 1.1}, {0.4, 0.5, -0.1}}, {{0.6, 0.7, 1.2}, {0.8, 0.9, 1.3}, {0.95, 1.0, -1.0}}),
          {QStringLiteral("Largest deviation 1.84/255, green at t = 0.502"),
+          QStringLiteral("Jumps by 9.8/255 where t wraps (blue)"),
           QStringLiteral("Red below 0 for t in [0.000, 0.100], down to -0.100"),
           QStringLiteral("Red above 1 for t in [0.200, 0.300], up to 1.100"),
           QStringLiteral("Red below 0 for t in [0.400, 0.500], down to -0.100"),
@@ -71,6 +85,7 @@ TEST(Summary, CapitalisedTitleAboveTheReport)
     const ColorMap map{GradientWeight::Unweighted, GradientMix::RGB, {}, reportWith({}, {})};
     EXPECT_EQ(colorMapSummary(map), QStringLiteral("Unweighted stops, RGB mix\n"
                                                    "Largest deviation 1.84/255, green at t = 0.502\n"
+                                                   "Jumps by 9.8/255 where t wraps (blue)\n"
                                                    "Stays within [0, 1]"));
 }
 
@@ -84,6 +99,7 @@ TEST(Json, CoefficientsExactlyAndTheWholeReport)
     EXPECT_EQ(json[QStringLiteral("function")].toString(), QStringLiteral("cmap_RGBOklab_x"));
     EXPECT_EQ(json[QStringLiteral("weight")].toString(), QStringLiteral("RGB"));
     EXPECT_EQ(json[QStringLiteral("mix")].toString(), QStringLiteral("Oklab"));
+    EXPECT_EQ(json[QStringLiteral("form")].toString(), QStringLiteral("polynomial"));
     const QJsonArray coefficients = json[QStringLiteral("coefficients")].toArray();
     ASSERT_EQ(coefficients.size(), 7);
     for (int k = 0; k < 7; ++k)
@@ -96,6 +112,9 @@ TEST(Json, CoefficientsExactlyAndTheWholeReport)
         EXPECT_EQ(got[QStringLiteral("deviation")].toDouble(), expected.deviation);
         EXPECT_EQ(got[QStringLiteral("deviation255")].toDouble(), expected.deviation * 255.0);
         EXPECT_EQ(got[QStringLiteral("at")].toDouble(), expected.at);
+        EXPECT_EQ(got[QStringLiteral("rms")].toDouble(), expected.rms);
+        EXPECT_EQ(got[QStringLiteral("wrapJump")].toDouble(), expected.wrapJump);
+        EXPECT_EQ(got[QStringLiteral("slopeJump")].toDouble(), expected.slopeJump);
         const QJsonArray outside = got[QStringLiteral("outside")].toArray();
         ASSERT_EQ(std::size_t(outside.size()), expected.excursions.size());
         ASSERT_FALSE(outside.isEmpty()) << "a hard edge overshoots";
