@@ -11,15 +11,14 @@ namespace {
 
 using quillet::CodeLanguage;
 
-// A number as a literal of the language: single precision everywhere but in
-// Python, which computes in double and gets the value exactly.
+// A number as a literal of the language: single precision in the shaders;
+// C and Python compute in double and get the value exactly.
 QString literal(double value, CodeLanguage language)
 {
     switch (language) {
     case CodeLanguage::Python:
-        return quillet::formatShortest(value);
     case CodeLanguage::C:
-        return quillet::formatGlslFloat(float(value)) + QLatin1Char('f');
+        return quillet::formatShortest(value);
     default:
         return quillet::formatGlslFloat(float(value));
     }
@@ -109,17 +108,17 @@ QString fittedC(const FittedMap &map, const QString &name)
     const QStringList names = map.basis().coefficientNames();
     QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
     for (std::size_t i = 0; i < map.coefficients.size(); ++i)
-        text += QStringLiteral("    static const float %1[3] = {%2};\n")
+        text += QStringLiteral("    static const double %1[3] = {%2};\n")
                     .arg(names[qsizetype(i)], triple(map.coefficients[i], CodeLanguage::C));
     if (map.form == quillet::MapForm::Polynomial) {
         text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
-                               "        rgb[i] = c0[i]+t*(c1[i]+t*(c2[i]+t*(c3[i]+t*(c4[i]+t*(c5[i]+t*c6[i])))));\n"
+                               "        rgb[i] = (float)(c0[i]+t*(c1[i]+t*(c2[i]+t*(c3[i]+t*(c4[i]+t*(c5[i]+t*c6[i]))))));\n"
                                "}\n");
         return text;
     }
-    text += QStringLiteral("    const float x = %1f * (t - floorf(t));\n").arg(TwoPi);
-    text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n        rgb[i] = %1;\n}\n")
-                .arg(fourierSum(names, QStringLiteral("cosf"), QStringLiteral("sinf"), CodeLanguage::C,
+    text += QStringLiteral("    const double x = 6.283185307179586 * (t - floor(t));\n");
+    text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n        rgb[i] = (float)(%1);\n}\n")
+                .arg(fourierSum(names, QStringLiteral("cos"), QStringLiteral("sin"), CodeLanguage::C,
                                 QStringLiteral("[i]")));
     return text;
 }
@@ -252,11 +251,11 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
     }
     weights << literal(1.0, CodeLanguage::C);
     QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
-    text += QStringLiteral("    static const float stops[%1][3] = {%2};\n").arg(n).arg(stops.join(QStringLiteral(", ")));
-    text += QStringLiteral("    static const float weights[%1] = {%2};\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
-    text += QStringLiteral("    float x = t - floorf(t);\n"
-                           "    if (x >= 1.0f)\n"
-                           "        x = 0.0f;\n"
+    text += QStringLiteral("    static const double stops[%1][3] = {%2};\n").arg(n).arg(stops.join(QStringLiteral(", ")));
+    text += QStringLiteral("    static const double weights[%1] = {%2};\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
+    text += QStringLiteral("    double x = t - floor(t);\n"
+                           "    if (x >= 1.0)\n"
+                           "        x = 0.0;\n"
                            "    int k = %1;\n"
                            "    for (int i = 0; i < %1; ++i)\n"
                            "        if (x < weights[i + 1]) {\n"
@@ -264,20 +263,20 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
                            "            break;\n"
                            "        }\n"
                            "    const int next = k + 1 < %2 ? k + 1 : 0;\n"
-                           "    const float u = (x - weights[k]) / fabsf(weights[k + 1] - weights[k]);\n"
-                           "    float c[3];\n"
+                           "    const double u = (x - weights[k]) / fabs(weights[k + 1] - weights[k]);\n"
+                           "    double c[3];\n"
                            "    for (int i = 0; i < 3; ++i)\n"
-                           "        c[i] = stops[k][i] * (1.0f - u) + stops[next][i] * u;\n")
+                           "        c[i] = stops[k][i] * (1.0 - u) + stops[next][i] * u;\n")
                 .arg(n - 1)
                 .arg(n);
     if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
-        text += QStringLiteral("    static const float m2inv[3][3] = {%1};\n"
-                               "    static const float m1inv[3][3] = {%2};\n"
-                               "    static const float msrgbinv[3][3] = {%3};\n"
-                               "    float lms[3], xyz[3];\n"
+        text += QStringLiteral("    static const double m2inv[3][3] = {%1};\n"
+                               "    static const double m1inv[3][3] = {%2};\n"
+                               "    static const double msrgbinv[3][3] = {%3};\n"
+                               "    double lms[3], xyz[3];\n"
                                "    for (int i = 0; i < 3; ++i) {\n"
-                               "        const float v = m2inv[i][0] * c[0] + m2inv[i][1] * c[1] + m2inv[i][2] * c[2];\n"
+                               "        const double v = m2inv[i][0] * c[0] + m2inv[i][1] * c[1] + m2inv[i][2] * c[2];\n"
                                "        lms[i] = v * v * v;\n"
                                "    }\n"
                                "    for (int i = 0; i < 3; ++i)\n"
@@ -288,9 +287,9 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
     }
     if (linear)
         text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
-                               "        c[i] = c[i] <= 0.04045f ? c[i] / 12.92f : powf((c[i] + 0.055f) / 1.055f, 2.4f);\n");
+                               "        c[i] = c[i] <= 0.04045 ? c[i] / 12.92 : pow((c[i] + 0.055) / 1.055, 2.4);\n");
     text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
-                           "        rgb[i] = c[i];\n"
+                           "        rgb[i] = (float)c[i];\n"
                            "}\n");
     return text;
 }

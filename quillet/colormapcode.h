@@ -11,7 +11,8 @@
 //   GLSL    vec3 name(float t)              (the exact form is GLSL 1.20)
 //   HLSL    float3 name(float t)
 //   WGSL    fn name(t: f32) -> vec3<f32>
-//   C99     static inline void name(float t, float rgb[3])   (<math.h>)
+//   C99     static inline void name(float t, float rgb[3])   (<math.h>;
+//           computes in double, as Python does)
 //   Python  def name(t)   t a float or a NumPy array of any shape; returns
 //           an array of that shape with a last axis of 3 (NumPy)
 // Cyclic and exact functions wrap t themselves (t - floor t); the polynomial
