@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace {
 
 void BM_Evaluate256(benchmark::State &state)
@@ -31,6 +33,30 @@ void BM_AllColorMaps(benchmark::State &state)
         benchmark::DoNotOptimize(DefaultGradient.allColorMaps());
 }
 BENCHMARK(BM_AllColorMaps)->Unit(benchmark::kMillisecond);
+
+// Six cyclic fits should cost within 1.5 times six polynomial fits.
+void BM_SixPolynomialFits(benchmark::State &state)
+{
+    std::int64_t fitted = 0;
+    for (auto _ : state)
+        fitted += std::int64_t(DefaultGradient.allColorMaps().size());
+    if (fitted != 6 * state.iterations())
+        state.SkipWithError("not six maps a run");
+    state.counters["maps"] = double(fitted);
+}
+BENCHMARK(BM_SixPolynomialFits)->Unit(benchmark::kMillisecond);
+
+void BM_SixCyclicFits(benchmark::State &state)
+{
+    std::int64_t fitted = 0;
+    for (auto _ : state)
+        for (const FittedMap &map : DefaultGradient.allCyclicMaps())
+            fitted += map.coefficients.size() == 7;
+    if (fitted != 6 * state.iterations())
+        state.SkipWithError("not six cyclic maps a run");
+    state.counters["maps"] = double(fitted);
+}
+BENCHMARK(BM_SixCyclicFits)->Unit(benchmark::kMillisecond);
 
 void BM_Fit(benchmark::State &state)
 {

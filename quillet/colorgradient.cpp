@@ -56,7 +56,12 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
 
     double residual(Eigen::Index i, const InputType &c) const
     {
-        return basis.value(t[i], std::span<const double>(c.data(), std::size_t(c.size()))) - y[i];
+        // The polynomial by Horner's rule, as it always was; a series from its
+        // row of the design matrix, which holds its sines and cosines already.
+        if constexpr (Terms == Eigen::Dynamic)
+            return design.row(i).dot(c) - y[i];
+        else
+            return basis.value(t[i], std::span<const double>(c.data(), std::size_t(c.size()))) - y[i];
     }
 
     int operator()(const InputType &c, ValueType &rho) const

@@ -8,6 +8,8 @@
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QHelpEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QToolTip>
 
 #include <algorithm>
@@ -58,6 +60,7 @@ GradientPreview::GradientPreview(QWidget *parent, Qt::WindowFlags flags)
     , _template(_environment.load(QString::fromLatin1(ShaderFile)))
 {
     changeColorMaps(DefaultGradient.allColorMaps());
+    changeCyclicMaps(DefaultGradient.allCyclicMaps());
 }
 
 double GradientPreview::_bandHeight() const
@@ -91,16 +94,56 @@ bool GradientPreview::event(QEvent *event)
     const int band = bandAt(help->pos().y());
     // The band's rows, so that the tip goes when the pointer leaves the band.
     const auto [top, bottom] = _bandRows(band);
-    QToolTip::showText(help->globalPos(), quillet::colorMapSummary(_colorMaps[std::size_t(band)]), this,
-                       QRect(0, top, width(), bottom - top));
+    QToolTip::showText(help->globalPos(), bandSummary(band), this, QRect(0, top, width(), bottom - top));
     return true;
+}
+
+QString GradientPreview::bandSummary(int band) const
+{
+    QString summary = quillet::colorMapSummary(_colorMaps[std::size_t(band)]);
+    if (_cyclicMaps.size() == _colorMaps.size()) {
+        const FitReport &report = _cyclicMaps[std::size_t(band)].report;
+        summary += QStringLiteral("\nCyclic map: largest deviation %1/255")
+                       .arg(report.channels[std::size_t(report.worstChannel())].deviation * 255.0, 0, 'f', 2);
+    }
+    return summary;
+}
+
+QMenu *GradientPreview::bandMenu(int band)
+{
+    auto *menu = new QMenu(this);
+    const ColorMap &map = _colorMaps[std::size_t(band)];
+    const std::pair<const char *, quillet::MapForm> entries[] = {
+        {"Copy Polynomial Map", quillet::MapForm::Polynomial},
+        {"Copy Cyclic Map", quillet::MapForm::Cyclic},
+        {"Copy Exact Gradient", quillet::MapForm::Exact},
+    };
+    for (const auto &[text, form] : entries)
+        connect(menu->addAction(QString::fromLatin1(text)), &QAction::triggered, this,
+                [this, weight = map.weight, mix = map.mix, form = form] { Q_EMIT copyRequested(weight, mix, form); });
+    return menu;
+}
+
+void GradientPreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (_colorMaps.empty())
+        return;
+    QMenu *menu = bandMenu(bandAt(event->pos().y()));
+    menu->exec(event->globalPos());
+    delete menu;
 }
 
 void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)
 {
     _colorMaps = std::move(colorMaps);
+    _cyclicMaps.clear();
     _reload = true;
     update();
+}
+
+void GradientPreview::changeCyclicMaps(std::vector<FittedMap> cyclicMaps)
+{
+    _cyclicMaps = std::move(cyclicMaps);
 }
 
 kainjow::mustache::data GradientPreview::templateVariables(const std::vector<ColorMap> &colorMaps)

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class QContextMenuEvent;
+class QMenu;
 class QOpenGLFunctions_2_0;
 
 // Draws the six colour maps of a gradient with a fragment shader made from the
@@ -24,7 +26,9 @@ class QOpenGLFunctions_2_0;
 // calls go through Qt's OpenGL 2.0 function table of that context.
 //
 // The bands run top to bottom in the order of the maps, each a sixth of the
-// height.
+// height. A band's tooltip tells how faithful its map is, and how close the
+// cyclic map of the same spacing and mix comes; its context menu asks for
+// the band's map in each form (copyRequested), which the window copies.
 class GradientPreview : public QOpenGLWidget
 {
     Q_OBJECT
@@ -41,7 +45,19 @@ public:
 
     // Stores the maps and asks for a repaint; the shader is rebuilt at that
     // paint. Makes no GL call, so it is safe before the widget has a context.
+    // The cyclic maps of other maps are dropped.
     void changeColorMaps(std::vector<ColorMap> colorMaps);
+    // The cyclic maps of the same gradient, in the same order, for the
+    // tooltips.
+    void changeCyclicMaps(std::vector<FittedMap> cyclicMaps);
+
+    // What the tooltip over a band says: the map's summary, then
+    //   Cyclic map: largest deviation 16.52/255
+    // when the cyclic maps are known.
+    QString bandSummary(int band) const;
+    // The band's context menu: "Copy Polynomial Map", "Copy Cyclic Map",
+    // "Copy Exact Gradient". The caller owns it.
+    QMenu *bandMenu(int band);
 
     // The shader source for these maps: the template rendered with the one
     // variable "colorMaps".
@@ -57,6 +73,7 @@ public:
 
     bool _reload;
     std::vector<ColorMap> _colorMaps;
+    std::vector<FittedMap> _cyclicMaps;
     GLint _resolutionLocation;
     GLuint _shader;
     GLuint _program;
@@ -69,10 +86,15 @@ public:
     // The band under the point y of the widget, 0 at the top.
     int bandAt(int y) const;
 
+Q_SIGNALS:
+    // The band's map in this form, as GLSL, is wanted on the clipboard.
+    void copyRequested(GradientWeight weight, GradientMix mix, quillet::MapForm form);
+
 protected:
     // A tooltip names the map under the pointer and says how faithful it is
     // (its fit report, computed with the maps).
     bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Forgets the shader and program ids of any earlier context and rebuilds
     // at the next paint; before a context goes, its objects are deleted.
     void initializeGL() override;

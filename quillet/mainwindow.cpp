@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "colormapcode.h"
+#include "colormaptext.h"
 #include "numberformat.h"
 #include "programdirectory.h"
 
@@ -69,6 +71,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
     connect(actionPaste, &QAction::triggered, this, &MainWindow::paste);
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
+    connect(gradientEditor->gradientPreview, &GradientPreview::copyRequested, this, &MainWindow::copyMap);
     connect(actionZoomIn, &QAction::triggered, picker, &PickableColorLabel::zoomIn);
     connect(actionZoomOut, &QAction::triggered, picker, &PickableColorLabel::zoomOut);
     connect(actionFit, &QAction::triggered, picker, &PickableColorLabel::fit);
@@ -216,6 +219,7 @@ void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
     gradientEditor->_gradient = model._gradient;
     gradientEditor->_allColorMaps = model._allColorMaps;
     gradientEditor->gradientPreview->changeColorMaps(model._allColorMaps);
+    gradientEditor->gradientPreview->changeCyclicMaps(model._gradient.allCyclicMaps());
 }
 
 void MainWindow::open()
@@ -248,6 +252,34 @@ void MainWindow::copy()
         return;
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form)
+{
+    using quillet::MapForm;
+    const ColorGradient &gradient = gradientEditor->_gradient;
+    const QString slug = colorMapSlug();
+    const QString name = quillet::mapFunctionName(form, weight, mix, false, slug);
+    QString text;
+    QString what;
+    switch (form) {
+    case MapForm::Polynomial:
+        text = colorMapFunction(weight, mix, gradient.fit(256, weight, mix), slug);
+        what = QStringLiteral("polynomial map");
+        break;
+    case MapForm::Cyclic:
+        text = quillet::fittedMapCode(gradient.fitMap(quillet::MapBasis::fourier(), 256, weight, mix), name,
+                                      quillet::CodeLanguage::GLSL);
+        what = QStringLiteral("cyclic map");
+        break;
+    case MapForm::Exact:
+        text = quillet::exactGradientCode(gradient.exactGradient(weight, mix), false, name, quillet::CodeLanguage::GLSL);
+        what = QStringLiteral("exact gradient");
+        break;
+    }
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    statusBar()->showMessage(QStringLiteral("Copied the %1 of %2 as %3").arg(what, quillet::colorMapTitle(weight, mix), name),
+                             CopiedMessageTime);
 }
 
 void MainWindow::paste()

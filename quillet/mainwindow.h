@@ -28,6 +28,8 @@ public:
     static constexpr int LargestImageMegabytes = 1024;
     // How long the status bar says why a file did not open, in milliseconds.
     static constexpr int UnreadableImageMessageTime = 8000;
+    // How long it says what the preview's menu copied.
+    static constexpr int CopiedMessageTime = 4000;
     // How long it says why a screen capture failed.
     static constexpr int CaptureFailedMessageTime = 8000;
     // How long the compositor is given to take the hidden window off the
@@ -92,6 +94,10 @@ public Q_SLOTS:
     // form of the current colour, or a colour map of the edited gradient as a
     // GLSL function, fitted afresh.
     void copy();
+    // Puts one of the edited gradient's maps on the clipboard as a GLSL
+    // function with a new random suffix: the polynomial (as Copy writes it),
+    // the cyclic map or the exact gradient; the status bar says which.
+    void copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form);
     // Takes an image, then (independently) HTML from the clipboard into the
     // picker; text, links and file names are not used.
     void paste();

@@ -468,6 +468,31 @@ TEST_F(PreviewTest, ToolTipSummarisesTheMapUnderThePointer)
     EXPECT_TRUE(top.contains(QStringLiteral(" for t in ["))) << top.toStdString();
 }
 
+// With the cyclic maps, each band's tooltip ends with the cyclic map's
+// largest deviation, so that the user sees which form comes closer.
+TEST_F(PreviewTest, ToolTipComparesTheCyclicMap)
+{
+    const ColorGradient gradient{Color(0.9f, 0.2f, 0.1f), Color(0.1f, 0.3f, 0.9f), Color(0.95f, 0.9f, 0.2f)};
+    const std::vector<ColorMap> maps = gradient.allColorMaps();
+    const std::vector<FittedMap> cyclic = gradient.allCyclicMaps();
+    preview.changeColorMaps(maps);
+    preview.changeCyclicMaps(cyclic);
+    for (int band = 0; band < 6; ++band) {
+        ASSERT_EQ(cyclic[std::size_t(band)].weight, maps[std::size_t(band)].weight);
+        ASSERT_EQ(cyclic[std::size_t(band)].mix, maps[std::size_t(band)].mix);
+        double worst = 0.0;
+        for (const ChannelReport &channel : cyclic[std::size_t(band)].report.channels)
+            worst = std::max(worst, channel.deviation);
+        const QString line = QStringLiteral("Cyclic map: largest deviation %1/255").arg(worst * 255.0, 0, 'f', 2);
+        EXPECT_EQ(toolTipAt(preview, QPoint(Width / 2, band * BandHeight + BandHeight / 2)),
+                  quillet::colorMapSummary(maps[std::size_t(band)]) + QLatin1Char('\n') + line)
+            << band;
+    }
+    preview.changeColorMaps(DefaultGradient.allColorMaps());
+    EXPECT_FALSE(toolTipAt(preview, QPoint(5, 5)).contains(QStringLiteral("Cyclic")))
+        << "the cyclic maps of other maps are not shown";
+}
+
 TEST(PreviewBands, BandsFollowTheShadersRowRule)
 {
     GradientPreview preview;

@@ -2,6 +2,7 @@
 
 #include "colormaptext.h"
 #include "foreignmimedata.h"
+#include "glslang.h"
 #include "mouse.h"
 #include "programdirectory.h"
 #include "programdirectoryoverride.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSet>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -552,6 +555,50 @@ TEST_F(PickHistoryInWindowTest, ClearHistoryEmptiesTheStrip)
     EXPECT_EQ(window.picker->_color, Green) << "the pick itself stays";
     click(2);
     EXPECT_EQ(history(), QList<QColor>({Blue}));
+}
+
+// The preview's context menu copies the band's map in each form.
+TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
+{
+    GradientPreview &preview = *window.gradientEditor->gradientPreview;
+    // The fifth band: Oklab-spaced stops, RGB mix.
+    std::unique_ptr<QMenu> menu(preview.bandMenu(4));
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    const struct {
+        const char *text;
+        const char *start;
+        const char *form;
+    } forms[] = {
+        {"Copy Polynomial Map", "vec3 cmap_OklabRGB_", "polynomial map"},
+        {"Copy Cyclic Map", "vec3 cmap_cyclic_OklabRGB_", "cyclic map"},
+        {"Copy Exact Gradient", "vec3 gradient_OklabRGB_", "exact gradient"},
+    };
+    QStringList names;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(actions[k]->text(), QString::fromLatin1(forms[k].text));
+        actions[k]->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(QString::fromLatin1(forms[k].start))) << copied.toStdString();
+        const QString name = copied.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
+        names << name;
+        EXPECT_EQ(window.statusBar()->currentMessage(),
+                  QStringLiteral("Copied the %1 of Oklab-spaced stops, RGB mix as %2").arg(QLatin1String(forms[k].form), name));
+        expectValidFragmentShader(QStringLiteral("#version 120\n%1void main() { gl_FragColor = vec4(%2(0.3), 1.0); }\n")
+                                      .arg(copied, name)
+                                      .toUtf8());
+    }
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3);
+    // The polynomial is what Copy writes for that entry, but for the suffix.
+    const QString polynomial = QGuiApplication::clipboard()->text();
+    actions[0]->trigger();
+    const QString copied = QGuiApplication::clipboard()->text();
+    window.copyComboBox->setCurrentIndex(MainWindow::CodeFormEntries + 5);
+    window.actionCopy->trigger();
+    const QString fromCopy = QGuiApplication::clipboard()->text();
+    const auto withoutName = [](QString text) { return text.section(QLatin1Char('\n'), 1); };
+    EXPECT_EQ(withoutName(copied), withoutName(fromCopy));
+    EXPECT_NE(polynomial, copied);
 }
 
 // What Copy puts on the clipboard, entry by entry.
