@@ -218,15 +218,18 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
                     .arg(words.vec3, words.mix);
     if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
-        text += (wgsl ? QStringLiteral("    let lms = %1;\n") : QStringLiteral("    %2 lms = %1;\n").arg(QStringLiteral("%1"), words.vec3))
-                    .arg(product(m.M2Inv, QStringLiteral("c"), language));
+        const QString lms = product(m.M2Inv, QStringLiteral("c"), language);
+        text += wgsl ? QStringLiteral("    let lms = %1;\n").arg(lms)
+                     : QStringLiteral("    %1 lms = %2;\n").arg(words.vec3, lms);
         text += QStringLiteral("    c = %1;\n")
                     .arg(product(m.MsrgbInv, QStringLiteral("(%1)").arg(product(m.M1Inv, QStringLiteral("(lms * lms * lms)"), language)), language));
     }
     if (linear) {
-        const QString v = [&](const QString &x) { return QStringLiteral("%1(%2)").arg(words.vec3, x); }(QStringLiteral("0.04045"));
-        text += QStringLiteral("    c = %1(pow((max(c, %2) + 0.055) / 1.055, %3), c / 12.92, step(c, %2));\n")
-                    .arg(words.mix, v, QStringLiteral("%1(2.4)").arg(words.vec3));
+        // The curve's upper part from a clamped base: pow() of a negative
+        // number is undefined, and mix() would carry its NaN even at weight 0.
+        const QString edge = QStringLiteral("%1(0.04045)").arg(words.vec3);
+        text += QStringLiteral("    c = %1(pow((max(c, %2) + 0.055) / 1.055, %3(2.4)), c / 12.92, step(c, %2));\n")
+                    .arg(words.mix, edge, words.vec3);
     }
     text += QStringLiteral("    return c;\n}\n");
     return text;

@@ -1,5 +1,6 @@
 #include "colorgradient.h"
 #include "colormapcode.h"
+#include "referencenames.h"
 
 #include "glslang.h"
 
@@ -573,18 +574,6 @@ QJsonObject loadRandomReference()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-GradientWeight weightNamed(const QString &name)
-{
-    return name == QStringLiteral("Unweighted") ? GradientWeight::Unweighted
-           : name == QStringLiteral("RGB")      ? GradientWeight::RGB
-                                                : GradientWeight::Oklab;
-}
-
-GradientMix mixNamed(const QString &name)
-{
-    return name == QStringLiteral("RGB") ? GradientMix::RGB : GradientMix::Oklab;
 }
 
 class RandomReference : public ::testing::TestWithParam<int>

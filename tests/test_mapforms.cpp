@@ -2,6 +2,8 @@
 // implementation's, and the report's figures against values computed here.
 #include "colorgradient.h"
 
+#include "referencenames.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,18 +17,6 @@
 namespace {
 
 using quillet::MapBasis;
-
-GradientWeight weightNamed(const QString &name)
-{
-    return name == QLatin1String("RGB")     ? GradientWeight::RGB
-           : name == QLatin1String("Oklab") ? GradientWeight::Oklab
-                                            : GradientWeight::Unweighted;
-}
-
-GradientMix mixNamed(const QString &name)
-{
-    return name == QLatin1String("RGB") ? GradientMix::RGB : GradientMix::Oklab;
-}
 
 QJsonObject reference()
 {
