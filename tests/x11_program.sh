@@ -6,6 +6,10 @@ pid=""
 
 fail() {
     echo "FAIL: $*"
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        echo "the program has ended, with status $?"
+    fi
     grep -v XGetInputFocus "$work/err.txt" 2>/dev/null | tail -n 5
     import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/quillet-failed-screen.png \
         && echo "screen left in /tmp/quillet-failed-screen.png"
