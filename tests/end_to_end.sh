@@ -23,6 +23,7 @@ clipboard_is "#ff0000" || fail "CSS hex of the red patch was not copied"
 echo "copied #ff0000"
 
 # The next entry: the colour map with unweighted stops and the Oklab mix.
+clipboard_mark
 xdotool key --window "$window" Down ctrl+c
 function=$(clipboard_text)
 case "$function" in

@@ -35,8 +35,8 @@ for _ in $(seq 100); do visible || break; sleep 0.05; done
 visible && fail "the window did not go off the screen"
 for _ in $(seq 200); do visible && break; sleep 0.1; done
 visible || fail "the window did not come back"
-sleep 0.5
-sleep 0.3
+# The pattern's top left block is black; the window's menu bar is not.
+wait_until_drawn 000000
 
 # The picker spans about 754 x 801 pixels from (9, 28) of the window: it
 # shows the whole screen, so block (i, j) shows around ((i + 0.5) / 8,
@@ -47,6 +47,7 @@ for block in "0 0" "3 2" "6 5" "2 4" "7 7" "1 7"; do
     j=${block#* }
     x=$(( 9 + (2 * i + 1) * 754 / 16 ))
     y=$(( 28 + (2 * j + 1) * 801 / 16 ))
+    clipboard_mark
     xdotool mousemove --window "$window" "$x" "$y" click 1
     sleep 0.2
     xdotool key --window "$window" ctrl+c

@@ -10,6 +10,7 @@ fail() {
         wait "$pid"
         echo "the program has ended, with status $?"
     fi
+    [ -n "${window:-}" ] && xwininfo -id "$window" 2>&1 | grep -E 'Absolute|Width|Height|Map State'
     grep -v XGetInputFocus "$work/err.txt" 2>/dev/null | tail -n 5
     import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/quillet-failed-screen.png \
         && echo "screen left in /tmp/quillet-failed-screen.png"
@@ -27,9 +28,34 @@ clipboard_is() {
     return 1
 }
 
+# Puts a marker on the clipboard, so that clipboard_text can tell when the
+# program has copied something after it.
+clipboard_mark() {
+    printf 'nothing copied' | xclip -selection clipboard -i 2>/dev/null
+}
+
+# What the program copied since clipboard_mark, waiting up to 10 s for it: a
+# slow program (a sanitizer build, a loaded machine) copies late.
 clipboard_text() {
-    sleep 0.5
-    xclip -o -selection clipboard 2>/dev/null
+    for _ in $(seq 100); do
+        text=$(xclip -o -selection clipboard 2>/dev/null)
+        [ -n "$text" ] && [ "$text" != "nothing copied" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$text"
+}
+
+# Waits until the window is drawn on the screen at its top left corner: a
+# window shown again after Grab Screen is mapped before it is painted, and
+# until then the screen shows what lay beneath.
+wait_until_drawn() {
+    beneath=$1
+    for _ in $(seq 100); do
+        here=$(import -window root -crop 1x1+4+4 +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null | cut -c1-6)
+        [ -n "$here" ] && [ "$here" != "$beneath" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is not drawn on the screen"
 }
 
 # Starts the program, with its window focused at the screen's top left.

@@ -1,7 +1,7 @@
 // Writes the program's pictures into a source tree:
 //   quillet/default.png     start image: hues, greys and soft gradients to pick from
 //   quillet/brannock.ico    window icon, 16 to 256 pixels
-//   packaging/quillet.png   256-pixel icon for desktop menus
+//   packaging/icons/<n>.png the desktop menus' icon, 48, 128 and 256 pixels
 #include <QBuffer>
 #include <QColor>
 #include <QConicalGradient>
@@ -232,6 +232,8 @@ int main(int argc, char *argv[])
     const bool ok = write(root.filePath(QStringLiteral("quillet/default.png")), pngBytes(startImage()))
                     && write(root.filePath(QStringLiteral("quillet/brannock.ico")),
                              iconFile({16, 24, 32, 48, 64, 128, 256}))
-                    && write(root.filePath(QStringLiteral("packaging/quillet.png")), pngBytes(icon(256)));
+                    && write(root.filePath(QStringLiteral("packaging/icons/48.png")), pngBytes(icon(48)))
+                    && write(root.filePath(QStringLiteral("packaging/icons/128.png")), pngBytes(icon(128)))
+                    && write(root.filePath(QStringLiteral("packaging/icons/256.png")), pngBytes(icon(256)));
     return ok ? 0 : 1;
 }
