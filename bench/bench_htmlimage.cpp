@@ -34,4 +34,24 @@ BENCHMARK_CAPTURE(BM_FirstImageOfHostileHtml, ManyAttributes, hostilehtml::manyA
 BENCHMARK_CAPTURE(BM_FirstImageOfHostileHtml, NestedSvg, hostilehtml::nestedSvg)
     ->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// An inline src made of the prefix over and over: every copy is removed
+// before the rest is decoded. Each size well under half a second.
+void BM_InlineSourceOfRepeatedPrefixes(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) << 20;
+    std::string source;
+    source.reserve(bytes + 8);
+    while (source.size() + quillet::InlineImagePrefix.size() <= bytes)
+        source += quillet::InlineImagePrefix;
+    source += "UXVp";
+    const quillet::Download none = [](const std::string &) -> QByteArray { return {}; };
+    std::int64_t decoded = 0;
+    for (auto _ : state)
+        decoded += quillet::imageSourceData(source, none) == "Qui";
+    if (decoded != state.iterations())
+        state.SkipWithError("the data after the prefixes was not decoded");
+    state.SetBytesProcessed(state.iterations() * std::int64_t(source.size()));
+}
+BENCHMARK(BM_InlineSourceOfRepeatedPrefixes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
 } // namespace

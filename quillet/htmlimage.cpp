@@ -78,10 +78,18 @@ QByteArray imageSourceData(const std::string &source, const Download &download)
 {
     if (!source.starts_with(InlineImagePrefix))
         return download(source);
-    std::string encoded = source;
-    for (std::size_t at = encoded.find(InlineImagePrefix); at != std::string::npos;
-         at = encoded.find(InlineImagePrefix, at))
-        encoded.erase(at, InlineImagePrefix.size());
+    // Every occurrence removed, left to right, in one pass: erasing each in
+    // place moves the rest of the text every time.
+    std::string encoded;
+    encoded.reserve(source.size());
+    const std::string_view text = source;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(InlineImagePrefix); at != std::string_view::npos;
+         at = text.find(InlineImagePrefix, from)) {
+        encoded.append(text.substr(from, at - from));
+        from = at + InlineImagePrefix.size();
+    }
+    encoded.append(text.substr(from));
     return decodeBase64Leniently(encoded);
 }
 

@@ -1,11 +1,15 @@
 #include "imagelimit.h"
 
+#include "jpegscans.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPixmap>
 #include <QString>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +40,24 @@ std::string mebibytes(std::int64_t bytes)
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
 }
 
+// The format that Qt detects in the bytes, as QPixmap::loadFromData would;
+// empty for bytes that are no image.
+QByteArray detectedFormat(const QByteArray &encoded)
+{
+    QByteArray copy = encoded; // shares the data; QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
+void checkJpegScans(std::string_view data)
+{
+    const int scans = jpegScanCount(data);
+    if (scans > MostJpegScans)
+        throw std::runtime_error("the JPEG image holds more than " + std::to_string(MostJpegScans)
+                                 + " scans, each a pass over the whole image: decoding it could take minutes");
+}
+
 void refuseOver(std::int64_t bytes, int width, int height, std::int64_t limit)
 {
     if (bytes > limit)
@@ -63,8 +85,11 @@ void checkEncodedImageSize(const QByteArray &encoded, std::int64_t limit)
         return;
     const QImage::Format format = reader.imageFormat();
     // Without a format from the header, count the 32 bits a pixel that most
-    // decoders produce.
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    // decoders produce. Qt counts at least that whatever the file's depth (a
+    // 1-bit or 8-bit grey picture is drawn at 32), and refuses past its own
+    // limit what passed ours: count the larger.
+    const int fileBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int bits = std::max(fileBits, 32);
     refuseOver(decodedImageBytes(size.width(), size.height(), bits), size.width(), size.height(), limit);
 }
 
@@ -73,26 +98,81 @@ void checkDecodedImageSize(const QImage &image, std::int64_t limit)
     refuseOver(std::int64_t(image.sizeInBytes()), image.width(), image.height(), limit);
 }
 
+void checkDecodingTime(const QByteArray &encoded)
+{
+    const QByteArray format = detectedFormat(encoded);
+    if (format.isEmpty())
+        return;
+    if (std::find(BoundedTimeImageFormats.begin(), BoundedTimeImageFormats.end(), format.toStdString())
+        == BoundedTimeImageFormats.end())
+        throw std::runtime_error("the image is " + format.toUpper().toStdString()
+                                 + ", which is taken only from a file opened, not from pasted, dropped or downloaded "
+                                   "data: its decoding time has no bound");
+    if (format == "jpeg")
+        checkJpegScans(std::string_view(encoded.constData(), std::size_t(encoded.size())));
+}
+
+void checkImageFileDecodingTime(const QString &path)
+{
+    if (QImageReader(path).format() != "jpeg")
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return;
+    // Mapped, not read: the walk touches each byte once.
+    const uchar *mapped = file.map(0, file.size());
+    if (!mapped) {
+        const QByteArray bytes = file.readAll();
+        checkJpegScans(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return;
+    }
+    checkJpegScans(std::string_view(reinterpret_cast<const char *>(mapped), std::size_t(file.size())));
+}
+
 QImage decodeUntrustedImage(const QByteArray &encoded, std::int64_t limit)
 {
+    checkDecodingTime(encoded);
     checkEncodedImageSize(encoded, limit);
     const ScopedAllocationLimit bounded(limit);
-    QPixmap pixmap;
-    pixmap.loadFromData(encoded);
-    QImage image = pixmap.toImage();
+    // As QPixmap::loadFromData reads: a reader on the bytes, the image made
+    // a pixmap's. The reader can say why a decode failed.
+    QByteArray copy = encoded;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        // A header that reads with data that does not decode is a refusal
+        // (a limit of the decoder's, a truncated file), not an empty picture.
+        buffer.seek(0);
+        QImageReader header(&buffer);
+        const QSize size = header.size();
+        if (size.isValid())
+            throw std::runtime_error("the " + header.format().toUpper().toStdString() + " image of "
+                                     + std::to_string(size.width()) + " x " + std::to_string(size.height())
+                                     + " pixels does not decode: " + reader.errorString().toStdString());
+        return {};
+    }
+    const QImage image = QPixmap::fromImage(decoded).toImage();
     checkDecodedImageSize(image, limit);
     return image;
 }
 
 QImage untrustedImageOf(const QMimeData &data, std::int64_t limit)
 {
-    // Another program's image arrives encoded, under its media type.
+    // Another program's image arrives encoded, under its media type: decoded
+    // here, under every check, rather than by Qt's conversion.
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString &format : data.formats()) {
-        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
-            checkEncodedImageSize(data.data(format), limit);
-            break;
-        }
+    QStringList encoded;
+    for (const QString &format : data.formats())
+        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1()))
+            encoded.append(format);
+    std::stable_partition(encoded.begin(), encoded.end(),
+                          [](const QString &format) { return format == QLatin1String("image/png"); });
+    for (const QString &format : encoded) {
+        const QByteArray bytes = data.data(format);
+        if (!bytes.isEmpty())
+            return decodeUntrustedImage(bytes, limit);
     }
     const ScopedAllocationLimit bounded(limit);
     QImage image = qvariant_cast<QImage>(data.imageData());

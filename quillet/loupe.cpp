@@ -170,7 +170,8 @@ void Loupe::_drawSquare(const quillet::LoupeGrid &grid, QPoint centre)
     // The Span x Span pixels shown, 8-bit as the text line names them;
     // nothing outside the image.
     std::array<std::optional<QRgb>, LoupeGrid::Span * LoupeGrid::Span> shown;
-    // Opaque 32-bit rows are read in place; other formats pixel by pixel.
+    // Straight 32-bit rows are read in place; other formats pixel by pixel,
+    // unpremultiplied as a pick reads them.
     const bool direct = _image.format() == QImage::Format_RGB32 || _image.format() == QImage::Format_ARGB32;
     const QRect inside = _image.rect().intersected(
         QRect(LoupeGrid::pixel(centre, 0, 0), QSize(LoupeGrid::Span, LoupeGrid::Span)));
@@ -179,7 +180,8 @@ void Loupe::_drawSquare(const quillet::LoupeGrid &grid, QPoint centre)
         const int row = y - centre.y() + LoupeGrid::Middle;
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const int column = x - centre.x() + LoupeGrid::Middle;
-            shown[std::size_t(row * LoupeGrid::Span + column)] = direct ? source[x] | 0xff000000u : _image.pixel(x, y);
+            shown[std::size_t(row * LoupeGrid::Span + column)] =
+                direct ? source[x] | 0xff000000u : _image.pixelColor(x, y).rgb();
         }
     }
     // Each widget row is one of few: a block row's grid line, or its body

@@ -2,6 +2,7 @@
 
 #include "colormapcode.h"
 #include "colormaptext.h"
+#include "imagelimit.h"
 #include "numberformat.h"
 #include "programdirectory.h"
 
@@ -227,6 +228,16 @@ void MainWindow::open()
     const QString path = _chooseImageFile();
     if (path.isEmpty())
         return;
+    // A picture whose decoding could take minutes is refused before any of
+    // it is decoded; the picture shown stays.
+    try {
+        quillet::checkImageFileDecodingTime(path);
+    } catch (const std::runtime_error &error) {
+        statusBar()->showMessage(QStringLiteral("Cannot show %1: %2").arg(QFileInfo(path).fileName(),
+                                                                          QString::fromStdString(error.what())),
+                                 UnreadableImageMessageTime);
+        return;
+    }
     // A file that is no readable image still replaces the picture, with an
     // empty one, so the title never names a file other than the one shown;
     // the status bar says why for a while.

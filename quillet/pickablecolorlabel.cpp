@@ -221,11 +221,14 @@ QColor PickableColorLabel::sampleAt(QPoint pixel) const
         return {};
     if (_sampleSize == 1)
         return _image.pixelColor(pixel);
-    // The mean over the square's pixels inside the image, at the image's
-    // own depth, rounded to nearest.
+    // The mean over the square's pixels inside the image, rounded to
+    // nearest, at 16 bits for every format deeper than 8 bits a channel.
     const int half = _sampleSize / 2;
     const QRect square = QRect(pixel.x() - half, pixel.y() - half, _sampleSize, _sampleSize).intersected(_image.rect());
-    const bool deep = _image.depth() >= 64 || _image.format() == QImage::Format_Grayscale16;
+    const bool deep = _image.depth() >= 64 || _image.format() == QImage::Format_Grayscale16
+                      || _image.format() == QImage::Format_RGB30 || _image.format() == QImage::Format_BGR30
+                      || _image.format() == QImage::Format_A2RGB30_Premultiplied
+                      || _image.format() == QImage::Format_A2BGR30_Premultiplied;
     qint64 sums[3] = {0, 0, 0};
     for (int y = square.top(); y <= square.bottom(); ++y) {
         for (int x = square.left(); x <= square.right(); ++x) {

@@ -49,7 +49,10 @@ double PickView::maxZoom() const
         return 1.0;
     const double across = LargestPixel * _image.width() / _widget.width();
     const double down = LargestPixel * _image.height() / _widget.height();
-    return std::max(1.0, std::min(across, down));
+    // The larger of the two: a strip one pixel high (a lookup texture, a
+    // colour ramp) still zooms until its pixels are LargestPixel wide, its
+    // height clipped by the view long before.
+    return std::max(1.0, std::max(across, down));
 }
 
 QRectF PickView::viewRect() const

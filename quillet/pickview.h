@@ -24,8 +24,9 @@ namespace quillet {
 // computed afresh from (z, x0, y0), so no rounding accumulates however the
 // view moves.
 //
-// Zoom lies in [1, Z], Z the zoom at which one image pixel spans 64 widget
-// pixels across or down, whichever comes first.
+// Zoom lies in [1, Z], Z the larger of the zooms at which one image pixel
+// spans 64 widget pixels across or down: a 4096 x 1 strip zooms until its
+// pixels are 64 widget pixels wide.
 class PickView
 {
 public:

@@ -194,4 +194,27 @@ TEST(ImageSourceData, InlineOrDownloaded)
     EXPECT_THROW(quillet::imageSourceData("data:image/png;base64,UXV", download), std::runtime_error);
 }
 
+// Every copy of the prefix goes, wherever it stands, left to right; what a
+// removal joins is not searched again.
+TEST(ImageSourceData, RemovesEveryCopyOfThePrefix)
+{
+    const quillet::Download none = [](const std::string &) -> QByteArray { throw std::logic_error("no download"); };
+    const std::string prefix(quillet::InlineImagePrefix);
+    const std::pair<std::string, QByteArray> cases[] = {
+        {prefix + "UX" + prefix + "Vp", "Qui"},
+        {prefix + prefix + prefix + "UXVp" + prefix, "Qui"},
+        {prefix + "U\nXVp", "Qui"},
+        // "data:image/png;base64," split by a copy of itself: the copy goes,
+        // the halves it joins stay as text, which lenient Base64 skips in part.
+        {prefix + "UXVp" + "data:image/" + prefix + "png;base64,A", QByteArray::fromBase64("UXVpdataimage/pngbase64A")},
+    };
+    for (const auto &[source, decoded] : cases)
+        EXPECT_EQ(quillet::imageSourceData(source, none), decoded) << source;
+    // Large: the whole of a long run of copies, then the data.
+    std::string many;
+    for (int i = 0; i < 50000; ++i)
+        many += prefix;
+    EXPECT_EQ(quillet::imageSourceData(many + "UXVp", none), QByteArray("Qui"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "download.h"
 #include "foreignmimedata.h"
 #include "hostilehtml.h"
+#include "jpegscans.h"
 #include "testimages.h"
 #include "testserver.h"
 
@@ -284,6 +285,28 @@ TEST_F(ImageIntakeTest, ImageBombsAreRefusedEverywhere)
     expectSilent(taken, "a small image");
     EXPECT_EQ(taken.image.size(), QSize(5, 8));
     QImageReader::setAllocationLimit(qtLimit);
+}
+
+// A JPEG of more scans than the limit, from every intake: refused before it
+// is decoded, with the failure lines and why, and the picture stays. Its
+// inline form under the PNG prefix is decoded by content like any other.
+TEST_F(ImageIntakeTest, ScanBombsAreRefusedEverywhere)
+{
+    const QByteArray bomb = progressiveJpeg(quillet::MostJpegScans + 1);
+    const TestServer server({{"/scans.jpg", TestServer::ok("image/jpeg", bomb)}});
+    const std::string binaryLine = "Attempted to load unsupported image binary.\n";
+    const auto expectScansNamed = [&](const Outcome &outcome, const std::string &line, const char *what) {
+        EXPECT_EQ(outcome.out, line) << what;
+        EXPECT_NE(outcome.err.find("more than 100 scans"), std::string::npos) << what << ": " << outcome.err;
+        EXPECT_EQ(outcome.image, before) << what << ": the picture stays";
+    };
+    expectScansNamed(run([&] { picker.loadFromBinary(bomb); }), binaryLine, "binary");
+    expectScansNamed(loadHtml(QStringLiteral("<img src=\"%1\">").arg(inlinePng(bomb))), HtmlLine, "inline");
+    expectScansNamed(
+        loadHtml(QStringLiteral("<img src=\"%1\">").arg(QString::fromStdString(server.url("/scans.jpg")))),
+        HtmlLine, "downloaded");
+    const ForeignImageData offered(QStringLiteral("image/jpeg"), bomb);
+    expectScansNamed(run([&] { picker.loadFromMimeImage(offered); }), binaryLine, "dropped or pasted");
 }
 
 // Drags and drops as the window system delivers them.

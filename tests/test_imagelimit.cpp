@@ -1,4 +1,5 @@
 #include "imagelimit.h"
+#include "jpegscans.h"
 
 #include "foreignmimedata.h"
 #include "testimages.h"
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"8192 x 8192 RGBA, exactly 256 MiB", 8192, 8192, 6, 8, true},
                       SizeCase{"one line more", 8192, 8193, 6, 8, false},
                       SizeCase{"8192 x 8192 at 16 bits a channel", 8192, 8192, 6, 16, false},
-                      SizeCase{"16000 x 16000 of one bit a pixel, 31 MiB", 16000, 16000, 0, 1, true}));
+                      // Qt decodes these at 32 bits a pixel, and refuses them
+                      // past its own limit: counted as Qt counts them.
+                      SizeCase{"16000 x 16000 of one bit a pixel, 977 MiB as Qt holds it", 16000, 16000, 0, 1, false},
+                      SizeCase{"10000 x 10000 of 8-bit grey, 381 MiB as Qt holds it", 10000, 10000, 0, 8, false},
+                      SizeCase{"8192 x 8192 of 8-bit grey, exactly 256 MiB at 32 bits", 8192, 8192, 0, 8, true}));
 
 TEST(EncodedImageSize, WhatIsNoImagePasses)
 {
@@ -90,6 +95,72 @@ TEST(UntrustedImages, ADecodedImageIsMeasuredToo)
     data.setImageData(QImage(64, 64, QImage::Format_ARGB32));
     EXPECT_THROW(quillet::untrustedImageOf(data, 64 * 64 * 4 - 1), std::runtime_error);
     EXPECT_EQ(quillet::untrustedImageOf(data, 64 * 64 * 4).size(), QSize(64, 64));
+}
+
+TEST(UntrustedImages, AHeaderThatReadsWithDataThatDoesNotIsRefused)
+{
+    // The header reads (12 x 9); the data stops after its first line.
+    try {
+        quillet::decodeUntrustedImage(pngAnnouncing(12, 9));
+        ADD_FAILURE() << "a truncated PNG gave an image";
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find("PNG image of 12 x 9 pixels does not decode"), std::string::npos)
+            << error.what();
+    }
+    // Bytes that are no image at all still give the empty picture.
+    EXPECT_TRUE(quillet::decodeUntrustedImage("no image at all").isNull());
+    EXPECT_TRUE(quillet::decodeUntrustedImage({}).isNull());
+}
+
+std::string refusalOf(const QByteArray &encoded)
+{
+    try {
+        quillet::checkDecodingTime(encoded);
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Only formats whose decoding time a small file cannot make long are taken
+// from pasted, dropped and downloaded data.
+TEST(UntrustedImages, OnlyFormatsOfBoundedTimeAreDecoded)
+{
+    for (const char *format : {"PNG", "JPEG", "BMP", "PPM", "PGM", "PBM"}) {
+        const QByteArray bytes = encodedImage(format, 5, 3);
+        EXPECT_EQ(refusalOf(bytes), "") << format;
+        EXPECT_EQ(quillet::decodeUntrustedImage(bytes).size(), QSize(5, 3)) << format;
+    }
+    for (const char *format : {"GIF", "XPM", "XBM", "ICO"}) {
+        const QByteArray bytes = std::string_view(format) == "GIF" ? gifBytes() : encodedImage(format, 5, 3);
+        ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format << " is readable";
+        EXPECT_NE(refusalOf(bytes).find(std::string(format) + ", which is taken only from a file opened"),
+                  std::string::npos)
+            << format << ": " << refusalOf(bytes);
+        EXPECT_THROW(quillet::decodeUntrustedImage(bytes), std::runtime_error) << format;
+    }
+}
+
+TEST(UntrustedImages, AJpegOfTooManyScansIsRefusedUndecoded)
+{
+    EXPECT_EQ(refusalOf(progressiveJpeg(quillet::MostJpegScans)), "");
+    EXPECT_EQ(quillet::decodeUntrustedImage(progressiveJpeg(quillet::MostJpegScans)).size(), QSize(40, 24));
+    const QByteArray bomb = progressiveJpeg(quillet::MostJpegScans + 1);
+    EXPECT_NE(refusalOf(bomb).find("more than 100 scans"), std::string::npos) << refusalOf(bomb);
+    EXPECT_THROW(quillet::decodeUntrustedImage(bomb), std::runtime_error);
+    const ForeignImageData dropped(QStringLiteral("image/jpeg"), bomb);
+    EXPECT_THROW(quillet::untrustedImageOf(dropped), std::runtime_error);
+}
+
+// Another program's image is decoded by us, under the checks: PNG first
+// when it offers several.
+TEST(UntrustedImages, AnotherProgramsImageIsDecodedUnderTheChecks)
+{
+    ForeignImageData offered(QStringLiteral("image/bmp"), encodedImage("BMP", 2, 2));
+    offered.setData(QStringLiteral("image/png"), pngBytes(6, 1));
+    EXPECT_EQ(quillet::untrustedImageOf(offered).size(), QSize(6, 1));
+    const ForeignImageData gif(QStringLiteral("image/gif"), gifBytes());
+    EXPECT_THROW(quillet::untrustedImageOf(gif), std::runtime_error);
 }
 
 } // namespace

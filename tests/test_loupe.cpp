@@ -224,4 +224,17 @@ TEST_F(LoupeInWindow, NamesTheEightBitColourOfASixteenBitPixel)
     EXPECT_EQ(drawn().pixelColor(centreBlock().center()), QColor(0x13, 0x80, 0xfe));
 }
 
+// Pasted pictures with alpha arrive premultiplied: the loupe shows the colour
+// that the pick and the line name, not the darker stored value.
+TEST_F(LoupeInWindow, ShowsHalfTransparentPixelsAsPicked)
+{
+    QImage straight(6, 6, QImage::Format_ARGB32);
+    straight.fill(QColor(255, 0, 0, 128));
+    window.picker->setImage(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pick({3, 3});
+    EXPECT_EQ(window.picker->_color.name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(window.loupe->text(), QStringLiteral("x 3, y 3  #ff0000"));
+    EXPECT_EQ(drawn().pixelColor(centreBlock().center()), QColor(255, 0, 0));
+}
+
 } // namespace

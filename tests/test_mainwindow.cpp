@@ -3,6 +3,7 @@
 #include "colormaptext.h"
 #include "foreignmimedata.h"
 #include "glslang.h"
+#include "jpegscans.h"
 #include "mouse.h"
 #include "programdirectory.h"
 #include "programdirectoryoverride.h"
@@ -151,6 +152,26 @@ TEST_F(MainWindowTest, OpenOfANonImageEmptiesThePicker)
 
     mouse::press(window.picker, at(0.5, 0.5));
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+}
+
+// A JPEG of a great many scans would keep the window busy for minutes.
+TEST_F(MainWindowTest, OpenRefusesAJpegOfTooManyScansAndKeepsThePicture)
+{
+    const QImage before = window.picker->_image;
+    const QString title = window.windowTitle();
+    const QString path = writeFile(QStringLiteral("scans.jpg"), progressiveJpeg(quillet::MostJpegScans + 1));
+    window.setImageFileChooser([&] { return path; });
+    window.open();
+    EXPECT_EQ(window.picker->_image, before);
+    EXPECT_EQ(window.windowTitle(), title);
+    const QString message = window.statusBar()->currentMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot show scans.jpg: the JPEG image holds more than 100 scans")))
+        << message.toStdString();
+
+    const QString fine = writeFile(QStringLiteral("fine.jpg"), progressiveJpeg(quillet::MostJpegScans));
+    window.setImageFileChooser([&] { return fine; });
+    window.open();
+    EXPECT_EQ(window.picker->_image.size(), QSize(40, 24));
 }
 
 // An 8K texture at 16 bits a channel: 512 MiB decoded, over Qt's default

@@ -191,7 +191,11 @@ TEST_P(PickWhatIsDrawn, EveryScreenPixelZoomedAndPanned)
                     ADD_FAILURE() << "screen pixel " << x << "," << y << " at zoom " << picker.zoom();
             }
         EXPECT_EQ(mismatches, 0) << "zoom " << picker.zoom();
-        if (grid)
+        // Zoomed until one image pixel is wider than the widget, no boundary
+        // may lie in view.
+        const bool lineInView = std::find(gridColumn.begin(), gridColumn.end(), true) != gridColumn.end()
+                                || std::find(gridRow.begin(), gridRow.end(), true) != gridRow.end();
+        if (grid && lineInView)
             EXPECT_GT(onGrid, 0) << "grid lines drawn at zoom " << picker.zoom();
         else
             EXPECT_EQ(onGrid, 0);
@@ -645,6 +649,13 @@ TEST(Averages, TheMeanOfTheSquareInsideTheImage)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 5001 + 3), quint16(y * 4999 + 1), quint16(x * y * 401)));
+    // 10 bits a channel, in steps of one 10-bit level: an 8-bit sum rounds
+    // them away.
+    QImage rgb30(6, 6, QImage::Format_RGB30);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            rgb30.setPixelColor(x, y, QColor::fromRgba64(quint16((300 + x) * 64), quint16((511 + y) * 64), quint16((2 + x + y) * 64)));
+    const QImage bgr30 = rgb30.convertToFormat(QImage::Format_A2BGR30_Premultiplied);
 
     struct Case {
         const char *what;
@@ -656,11 +667,12 @@ TEST(Averages, TheMeanOfTheSquareInsideTheImage)
                          Case{"corner: 4 of 9 inside", &checker, {0, 0}, 3}, Case{"gradient, 5 x 5", &gradient, {7, 4}, 5},
                          Case{"gradient, 9 x 9 at the edge", &gradient, {19, 9}, 9},
                          Case{"16 bits, 3 x 3", &deep, {5, 6}, 3}, Case{"16 bits, corner 9 x 9", &deep, {11, 0}, 9},
-                         Case{"a point", &gradient, {3, 3}, 1}}) {
+                         Case{"10 bits RGB30, 3 x 3", &rgb30, {2, 2}, 3},
+                         Case{"10 bits A2BGR30, 5 x 5", &bgr30, {3, 2}, 5}, Case{"a point", &gradient, {3, 3}, 1}}) {
         PickableColorLabel picker;
         picker.setImage(*c.image);
         picker.setSampleSize(c.size);
-        const bool deepImage = c.image->format() == QImage::Format_RGBA64;
+        const bool deepImage = c.image->format() != QImage::Format_RGB32;
         const QColor got = picker.sampleAt(c.pixel);
         const QColor want = c.size == 1 ? c.image->pixelColor(c.pixel) : meanOf(*c.image, c.pixel, c.size, deepImage);
         EXPECT_EQ(got.rgba64(), want.rgba64()) << c.what;

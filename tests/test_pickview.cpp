@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ZoomAnchors,
 TEST(PickView, LimitsHold)
 {
     quillet::PickView view = viewOf({200, 100}, {400, 400});
-    // One image pixel 64 widget pixels across first: 64 * 200 / 400 = 32;
-    // down it would be 64 * 100 / 400 = 16, which comes first.
-    EXPECT_DOUBLE_EQ(view.maxZoom(), 16.0);
+    // One image pixel 64 widget pixels across at 64 * 200 / 400 = 32; down
+    // at 64 * 100 / 400 = 16. The larger one holds, so both get there.
+    EXPECT_DOUBLE_EQ(view.maxZoom(), 32.0);
     view.setZoom(1000, {0, 0});
-    EXPECT_DOUBLE_EQ(view.zoom(), 16.0);
+    EXPECT_DOUBLE_EQ(view.zoom(), 32.0);
     view.setZoom(0.1, {0, 0});
     EXPECT_EQ(view.zoom(), 1.0);
     // Image pixels 100 widget pixels wide already: no zoom beyond 1.
@@ -100,6 +100,29 @@ TEST(PickView, LimitsHold)
     EXPECT_DOUBLE_EQ(view.viewRect().right(), 200.0);
     EXPECT_DOUBLE_EQ(view.viewRect().bottom(), 100.0);
     EXPECT_EQ(view.column(399), 199);
+}
+
+// Lookup textures and colour ramps: one pixel high or wide, yet every pixel
+// can be brought under the pointer.
+TEST(PickView, LongThinImagesZoomUntilTheirPixelsAreLarge)
+{
+    for (const auto &[image, widget] : {std::pair{QSize(4096, 1), QSize(640, 480)},
+                                        std::pair{QSize(1, 4096), QSize(640, 480)}}) {
+        quillet::PickView view = viewOf(image, widget);
+        view.setZoom(1e9, {0, 0});
+        const QSizeF pixel = view.pixelSizeOnScreen();
+        EXPECT_DOUBLE_EQ(std::min(pixel.width(), pixel.height()), quillet::PickView::LargestPixel) << image.width();
+        // Neighbouring pixels lie 64 widget pixels apart along the strip.
+        if (image.width() > 1) {
+            EXPECT_EQ(*view.column(0), 0);
+            EXPECT_EQ(*view.column(64), 1);
+            EXPECT_EQ(view.row(0), 0);
+            EXPECT_EQ(view.row(widget.height() - 1), 0);
+        } else {
+            EXPECT_EQ(*view.row(0), 0);
+            EXPECT_EQ(*view.row(64), 1);
+        }
+    }
 }
 
 TEST(PickView, FitRestoresTheWholeView)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 
 // Small encoded pictures for the intake tests: a w x h image of one colour.
 inline QByteArray encodedImage(const char *format, int width = 3, int height = 2, QColor colour = QColor(10, 200, 30))
@@ -15,6 +16,14 @@ inline QByteArray encodedImage(const char *format, int width = 3, int height = 2
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// A 1 x 1 GIF (Qt writes none).
+inline QByteArray gifBytes()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                      35);
 }
 
 inline QByteArray pngBytes(int width = 3, int height = 2)
@@ -57,4 +66,37 @@ inline QByteArray pngAnnouncing(int width, int height, int colourType = 2, int b
     const QByteArray firstLine(1 + width * 4 * bitDepth / 8, '\0');
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(firstLine).mid(4))
            + chunk("IEND", {});
+}
+
+// A progressive JPEG of a small noisy picture (so its entropy-coded data
+// holds stuffed FF 00 bytes), its last scan repeated until it holds `scans`
+// scans: what a scan bomb is, at a size that decodes at once. With fewer
+// scans asked than the encoder writes, the encoder's own.
+inline QByteArray progressiveJpeg(int scans = 0, bool grey = false)
+{
+    QImage image(40, 24, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixelColor(x, y, QColor(int(state >> 24), int((state >> 16) & 0xff), int((state >> 8) & 0xff)));
+        }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(95);
+    writer.write(image);
+    // The last scan runs from its SOS to the EOI at the end.
+    const qsizetype last = bytes.lastIndexOf(QByteArray("\xff\xda", 2));
+    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
+    int written = 0;
+    for (qsizetype at = bytes.indexOf(QByteArray("\xff\xda", 2)); at >= 0; at = bytes.indexOf(QByteArray("\xff\xda", 2), at + 2))
+        ++written;
+    QByteArray more;
+    for (int i = written; i < scans; ++i)
+        more += lastScan;
+    bytes.insert(bytes.size() - 2, more);
+    return bytes;
 }
