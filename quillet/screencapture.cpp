@@ -1,5 +1,7 @@
 #include "screencapture.h"
 
+#include "imagelimit.h"
+
 #include <QPixmap>
 #include <QScreen>
 
@@ -10,10 +12,19 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #endif
 
 namespace quillet {
@@ -74,14 +85,16 @@ QString requestPath(const QDBusConnection &bus, const QString &token)
 
 bool subscribe(QDBusConnection &bus, const QString &path, PortalResponse &response)
 {
-    // Any sender: the portal answers from its unique name.
-    return bus.connect(QString(), path, QString::fromLatin1(RequestInterface), QStringLiteral("Response"), &response,
+    // From the portal alone: Qt follows the well-known name to the unique
+    // name that owns it, so another connection that answers on the same
+    // path first is not heard.
+    return bus.connect(QString::fromLatin1(PortalService), path, QString::fromLatin1(RequestInterface), QStringLiteral("Response"), &response,
                        SLOT(take(uint, QVariantMap)));
 }
 
 void unsubscribe(QDBusConnection &bus, const QString &path, PortalResponse &response)
 {
-    bus.disconnect(QString(), path, QString::fromLatin1(RequestInterface), QStringLiteral("Response"), &response,
+    bus.disconnect(QString::fromLatin1(PortalService), path, QString::fromLatin1(RequestInterface), QStringLiteral("Response"), &response,
                    SLOT(take(uint, QVariantMap)));
 }
 
@@ -93,6 +106,44 @@ QString callError(const QDBusError &error)
         || error.type() == QDBusError::UnknownObject)
         return QStringLiteral("the desktop portal on the session bus takes no screenshots");
     return QStringLiteral("the screenshot portal refused: %1").arg(error.message());
+}
+
+// The bytes of the portal's screenshot file. Opened without blocking and
+// checked on the descriptor to be a regular file: a FIFO or a device at that
+// path would otherwise block the open, or the read, for ever.
+QByteArray readRegularFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        throw std::runtime_error(std::strerror(errno));
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        throw std::runtime_error(std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("it is no regular file");
+    if (status.st_size > LargestOpenedImageBytes)
+        throw std::runtime_error("it is over " + std::to_string(LargestOpenedImageBytes >> 20) + " MiB");
+    QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw std::runtime_error(std::strerror(errno));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > LargestOpenedImageBytes)
+            throw std::runtime_error("it is over " + std::to_string(LargestOpenedImageBytes >> 20) + " MiB");
+        bytes.append(buffer, got);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -156,9 +207,17 @@ ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::millisecond
     const QUrl uri(response.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return {{}, QStringLiteral("the portal's screenshot is no local file: %1").arg(uri.toString())};
-    QImage image(uri.toLocalFile());
+    // Decoded as a file the user opens, under the same limit, and only in
+    // a format whose decoding time is bounded.
+    QImage image;
+    try {
+        image = decodeUntrustedImage(readRegularFile(uri.toLocalFile()), LargestOpenedImageBytes);
+    } catch (const std::exception &error) {
+        return {{}, QStringLiteral("cannot read the portal's screenshot %1: %2")
+                        .arg(uri.toLocalFile(), QString::fromLocal8Bit(error.what()))};
+    }
     if (image.isNull())
-        return {{}, QStringLiteral("cannot read the portal's screenshot %1").arg(uri.toLocalFile())};
+        return {{}, QStringLiteral("cannot read the portal's screenshot %1: no image").arg(uri.toLocalFile())};
     return {image, {}};
 }
 

@@ -33,10 +33,13 @@ inline constexpr std::chrono::milliseconds PortalTimeout = std::chrono::seconds(
 // The screen through the desktop portal on the bus, the way a Wayland
 // desktop lets programs take a screenshot: org.freedesktop.portal.Screenshot
 // with interactive false, its Response awaited (subscribed to before the
-// call, as the portal requires) in a local event loop, and the file its uri
-// names read. The file is the portal's and stays where it is. Errors: no
-// portal on the bus, "cancelled", another response, no answer within
-// `timeout`, a uri that is no local file, a file that does not read.
+// call, as the portal requires, and heard only from the portal's own
+// connection) in a local event loop, and the file its uri names read: a
+// regular file only, decoded as an untrusted picture under the limit of a
+// file the user opens. The file is the portal's and stays where it is.
+// Errors: no portal on the bus, "cancelled", another response, no answer
+// within `timeout`, a uri that is no local file, a file that is no regular
+// file or does not read or decode.
 ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout = PortalTimeout);
 #endif
 

@@ -11,10 +11,19 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -65,6 +74,13 @@ struct Answer {
     QString uri;
 };
 
+// Another program on the bus that answers on the caller's request path
+// before the portal does, with a picture of its own.
+struct Impostor {
+    QDBusConnection bus;
+    QString uri;
+};
+
 // org.freedesktop.portal.Screenshot as the real portal speaks it: the
 // Response signal goes out on the request path the caller's token names,
 // and here before the method returns, so only a caller that listened first
@@ -75,10 +91,11 @@ class StandInPortal : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 
 public:
-    StandInPortal(QObject *parent, QDBusConnection bus, Answer answer)
+    StandInPortal(QObject *parent, QDBusConnection bus, Answer answer, std::optional<Impostor> impostor = {})
         : QDBusAbstractAdaptor(parent)
         , _bus(bus)
         , _answer(answer)
+        , _impostor(std::move(impostor))
     {
     }
 
@@ -94,21 +111,31 @@ public Q_SLOTS:
         sender.remove(0, 1).replace(u'.', u'_');
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                  .arg(sender, given.value(QStringLiteral("handle_token")).toString());
-        if (_answer.answers) {
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
-            QVariantMap results;
-            if (!_answer.uri.isEmpty())
-                results.insert(QStringLiteral("uri"), _answer.uri);
-            signal << _answer.response << results;
-            _bus.send(signal);
+        if (_impostor) {
+            _impostor->bus.send(response(path, 0, _impostor->uri));
+            // The portal's own answer comes a while later.
+            QTimer::singleShot(300, this, [this, path] { _bus.send(response(path, _answer.response, _answer.uri)); });
+        } else if (_answer.answers) {
+            _bus.send(response(path, _answer.response, _answer.uri));
         }
         return QDBusObjectPath(path);
     }
 
 private:
+    static QDBusMessage response(const QString &path, uint code, const QString &uri)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                         QStringLiteral("Response"));
+        QVariantMap results;
+        if (!uri.isEmpty())
+            results.insert(QStringLiteral("uri"), uri);
+        signal << code << results;
+        return signal;
+    }
+
     QDBusConnection _bus;
     Answer _answer;
+    std::optional<Impostor> _impostor;
 };
 
 class PortalClient : public ::testing::Test
@@ -124,19 +151,21 @@ protected:
             for (int x = 0; x < 7; ++x)
                 picture.setPixelColor(x, y, QColor(x * 30, y * 50, 200));
         ASSERT_TRUE(picture.save(files.filePath(QStringLiteral("screenshot.png"))));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(files.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
     }
 
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
     }
 
     // Puts the stand-in on the bus under the portal's name.
-    StandInPortal *serve(Answer answer)
+    StandInPortal *serve(Answer answer, std::optional<Impostor> impostor = {})
     {
         auto *object = new QObject(&owner);
-        auto *portal = new StandInPortal(object, portalSide, answer);
+        auto *portal = new StandInPortal(object, portalSide, answer, std::move(impostor));
         EXPECT_TRUE(portalSide.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), object));
         EXPECT_TRUE(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         return portal;
@@ -161,6 +190,45 @@ TEST_F(PortalClient, TheScreenshotFileIsTheImage)
     EXPECT_EQ(portal->calls, 1);
     EXPECT_EQ(portal->options.value(QStringLiteral("interactive")), QVariant(false));
     EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("screenshot.png")))) << "the portal's file stays";
+}
+
+// Only the portal's answer counts, not the first on the request's path.
+TEST_F(PortalClient, AnAnswerFromAnotherConnectionIsNotHeard)
+{
+    QImage other(3, 3, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(files.filePath(QStringLiteral("other.png"))));
+    const QDBusConnection impostor = bus.connect(QStringLiteral("impostor"));
+    ASSERT_TRUE(impostor.isConnected());
+    serve({true, 0, fileUri()},
+          Impostor{impostor, QUrl::fromLocalFile(files.filePath(QStringLiteral("other.png"))).toString()});
+    const quillet::ScreenCapture capture = quillet::captureThroughPortal(client, 5s);
+    EXPECT_EQ(capture.error, QString());
+    EXPECT_EQ(capture.image.convertToFormat(QImage::Format_RGB32), picture) << "the portal's picture";
+}
+
+// A FIFO where the file should be: refused at once. Should the open block
+// after all, a writer comes after a while, so that the test fails rather
+// than hangs.
+TEST_F(PortalClient, AFifoForTheFileIsRefusedWithoutBlocking)
+{
+    const QByteArray fifo = QFile::encodeName(files.filePath(QStringLiteral("fifo.png")));
+    std::atomic<bool> done = false;
+    std::thread unblock([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(50ms);
+        if (!done) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    serve({true, 0, QUrl::fromLocalFile(QString::fromLocal8Bit(fifo)).toString()});
+    const quillet::ScreenCapture capture = quillet::captureThroughPortal(client, 5s);
+    done = true;
+    unblock.join();
+    EXPECT_TRUE(capture.image.isNull());
+    EXPECT_TRUE(capture.error.endsWith(QStringLiteral("fifo.png: it is no regular file"))) << capture.error.toStdString();
 }
 
 TEST_F(PortalClient, EveryCaptureHasATokenOfItsOwn)
@@ -205,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"not a file URL", {true, 0, QStringLiteral("https://127.0.0.1/s.png")},
                                   "the portal's screenshot is no local file"},
                       RefusalCase{"a missing file", {true, 0, QStringLiteral("file://{dir}/missing.png")},
+                                  "cannot read the portal's screenshot"},
+                      RefusalCase{"a directory", {true, 0, QStringLiteral("file://{dir}")},
                                   "cannot read the portal's screenshot"}));
 
 // Run on X11 at a scale factor of 2 (see CMakeLists.txt): the picture has
