@@ -18,7 +18,8 @@ inline constexpr std::string_view InlineImagePrefix = "data:image/png;base64,";
 // The src of the first img element (see firstImageTag for how it is found),
 // read as browsers read HTML: names match in any letter case and character
 // references are resolved. Nothing when the HTML has no img element; throws
-// std::runtime_error when the first one has no src (later ones are not tried).
+// std::runtime_error when the first one has no src (later ones are not tried)
+// and when svg or math nest too deeply to follow.
 std::optional<std::string> firstImageSource(std::string_view html);
 
 using Download = std::function<QByteArray(const std::string &url)>;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,12 +138,29 @@ constexpr NameSet<5> RawTextTags{std::array<std::string_view, 5>{"iframe", "noem
 
 constexpr NameSet<5> MathTextIntegrationPoints{std::array<std::string_view, 5>{"mi", "mn", "mo", "ms", "mtext"}};
 
-std::uint32_t nameHash(std::string_view name)
+// The HTML elements of the special category: an end tag of another name
+// stops at them and closes nothing.
+constexpr NameSet<82> SpecialHtmlElements{std::array<std::string_view, 82>{
+    "address", "applet",   "area",     "article",  "aside",    "base",     "basefont", "bgsound",  "blockquote",
+    "body",    "br",       "button",   "caption",  "center",   "col",      "colgroup", "dd",       "details",
+    "dir",     "div",      "dl",       "dt",       "embed",    "fieldset", "figcaption", "figure", "footer",
+    "form",    "frame",    "frameset", "h1",       "h2",       "h3",       "h4",       "h5",       "h6",
+    "head",    "header",   "hgroup",   "hr",       "html",     "iframe",   "img",      "input",    "keygen",
+    "li",      "link",     "listing",  "main",     "marquee",  "menu",     "meta",     "nav",      "noembed",
+    "noframes", "noscript", "object",  "ol",       "p",        "param",    "plaintext", "pre",     "script",
+    "search",  "section",  "select",   "source",   "style",    "summary",  "table",    "tbody",    "td",
+    "template", "textarea", "tfoot",   "th",       "thead",    "title",    "tr",       "track",    "ul",
+    "wbr"}};
+
+// Element names as the text spells them, in any letter case.
+bool sameElementName(std::string_view a, std::string_view b)
 {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ std::uint8_t(c)) * 16777619u;
-    return hash;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 struct Attribute {
@@ -154,6 +172,7 @@ struct Attribute {
 // something here are kept, each at its first occurrence.
 struct Tag {
     std::string_view name; // in lower case: the text itself, or a lowered copy
+    std::string_view spelled; // as the text has it
     bool selfClosing = false;
     std::optional<Attribute> src;
     bool fontAttribute = false; // color, face or size: a font that breaks out
@@ -171,21 +190,26 @@ public:
     std::optional<ImageTag> run();
 
 private:
-    enum class Namespace : std::uint8_t { Svg, Math };
+    enum class Namespace : std::uint8_t { Svg, Math, Html };
 
-    // An open svg or math element. An integration point holds HTML.
+    // An open svg or math element, or an HTML element open inside an
+    // integration point (which holds HTML). HTML elements outside svg and
+    // math are not tracked.
     struct ForeignElement {
-        std::uint32_t hash;
+        // As the text spells it: compared by its letters in any case.
+        std::string_view name;
         Namespace space;
         bool integration;
         // math mi, mo, mn, ms, mtext: mglyph and malignmark stay math there.
         bool mathText;
-        // An integration point that has an HTML element open in it.
-        bool holdsHtml = false;
         // Elements of one name nested in one another share an entry, so
         // megabytes of nesting take no memory to speak of.
         std::uint32_t count = 1;
     };
+
+    // How far an end tag looks down the open elements for its own. Past it
+    // the scan gives up rather than answer otherwise than a parser would.
+    static constexpr std::size_t Reach = 256;
 
     // Reads a tag from _at, which is just after "<" or "</". False when the
     // text ends inside it: such a tag is no tag at all.
@@ -199,7 +223,12 @@ private:
 
     std::optional<ImageTag> startTag(const Tag &tag);
     void endTag(const Tag &tag);
+    void endHtmlTag(const Tag &tag);
     void pushForeign(const Tag &tag, Namespace space);
+    void pushHtml(const Tag &tag);
+    // Closes the open element at `i` and everything above it.
+    void closeFrom(std::size_t i);
+    [[noreturn]] static void tooDeep();
 
     // The text states after a start tag; each returns at the end tag that
     // ends it, or at the end of the text.
@@ -214,12 +243,19 @@ private:
     void skipComment();
     void skipTo(char c);
 
-    bool foreignContent() const { return !_foreign.empty() && !_foreign.back().integration; }
+    // The current node is an svg or math element that is no integration point.
+    bool foreignContent() const
+    {
+        return !_foreign.empty() && !_foreign.back().integration && _foreign.back().space != Namespace::Html;
+    }
 
     std::string_view _text;
     std::size_t _at = 0;
     bool _inSelect = false;
     bool _plainText = false;
+    // Templates open since one opened inside a select: the select is
+    // current again when the last of them closes.
+    std::uint32_t _templatesInSelect = 0;
     std::vector<ForeignElement> _foreign;
     std::string _tagName;
 };
@@ -238,7 +274,8 @@ std::optional<ImageTag> Scanner::run()
             if (_text.substr(_at, 2) == "--") {
                 _at += 2;
                 skipComment();
-            } else if (!_foreign.empty() && !_foreign.back().holdsHtml && _text.substr(_at, 7) == "[CDATA[") {
+            } else if (!_foreign.empty() && _foreign.back().space != Namespace::Html
+                       && _text.substr(_at, 7) == "[CDATA[") {
                 // CDATA sections exist only where an svg or math element is
                 // the current node.
                 const std::size_t end = _text.find("]]>", _at + 7);
@@ -331,6 +368,7 @@ bool Scanner::readTag(Tag &tag)
     const std::size_t start = _at;
     _at = skip(_at, Space | Slash | Greater);
     tag.name = _text.substr(start, _at - start);
+    tag.spelled = tag.name;
     if (hasUpper(tag.name)) {
         _tagName.assign(tag.name);
         for (char &c : _tagName)
@@ -526,13 +564,35 @@ void Scanner::pushForeign(const Tag &tag, Namespace space)
     } else {
         mathText = integration = MathTextIntegrationPoints.contains(tag.name);
     }
-    const std::uint32_t hash = nameHash(tag.name);
-    if (!integration && !_foreign.empty() && !_foreign.back().integration && _foreign.back().hash == hash
-        && _foreign.back().space == space && _foreign.back().count < UINT32_MAX) {
+    if (!integration && !_foreign.empty() && !_foreign.back().integration && _foreign.back().space == space
+        && sameElementName(_foreign.back().name, tag.spelled) && _foreign.back().count < UINT32_MAX) {
         ++_foreign.back().count;
         return;
     }
-    _foreign.push_back({hash, space, integration, mathText});
+    _foreign.push_back({tag.spelled, space, integration, mathText});
+}
+
+void Scanner::pushHtml(const Tag &tag)
+{
+    if (!_foreign.empty() && _foreign.back().space == Namespace::Html
+        && sameElementName(_foreign.back().name, tag.spelled) && _foreign.back().count < UINT32_MAX) {
+        ++_foreign.back().count;
+        return;
+    }
+    _foreign.push_back({tag.spelled, Namespace::Html, false, false});
+}
+
+void Scanner::closeFrom(std::size_t i)
+{
+    _foreign.resize(i + 1);
+    if (--_foreign.back().count == 0)
+        _foreign.pop_back();
+}
+
+void Scanner::tooDeep()
+{
+    throw std::runtime_error("the HTML nests svg, math and their HTML more than " + std::to_string(Reach)
+                             + " elements deep around an end tag: too deep to read");
 }
 
 std::optional<ImageTag> Scanner::startTag(const Tag &tag)
@@ -544,8 +604,9 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
             return std::nullopt;
         }
         if (sameName(name, "template")) {
-            // Its content is read as body content again.
+            // Its content is read as body content again, until it closes.
             _inSelect = false;
+            _templatesInSelect = 1;
             return std::nullopt;
         }
         if (sameName(name, "script")) {
@@ -567,15 +628,20 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
             pushForeign(tag, _foreign.back().space);
             return std::nullopt;
         }
-        while (!_foreign.empty() && !_foreign.back().integration)
+        while (!_foreign.empty() && !_foreign.back().integration && _foreign.back().space != Namespace::Html)
             _foreign.pop_back();
     }
 
-    if (!_foreign.empty() && !NeverCurrent.contains(name))
-        _foreign.back().holdsHtml = true;
-    // Most tags are none of those below: one look-up settles them.
-    if (!HtmlTagsThatMatter.contains(name))
+    if (_templatesInSelect > 0 && sameName(name, "template"))
+        ++_templatesInSelect;
+    // Most tags are none of those below: one look-up settles them. Inside an
+    // integration point, the HTML element they open is the current node
+    // until its end tag.
+    if (!HtmlTagsThatMatter.contains(name)) {
+        if (!_foreign.empty() && !NeverCurrent.contains(name))
+            pushHtml(tag);
         return std::nullopt;
+    }
     if (sameName(name, "img") || sameName(name, "image"))
         return ImageTag{tag.src ? std::optional<ImageSourceText>(ImageSourceText{tag.src->raw, tag.src->quote})
                                 : std::nullopt};
@@ -598,6 +664,11 @@ std::optional<ImageTag> Scanner::startTag(const Tag &tag)
 
 void Scanner::endTag(const Tag &tag)
 {
+    if (_templatesInSelect > 0 && sameName(tag.name, "template")) {
+        if (--_templatesInSelect == 0)
+            _inSelect = true;
+        return;
+    }
     if (_inSelect) {
         // Table end tags end it only inside a table, which is not tracked.
         if (sameName(tag.name, "select"))
@@ -606,26 +677,50 @@ void Scanner::endTag(const Tag &tag)
     }
     if (_foreign.empty())
         return;
-    // With an HTML element current (inside an integration point), the HTML
-    // rules stop at the integration point, which is special: the end tag
-    // closes nothing of svg or math.
-    if (_foreign.back().integration && _foreign.back().holdsHtml)
+    if (_foreign.back().space == Namespace::Html) {
+        endHtmlTag(tag);
         return;
-    // Otherwise the nearest open element of that name, walking down through
-    // svg and math elements as long as no HTML element lies between. The
-    // walk is bounded, so that mismatched end tags in deep nesting stay
-    // cheap.
-    const std::uint32_t hash = nameHash(tag.name);
-    constexpr std::size_t Reach = 256;
-    for (std::size_t i = _foreign.size(), looked = 0; i-- > 0 && looked < Reach; ++looked) {
-        if (_foreign[i].hash == hash) {
-            _foreign.resize(i + 1);
-            if (--_foreign.back().count == 0)
-                _foreign.pop_back();
+    }
+    // The nearest open svg or math element of that name, walking down as
+    // long as no HTML element lies between (below the outermost one lies
+    // the HTML around it): the HTML rules then apply, which close nothing
+    // of svg or math.
+    for (std::size_t i = _foreign.size(), looked = 0; i-- > 0; ++looked) {
+        if (looked == Reach)
+            tooDeep();
+        if (_foreign[i].space == Namespace::Html)
+            return;
+        if (sameElementName(_foreign[i].name, tag.spelled)) {
+            closeFrom(i);
             return;
         }
-        if (i > 0 && _foreign[i - 1].integration && _foreign[i - 1].holdsHtml)
+    }
+}
+
+void Scanner::endHtmlTag(const Tag &tag)
+{
+    // HTML rules inside an integration point, which is special and a scope
+    // boundary: the end tag closes the nearest HTML element of its name
+    // above it. An end tag of a special name looks past any element for
+    // its own; one of another name stops at the first special element.
+    const bool special = SpecialHtmlElements.contains(tag.name);
+    for (std::size_t i = _foreign.size(), looked = 0; i-- > 0; ++looked) {
+        if (looked == Reach)
+            tooDeep();
+        const ForeignElement &element = _foreign[i];
+        if (element.space != Namespace::Html)
             return;
+        if (sameElementName(element.name, tag.spelled)) {
+            closeFrom(i);
+            return;
+        }
+        if (!special) {
+            std::string lowered;
+            for (const char c : element.name)
+                lowered.push_back(lower(c));
+            if (SpecialHtmlElements.contains(lowered))
+                return;
+        }
     }
 }
 

@@ -23,13 +23,18 @@ namespace quillet {
 //     integration points (svg foreignObject, desc and title, math
 //     annotation-xml for HTML, the math text elements) hold HTML again;
 //   - elsewhere "image" is read as "img".
-// The elements a foreign element holds are tracked by name, HTML elements are
-// not. Where the tree builder moves an img (foster parenting out of a table)
-// or a frameset throws the body away, the scan still answers the first img
-// tag of the text.
+// The svg and math elements open are tracked by name, and the HTML elements
+// open inside their integration points, so that an integration point holds
+// HTML until those close; HTML elements elsewhere are not tracked, nor the
+// end tags that HTML closes by implication. Where the tree builder moves an
+// img (foster parenting out of a table) or a frameset throws the body away,
+// the scan still answers the first img tag of the text.
 //
-// Work and memory are linear in the text; the stack of open svg and math
-// elements takes four bytes per element.
+// Work and memory are linear in the text; each open element takes one entry
+// of the stack (elements of one name nested directly share one). An end
+// tag looks at most 256 entries down the stack for its own: where it would
+// need to look further, the scan throws std::runtime_error rather than
+// answer otherwise than a parser would.
 
 struct ImageSourceText {
     // The attribute's value as it stands in the text: character references
@@ -45,7 +50,8 @@ struct ImageTag {
     std::optional<ImageSourceText> source;
 };
 
-// The first img start tag that makes an img element, or nothing.
+// The first img start tag that makes an img element, or nothing. Throws
+// std::runtime_error for nesting too deep to follow (see above).
 std::optional<ImageTag> firstImageTag(std::string_view html);
 
 } // namespace quillet

@@ -100,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"with HTML open in svg title, its end tag closes nothing",
                  "<svg><title><g></title><title><img src=a></title><img src=b>", "b"},
         ScanCase{"without, it closes the title", "<svg><title></title><title><img src=a>", "a"},
+        ScanCase{"HTML closed in foreignObject: its end tag closes it",
+                 "<svg><foreignObject><div>t</div></foreignObject><image href=\"x.png\"/></svg><img src=\"real.png\">",
+                 "real.png"},
+        ScanCase{"and an svg image after it is no img",
+                 "<svg><foreignObject><div>t</div></foreignObject><image src=\"x.png\"/></svg><img src=\"real.png\">",
+                 "real.png"},
+        ScanCase{"nested HTML closed in a title",
+                 "<svg><title><span><b>t</b></span></title><image src=a></svg><img src=b>", "b"},
+        ScanCase{"an end tag of another name stops at a special element",
+                 "<svg><desc><div><span></span></div><q></desc><image src=a>", "a"},
+        ScanCase{"names compared by their letters, not a hash (phjrecj and svg share one)",
+                 "<svg><phjrecj></svg><image src=a>", "a"},
+        ScanCase{"a template in select, then select again",
+                 "<select><template></template><img src=a></select><img src=b>", "b"},
+        ScanCase{"an img in a template in select", "<select><template><img src=a></template></select><img src=b>", "a"},
         ScanCase{"CDATA in svg", "<svg><![CDATA[<img src=a>]]></svg><img src=b>", "b"},
         ScanCase{"CDATA outside svg is a comment", "<![CDATA[<img src=a>]]><img src=b>", "b"},
         ScanCase{"select drops img", "<select><option><img src=a></select><img src=b>", "b"},
@@ -128,7 +143,8 @@ TEST(FirstImageScan, AgreesWithAFullParserOnRandomDocuments)
         "'", ">", "<", "=", "src=e", "<noscript>", "<iframe>", "</iframe>", "<plaintext>",
         "<annotation-xml encoding=text/html>", "<br>", "<img src=\"&amp;&lt\">", "<img src=f/>", "<img/src=g>",
         "<svg/>", "<math/>", "<span>", "<li>", "<ul>", "<meta>", "<link>", "<object>", "<embed>", "<button>",
-        "<form>", "<nobr>", "<em>", "<h1>"};
+        "<form>", "<nobr>", "<em>", "<h1>", "</foreignObject>", "</desc>", "</title>", "</g>", "</span>",
+        "</b>", "<template>", "</template>"};
     std::mt19937 random(1);
     int disagreements = 0;
     for (int document = 0; document < 20000; ++document) {
@@ -142,6 +158,22 @@ TEST(FirstImageScan, AgreesWithAFullParserOnRandomDocuments)
                           << "\n  scan: " << found.value_or("none");
     }
     EXPECT_EQ(disagreements, 0);
+}
+
+// An end tag that would have to look past 256 open elements for its own
+// gives up with a report instead of an answer a parser would not give.
+TEST(FirstImageScan, NestingTooDeepToFollowIsRefused)
+{
+    std::string html = "<svg>";
+    for (int i = 0; i < 200; ++i)
+        html += "<g><a>";
+    EXPECT_EQ(quillet::firstImageSource(html + "</g><img src=x>"), "x") << "a match near the top is found";
+    try {
+        quillet::firstImageSource(html + "</svg><img src=x>");
+        ADD_FAILURE() << "an end tag 401 elements down was followed";
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find("more than 256 elements deep"), std::string::npos) << error.what();
+    }
 }
 
 // Megabytes of what makes a full parser take minutes or overflow its stack
