@@ -10,7 +10,7 @@
 
 namespace {
 
-void exportLoop(benchmark::State &state, const QStringList &options)
+void exportLoop(benchmark::State &state, const QStringList &options, const QByteArray &input = {})
 {
     const QStringList arguments = QStringList{QStringLiteral("#262e42"), QStringLiteral("#828fa8"), QStringLiteral("#c7abad"),
                                               QStringLiteral("#f5bf99"), QStringLiteral("#f7cf8c"), QStringLiteral("#f79c6b"),
@@ -19,8 +19,12 @@ void exportLoop(benchmark::State &state, const QStringList &options)
     std::int64_t written = 0;
     for (auto _ : state) {
         QProcess process;
-        process.start(QStringLiteral(QUILLET_COLORMAP), arguments);
-        if (!process.waitForFinished(10000) || process.exitCode() != 0) {
+        process.start(QStringLiteral(QUILLET_COLORMAP), input.isEmpty() ? arguments : options);
+        if (!input.isEmpty()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
             state.SkipWithError("quillet-colormap failed");
             break;
         }
@@ -48,5 +52,36 @@ void BM_ExportSixExactGradientsAsPython(benchmark::State &state)
                        QStringLiteral("python"), QStringLiteral("--linear")});
 }
 BENCHMARK(BM_ExportSixExactGradientsAsPython)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The most that a command line within the limits can ask: each of these
+// should finish within a few seconds.
+QByteArray mostStops()
+{
+    QByteArray stops;
+    for (int i = 0; i < 4096; ++i)
+        stops += QByteArray::number(0x100000 + i * 3001 % 0xefffff, 16).prepend('#') + '\n';
+    return stops;
+}
+
+void BM_WorstAcceptedExport(benchmark::State &state)
+{
+    const QStringList stdinStops{QStringLiteral("--stops"), QStringLiteral("-")};
+    switch (state.range(0)) {
+    case 0: // six polynomial fits of the most samples, over the most stops
+        exportLoop(state, stdinStops + QStringList{QStringLiteral("--samples"), QStringLiteral("100000")}, mostStops());
+        break;
+    case 1: // six series of the most harmonics over the most samples they allow
+        exportLoop(state, stdinStops + QStringList{QStringLiteral("--form"), QStringLiteral("cyclic"),
+                                                   QStringLiteral("--harmonics"), QStringLiteral("16"),
+                                                   QStringLiteral("--samples"), QStringLiteral("21212")},
+                   mostStops());
+        break;
+    default: // six exact gradients of the most stops, as Python
+        exportLoop(state, stdinStops + QStringList{QStringLiteral("--form"), QStringLiteral("exact"),
+                                                   QStringLiteral("--format"), QStringLiteral("python")},
+                   mostStops());
+    }
+}
+BENCHMARK(BM_WorstAcceptedExport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "colorgradient.h"
 #include "colormapcode.h"
 #include "colormaptext.h"
+#include "reporttext.h"
 
 #include <QColor>
 #include <QCommandLineParser>
@@ -102,8 +103,11 @@ std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteA
     std::vector<Color> stops;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (qsizetype k = 0; k < lines.size(); ++k)
-        if (!lines[k].trimmed().isEmpty())
+        if (!lines[k].trimmed().isEmpty()) {
+            if (stops.size() == std::size_t(MaxStops))
+                throw Refusal(QStringLiteral("%1 holds more than %2 stops").arg(name).arg(MaxStops));
             stops.push_back(stop(lines[k], QStringLiteral("%1:%2: ").arg(name).arg(k + 1)));
+        }
     return stops;
 }
 
@@ -111,11 +115,16 @@ std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteA
 // would make "__", which GLSL reserves.
 QString checkedName(const QString &name)
 {
-    static const QRegularExpression identifierPart(QStringLiteral("^[A-Za-z0-9]+(_[A-Za-z0-9]+)*$"));
+    // Anchored at both ends of the whole text: "$" alone also matches before
+    // a final line break.
+    static const QRegularExpression identifierPart(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+(_[A-Za-z0-9]+)*")));
     if (!identifierPart.match(name).hasMatch())
         throw Refusal(QStringLiteral("--name must be letters and digits, with single underscores between "
                                      "them, not '%1'")
                           .arg(name));
+    if (name.size() > MaxNameLength)
+        throw Refusal(QStringLiteral("--name must be at most %1 characters, not %2").arg(MaxNameLength).arg(name.size()));
     return name;
 }
 
@@ -214,6 +223,12 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                           .arg(harmonics)
                           .arg(2 * harmonics + 1)
                           .arg(samples));
+    const qint64 coefficients = form == MapForm::Cyclic ? 2 * harmonics + 1 : MapBasis::polynomial().terms();
+    if (form != MapForm::Exact && qint64(samples) * coefficients > MaxSampleCoefficients)
+        throw Refusal(QStringLiteral("--samples %1 is too many for a fit of %2 coefficients: at most %3")
+                          .arg(samples)
+                          .arg(coefficients)
+                          .arg(MaxSampleCoefficients / coefficients));
     const std::optional<QString> name = parser.isSet(QStringLiteral("name"))
                                             ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
                                             : std::nullopt;
@@ -229,6 +244,8 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     }
     if (stops.empty())
         throw Refusal(QStringLiteral("no stops: give colours as arguments or with --stops FILE"));
+    if (stops.size() > std::size_t(MaxStops))
+        throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MaxStops));
     const ColorGradient gradient(stops);
 
     // The copy selector's order: weights as declared, the Oklab mix first.
@@ -285,7 +302,9 @@ ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<
     } catch (const Refusal &refusal) {
         ExportOutcome outcome;
         outcome.status = ExportRefused;
-        outcome.error = QByteArray(Program) + ": " + refusal.what() + '\n';
+        // The refusal may quote the command line or a stop file: never raw
+        // to the terminal, and never at any length.
+        outcome.error = QByteArray(Program) + ": " + QByteArray::fromStdString(printable(refusal.what(), 500)) + '\n';
         return outcome;
     }
 }

@@ -286,6 +286,17 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--name must be letters and digits, with single underscores between them, not 'a__b'"},
         {{QStringLiteral("red"), QStringLiteral("--name"), QStringLiteral("x-1")},
          "--name must be letters and digits, with single underscores between them, not 'x-1'"},
+        {{QStringLiteral("red"), QStringLiteral("--name"), QStringLiteral("abc\n")},
+         "--name must be letters and digits, with single underscores between them, not 'abc\\x0a'"},
+        {{QStringLiteral("red"), QStringLiteral("--name"), QString(65, u'n')}, "--name must be at most 64 characters, not 65"},
+        {{QStringLiteral("blu\x1b]0;owned\x07")}, "not a colour: 'blu\\x1b]0;owned\\x07'"},
+        {{QStringLiteral("--stops"), QStringLiteral("-")}, "standard input:2: not a colour: '\\x1b[2J'", "red\n\x1b[2J\n"},
+        {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
+          QStringLiteral("16"), QStringLiteral("--samples"), QStringLiteral("100000")},
+         "--samples 100000 is too many for a fit of 33 coefficients: at most 21212"},
+        {{QStringLiteral("--stops"), QStringLiteral("-")}, "standard input holds more than 4096 stops",
+         QByteArray("#123456\n").repeated(4097)},
+        {QStringList(4097, QStringLiteral("red")), "4097 stops are more than the 4096 allowed"},
         {{QStringLiteral("red"), QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "give the stops as arguments or with --stops, not both"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
@@ -305,6 +316,21 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         EXPECT_TRUE(run.output.isEmpty()) << what;
         EXPECT_EQ(run.error, QByteArray("quillet-colormap: ") + c.message + '\n') << what;
     }
+}
+
+// At the limits, everything is still taken.
+TEST(Limits, TheLargestAcceptedCommandLinesRun)
+{
+    const Outcome stops = colormap({QStringLiteral("--stops"), QStringLiteral("-"), QStringLiteral("--form"),
+                                    QStringLiteral("exact"), QStringLiteral("--name"), QString(64, u'n')},
+                                   QByteArray("#123456\n#abcdef\n").repeated(2048));
+    EXPECT_EQ(stops.status, 0) << stops.error.toStdString();
+    EXPECT_TRUE(stops.output.contains(QString(64, u'n').toUtf8()));
+    const Outcome cyclic = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--form"),
+                                     QStringLiteral("cyclic"), QStringLiteral("--harmonics"), QStringLiteral("16"),
+                                     QStringLiteral("--samples"), QStringLiteral("21212"), QStringLiteral("--mix"),
+                                     QStringLiteral("rgb"), QStringLiteral("--weight"), QStringLiteral("rgb")});
+    EXPECT_EQ(cyclic.status, 0) << cyclic.error.toStdString();
 }
 
 TEST(Refusals, HelpAndVersionAreAnswers)
