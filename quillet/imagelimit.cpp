@@ -1,5 +1,6 @@
 #include "imagelimit.h"
 
+#include "gifcost.h"
 #include "jpegscans.h"
 
 #include <QBuffer>
@@ -108,8 +109,16 @@ void checkDecodingTime(const QByteArray &encoded)
         throw std::runtime_error("the image is " + format.toUpper().toStdString()
                                  + ", which is taken only from a file opened, not from pasted, dropped or downloaded "
                                    "data: its decoding time has no bound");
+    const std::string_view data(encoded.constData(), std::size_t(encoded.size()));
     if (format == "jpeg")
-        checkJpegScans(std::string_view(encoded.constData(), std::size_t(encoded.size())));
+        checkJpegScans(data);
+    if (format == "gif") {
+        const GifCost cost = gifFirstFrameCost(data, mostGifPixelsEmitted(INT32_MAX));
+        if (cost.emittedPixels > mostGifPixelsEmitted(cost.screenPixels))
+            throw std::runtime_error("the GIF image's compressed data expands to more than "
+                                     + std::to_string(mostGifPixelsEmitted(cost.screenPixels)) + " pixels for a picture of "
+                                     + std::to_string(cost.screenPixels) + ": decoding it could take minutes");
+    }
 }
 
 void checkImageFileDecodingTime(const QString &path)

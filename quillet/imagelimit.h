@@ -30,11 +30,22 @@ inline constexpr std::int64_t LargestOpenedImageBytes = std::int64_t(1) << 30;
 //   chunks are read once, and libpng caps what it inflates of them.
 // - jpeg: each scan is a pass over the image; the scans are counted before
 //   decoding and held to MostJpegScans.
+// - gif: only the first frame is decoded; the pixels its LZW codes emit are
+//   counted before decoding (a run of the longest code makes a megabyte emit
+//   billions) and held to MostGifPixelsEmitted.
 // - bmp, pbm, pgm, ppm: one read of each pixel; run-length BMP writes at
 //   most the pixels of the image and stops at its end.
-// GIF is not among them: a run of the longest LZW code over and over makes
-// a one-pixel GIF of a megabyte that takes ten seconds to decode.
-inline constexpr std::array<std::string_view, 6> BoundedTimeImageFormats = {"png", "jpeg", "bmp", "pbm", "pgm", "ppm"};
+// XPM, XBM and ICO are taken from files only: text formats and containers
+// of other pictures, whose bounds nobody has asked for pasted data.
+inline constexpr std::array<std::string_view, 7> BoundedTimeImageFormats = {"png", "jpeg", "gif", "bmp",
+                                                                            "pbm", "pgm", "ppm"};
+
+// How many pixels a GIF's first frame may emit: twice its picture's, and
+// some, for encoders that pad the stream.
+inline constexpr std::int64_t mostGifPixelsEmitted(std::int64_t screenPixels)
+{
+    return 2 * screenPixels + 65536;
+}
 
 // Bytes of the image as decoded: its lines of whole 32-bit words, as QImage
 // keeps them.

@@ -131,8 +131,9 @@ TEST(UntrustedImages, OnlyFormatsOfBoundedTimeAreDecoded)
         EXPECT_EQ(refusalOf(bytes), "") << format;
         EXPECT_EQ(quillet::decodeUntrustedImage(bytes).size(), QSize(5, 3)) << format;
     }
-    for (const char *format : {"GIF", "XPM", "XBM", "ICO"}) {
-        const QByteArray bytes = std::string_view(format) == "GIF" ? gifBytes() : encodedImage(format, 5, 3);
+    EXPECT_EQ(quillet::decodeUntrustedImage(gifBytes()).size(), QSize(1, 1));
+    for (const char *format : {"XPM", "XBM", "ICO"}) {
+        const QByteArray bytes = encodedImage(format, 5, 3);
         ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format << " is readable";
         EXPECT_NE(refusalOf(bytes).find(std::string(format) + ", which is taken only from a file opened"),
                   std::string::npos)
@@ -152,6 +153,22 @@ TEST(UntrustedImages, AJpegOfTooManyScansIsRefusedUndecoded)
     EXPECT_THROW(quillet::untrustedImageOf(dropped), std::runtime_error);
 }
 
+// A GIF whose codes emit far more pixels than its picture holds: a megabyte
+// of them takes ten seconds to decode. One whose codes merely overrun a
+// small picture a little is taken.
+TEST(UntrustedImages, AGifThatExpandsBeyondItsPictureIsRefusedUndecoded)
+{
+    const QByteArray bomb = gifOfLongCodes(64, 64, 2000);
+    EXPECT_NE(refusalOf(bomb).find("the GIF image's compressed data expands to more than 73728 pixels for a picture of 4096"),
+              std::string::npos)
+        << refusalOf(bomb);
+    const ForeignImageData dropped(QStringLiteral("image/gif"), bomb);
+    EXPECT_THROW(quillet::untrustedImageOf(dropped), std::runtime_error);
+    // 7.4 million pixels emitted for 6.5 million: within twice the picture.
+    const QByteArray overrun = gifOfLongCodes(2560, 2560, 0);
+    EXPECT_EQ(refusalOf(overrun), "");
+}
+
 // Another program's image is decoded by us, under the checks: PNG first
 // when it offers several.
 TEST(UntrustedImages, AnotherProgramsImageIsDecodedUnderTheChecks)
@@ -159,8 +176,8 @@ TEST(UntrustedImages, AnotherProgramsImageIsDecodedUnderTheChecks)
     ForeignImageData offered(QStringLiteral("image/bmp"), encodedImage("BMP", 2, 2));
     offered.setData(QStringLiteral("image/png"), pngBytes(6, 1));
     EXPECT_EQ(quillet::untrustedImageOf(offered).size(), QSize(6, 1));
-    const ForeignImageData gif(QStringLiteral("image/gif"), gifBytes());
-    EXPECT_THROW(quillet::untrustedImageOf(gif), std::runtime_error);
+    const ForeignImageData xpm(QStringLiteral("image/x-xpixmap"), encodedImage("XPM", 2, 2));
+    EXPECT_THROW(quillet::untrustedImageOf(xpm), std::runtime_error);
 }
 
 } // namespace

@@ -100,3 +100,58 @@ inline QByteArray progressiveJpeg(int scans = 0, bool grey = false)
     bytes.insert(bytes.size() - 2, more);
     return bytes;
 }
+
+// A GIF of a width x height picture whose one frame's LZW codes first build
+// the longest strings the table holds (each code the one being defined, so
+// each string one longer), then repeat the longest `repeats` times: each
+// repeat emits 3839 pixels, far more than the picture holds. What a GIF
+// bomb is; with no repeats, a stream that merely overruns a small picture.
+inline QByteArray gifOfLongCodes(int width, int height, int repeats)
+{
+    QByteArray packed;
+    quint32 bits = 0;
+    int held = 0;
+    const auto put = [&](unsigned code, int size) {
+        bits |= quint32(code) << held;
+        held += size;
+        while (held >= 8) {
+            packed.append(char(bits & 0xff));
+            bits >>= 8;
+            held -= 8;
+        }
+    };
+    int size = 9;
+    put(256, size); // clear
+    put(0, size);
+    for (unsigned next = 258; next < 4096;) {
+        put(next, size);
+        ++next;
+        if (next == (1u << size) && size < 12)
+            ++size;
+    }
+    for (int i = 0; i < repeats; ++i)
+        put(4095, 12);
+    put(257, 12); // end
+    if (held > 0)
+        packed.append(char(bits & 0xff));
+
+    QByteArray gif("GIF89a");
+    const auto word = [&](int value) { gif.append(char(value & 0xff)).append(char((value >> 8) & 0xff)); };
+    word(width);
+    word(height);
+    gif.append(char(0xf7)).append('\0').append('\0');
+    for (int i = 0; i < 256; ++i)
+        gif.append(char(i)).append(char(i)).append(char(i));
+    gif.append(',');
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif.append('\0').append(char(8));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append('\0').append(';');
+    return gif;
+}

@@ -4,13 +4,22 @@
 
 pid=""
 
+# Every call of the X tools is bounded: one that waits for an answer that
+# never comes (a clipboard owner that does not answer, a focus that never
+# arrives, a grab of the server) fails after seconds instead of holding the
+# script until CTest's timeout. timeout runs the tool itself, not these.
+xdotool() { timeout 10 xdotool "$@"; }
+xclip() { timeout 10 xclip "$@"; }
+import() { timeout 20 import "$@"; }
+
 fail() {
     echo "FAIL: $*"
     if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
         echo "the program has ended, with status $?"
     fi
-    [ -n "${window:-}" ] && xwininfo -id "$window" 2>&1 | grep -E 'Absolute|Width|Height|Map State'
+    [ -n "${window:-}" ] && timeout 5 xwininfo -id "$window" 2>&1 | grep -E 'Absolute|Width|Height|Map State'
+    echo "keyboard focus: $(xdotool getwindowfocus 2>&1), the window: ${window:-none}"
     grep -v XGetInputFocus "$work/err.txt" 2>/dev/null | tail -n 5
     import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/quillet-failed-screen.png \
         && echo "screen left in /tmp/quillet-failed-screen.png"
@@ -29,9 +38,16 @@ clipboard_is() {
 }
 
 # Puts a marker on the clipboard, so that clipboard_text can tell when the
-# program has copied something after it.
+# program has copied something after it. xclip's parent returns before the
+# child it leaves behind owns the clipboard: until the marker reads back, a
+# copy by the program could still be overwritten by it.
 clipboard_mark() {
     printf 'nothing copied' | xclip -selection clipboard -i 2>/dev/null
+    for _ in $(seq 50); do
+        [ "$(xclip -o -selection clipboard 2>/dev/null)" = "nothing copied" ] && return 0
+        sleep 0.1
+    done
+    fail "the clipboard does not take the marker"
 }
 
 # What the program copied since clipboard_mark, waiting up to 10 s for it: a
