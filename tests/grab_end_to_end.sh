@@ -28,7 +28,13 @@ choose_css_hex
 visible() {
     xdotool search --onlyvisible --name "^Quillet by Brannock$" >/dev/null 2>&1
 }
-xdotool key --window "$window" ctrl+g
+# Typed as the keyboard types, not sent to the window: with --window, xdotool
+# sends each key event through XTest while the window has the focus and as a
+# synthetic event once it has not, so a release that comes after Grab Screen
+# has hidden the window never reaches the X server's keyboard. G then stays
+# down there and repeats, and every repeat grabs the screen again while the
+# script picks and copies.
+xdotool key ctrl+g
 # The window goes while the picture is taken and comes back with it; a slow
 # build (the sanitizer pass) takes its time.
 for _ in $(seq 100); do visible || break; sleep 0.05; done
