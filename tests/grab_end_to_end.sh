@@ -8,7 +8,8 @@
 set -u
 program=$1
 work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+holder=""
+trap 'kill $pid $holder 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/x11_program.sh"
 
 # 8 x 8 blocks: red grows to the right, green downwards, blue alternates.
@@ -18,6 +19,11 @@ width=${size%x*}
 height=${size#*x}
 convert -size 8x8 xc: -depth 8 -channel R -fx 'i/7' -channel G -fx 'j/7' -channel B -fx '(i+j)%2' +channel \
     -filter point -resize "${size}!" "$work/pattern.png"
+# A connection held open for the whole test: when its last client leaves, the
+# X server resets and the root goes back to black, which happens between
+# display's exit and the next client whenever nothing else is connected.
+xprop -root -spy >/dev/null 2>&1 &
+holder=$!
 # display sets the root window's background and exits with status 1 all the
 # same; the picks below tell whether the screen shows the pattern.
 display -window root "$work/pattern.png" 2>/dev/null

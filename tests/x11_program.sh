@@ -78,20 +78,47 @@ wait_until_drawn() {
 start_program() {
     "$program" >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quillet by Brannock$" | head -n 1)
+    # Searched for afresh until it shows: xdotool's own waiting search gives
+    # up with BadWindow when one of the toolkit's short-lived windows goes
+    # while it looks at them.
+    window=""
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name "^Quillet by Brannock$" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
+        sleep 0.2
+    done
     [ -n "$window" ] || fail "no window"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
     xdotool windowmove --sync "$window" 0 0
     sleep 1
 }
 
+# How many windows of the program are on the screen: the main window, and
+# the copy selector's list while it is open.
+windows_shown() {
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l
+}
+
+# Waits until the program shows the given number of windows.
+wait_for_windows() {
+    for _ in $(seq 100); do
+        [ "$(windows_shown)" -eq "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the program shows $(windows_shown) windows, not $1"
+}
+
 # The copy selector sits below the code table, right of "Copy as:". A click
 # opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
-# its ninth entry.
+# its ninth entry. The keys after Escape wait for the list to close: sent
+# while it is open, Home would choose in the list, one place off.
 choose_css_hex() {
     xdotool mousemove --window "$window" 1000 459 click 1
-    sleep 0.5
-    xdotool key --window "$window" Escape Home Down Down Down Down Down Down Down Down
+    wait_for_windows 2
+    xdotool key --window "$window" Escape
+    wait_for_windows 1
+    xdotool key --window "$window" Home Down Down Down Down Down Down Down Down
     sleep 0.3
 }
 
