@@ -77,6 +77,52 @@ void BM_StopChangeToRepaintedPreview(benchmark::State &state)
 }
 BENCHMARK(BM_StopChangeToRepaintedPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The preview's rebuild alone, in the real window and to the frame on
+// screen: what a stop change costs beyond its own work.
+void BM_PreviewRebuildInWindow(benchmark::State &state)
+{
+    MainWindow window;
+    window.show();
+    GradientPreview &preview = *window.gradientEditor->gradientPreview;
+    if (!QTest::qWaitForWindowExposed(&window) || !settled(preview)) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    const std::vector<ColorMap> maps[] = {DefaultGradient.allColorMaps(),
+                                          ColorGradient{Color(0, 0, 0), Color(1, 0.5f, 0)}.allColorMaps()};
+    int step = 0;
+    for (auto _ : state) {
+        const int builds = preview._builds;
+        preview.changeColorMaps(maps[step++ % 2]);
+        if (!waitForRebuiltFrame(preview, builds)) {
+            state.SkipWithError("a frame without exactly one new shader");
+            return;
+        }
+    }
+    state.counters["builds"] = preview._builds;
+}
+BENCHMARK(BM_PreviewRebuildInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stop change's own work, without any frame: the model's six fits and
+// weights, the six cyclic fits, the table's columns.
+void BM_StopChangeWithoutFrame(benchmark::State &state)
+{
+    MainWindow window;
+    const GradientModel &model = *window.gradientEditor->_gradientModel;
+    int step = 0;
+    std::int64_t changed = 0;
+    for (auto _ : state) {
+        const QColor colour = nthColour(step);
+        window.picker->_color = colour;
+        window.updateGradientViewWithColor(model.index(step % 8, 0));
+        changed += model.data(model.index(step % 8, 0), Qt::DisplayRole).toString() == colour.name();
+        ++step;
+    }
+    if (changed != state.iterations())
+        state.SkipWithError("a stop did not change");
+}
+BENCHMARK(BM_StopChangeWithoutFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor on this machine: a bare OpenGL widget of the preview's size that
 // builds a one-line fragment shader and draws it, from update() to the frame
 // on screen.

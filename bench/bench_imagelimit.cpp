@@ -1,6 +1,7 @@
 // What untrusted pictures cost to take in, at the limits: the slowest a
 // taken picture of each bounded format decodes, and how soon the bombs are
-// refused. A taken picture should decode within about a second; a refusal
+// refused. A taken picture should decode within a few seconds (the JPEG of
+// the most scans takes longest: 100 passes over 64 megapixels); a refusal
 // should take milliseconds.
 #include "imagelimit.h"
 #include "jpegscans.h"
