@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ bool settled(QOpenGLWidget &widget)
 QColor nthColour(int step)
 {
     return QColor::fromHsv((step * 37) % 360, 200, 100 + (step * 13) % 156);
+}
+
+// Two sets of maps to give the preview in turn: every paint has new maps to
+// build.
+std::array<std::vector<ColorMap>, 2> twoSetsOfMaps()
+{
+    return {DefaultGradient.allColorMaps(), ColorGradient{Color(0, 0, 0), Color(1, 0.5f, 0)}.allColorMaps()};
 }
 
 // Waits for frames until the preview has built one more shader than
@@ -88,8 +96,7 @@ void BM_PreviewRebuildInWindow(benchmark::State &state)
         state.SkipWithError("window not exposed");
         return;
     }
-    const std::vector<ColorMap> maps[] = {DefaultGradient.allColorMaps(),
-                                          ColorGradient{Color(0, 0, 0), Color(1, 0.5f, 0)}.allColorMaps()};
+    const auto maps = twoSetsOfMaps();
     int step = 0;
     for (auto _ : state) {
         const int builds = preview._builds;
@@ -194,9 +201,7 @@ void BM_PreviewRebuild(benchmark::State &state)
         state.SkipWithError("window not exposed");
         return;
     }
-    // Two sets of maps in turn: every paint has new maps to build.
-    const std::vector<ColorMap> maps[] = {DefaultGradient.allColorMaps(),
-                                          ColorGradient{Color(0, 0, 0), Color(1, 0.5f, 0)}.allColorMaps()};
+    const auto maps = twoSetsOfMaps();
     int step = 0;
     for (auto _ : state) {
         preview->changeColorMaps(maps[step++ % 2]);
