@@ -117,7 +117,7 @@ void checkDecodingTime(const QByteArray &encoded)
         if (cost.emittedPixels > mostGifPixelsEmitted(cost.screenPixels))
             throw std::runtime_error("the GIF image's compressed data expands to more than "
                                      + std::to_string(mostGifPixelsEmitted(cost.screenPixels)) + " pixels for a picture of "
-                                     + std::to_string(cost.screenPixels) + ": decoding it could take minutes");
+                                     + std::to_string(cost.screenPixels) + ": decoding it could take a long time");
     }
 }
 

@@ -62,12 +62,15 @@ dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTI
 pids="$pids $!"
 sleep 3
 
-grim "$work/grim.png" || { echo "FAIL: grim cannot take a picture of the session"; exit 1; }
+# Every step bounded: a session that stops answering ends the test with its
+# logs, not at CTest's or CI's timeout.
+timeout 20 grim "$work/grim.png" || { echo "FAIL: grim cannot take a picture of the session"; exit 1; }
 differing=$(compare -metric AE "$work/grim.png" "$work/pattern.png" null: 2>&1)
 [ "$differing" = "0" ] || { echo "FAIL: the session does not show the pattern ($differing pixels differ)"; exit 1; }
 echo "the session shows the pattern (grim: 0 pixels differ)"
 
-QT_QPA_PLATFORM=wayland "$work/wayland_grab" "$work/pattern.png"
+# The window waits up to a minute for the portal's answer.
+QT_QPA_PLATFORM=wayland timeout 90 "$work/wayland_grab" "$work/pattern.png"
 status=$?
 [ $status -eq 0 ] || { echo "--- portal log"; cat "$work/portal.log"; }
 exit $status
