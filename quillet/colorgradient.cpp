@@ -288,12 +288,6 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
     return map;
 }
 
-quillet::MapBasis FittedMap::basis() const
-{
-    return form == quillet::MapForm::Polynomial ? quillet::MapBasis::polynomial()
-                                                : quillet::MapBasis::fourier((int(coefficients.size()) - 1) / 2);
-}
-
 std::vector<ColorMap> ColorGradient::allColorMaps() const
 {
     std::vector<ColorMap> maps;
@@ -326,24 +320,6 @@ ExactGradient ColorGradient::exactGradient(GradientWeight weight, GradientMix mi
 double srgbToLinear(double c)
 {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-QString gradientWeightName(GradientWeight weight)
-{
-    switch (weight) {
-    case GradientWeight::Unweighted:
-        return QStringLiteral("Unweighted");
-    case GradientWeight::RGB:
-        return QStringLiteral("RGB");
-    case GradientWeight::Oklab:
-        return QStringLiteral("Oklab");
-    }
-    return {};
-}
-
-QString gradientMixName(GradientMix mix)
-{
-    return mix == GradientMix::RGB ? QStringLiteral("RGB") : QStringLiteral("Oklab");
 }
 
 QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const

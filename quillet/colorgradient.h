@@ -1,6 +1,7 @@
 #pragma once
 
 #include "color.h"
+#include "colormaptypes.h"
 #include "fitreport.h"
 
 #include <QString>
@@ -9,43 +10,6 @@
 #include <initializer_list>
 #include <span>
 #include <vector>
-
-// One fitted colour map: colour(t) = c0 + c1 t + ... + c6 t^6 per channel,
-// and how faithful it is to the gradient over the fit's samples.
-struct ColorMap {
-    GradientWeight weight;
-    GradientMix mix;
-    ColorMapCoefficients coefficients;
-    FitReport report = {};
-
-    friend bool operator==(const ColorMap &, const ColorMap &) = default;
-};
-
-// A colour map fitted in any basis (quillet::MapBasis): the polynomial of a
-// ColorMap, or a Fourier series that wraps. `linear` maps are fitted to the
-// gradient's colours decoded from sRGB to linear light.
-struct FittedMap {
-    quillet::MapForm form;
-    GradientWeight weight;
-    GradientMix mix;
-    bool linear = false;
-    std::vector<glm::vec3> coefficients;
-    FitReport report = {};
-
-    quillet::MapBasis basis() const;
-
-    friend bool operator==(const FittedMap &, const FittedMap &) = default;
-};
-
-// What a shader needs to evaluate the gradient exactly as
-// ColorGradient::evaluate does: the stops already in the mix space, and the
-// weights (n of them; the closing segment ends at 1).
-struct ExactGradient {
-    GradientWeight weight;
-    GradientMix mix;
-    std::vector<glm::vec3> stops;
-    std::vector<double> weights;
-};
 
 // A cyclic colour gradient: n stops, segment k from stop k to stop k+1, and a
 // closing segment from the last stop back to stop 0.
@@ -131,9 +95,6 @@ public:
 
     std::vector<Color> _colors;
 };
-
-QString gradientWeightName(GradientWeight weight);
-QString gradientMixName(GradientMix mix);
 
 // The sRGB transfer curve of IEC 61966-2-1, decoding: c / 12.92 up to
 // 0.04045, ((c + 0.055) / 1.055)^2.4 above (and so for any c <= 0.04045,

@@ -104,3 +104,21 @@ QStringList MapBasis::coefficientNames() const
 }
 
 } // namespace quillet
+
+QString gradientWeightName(GradientWeight weight)
+{
+    switch (weight) {
+    case GradientWeight::Unweighted:
+        return QStringLiteral("Unweighted");
+    case GradientWeight::RGB:
+        return QStringLiteral("RGB");
+    case GradientWeight::Oklab:
+        return QStringLiteral("Oklab");
+    }
+    return {};
+}
+
+QString gradientMixName(GradientMix mix)
+{
+    return mix == GradientMix::RGB ? QStringLiteral("RGB") : QStringLiteral("Oklab");
+}

@@ -11,6 +11,10 @@ enum class GradientWeight : int { Unweighted = 0, RGB = 1, Oklab = 2 };
 // The space neighbouring stops are blended in.
 enum class GradientMix : int { RGB = 0, Oklab = 1 };
 
+// "Unweighted", "RGB", "Oklab"; "RGB", "Oklab": as function names spell them.
+QString gradientWeightName(GradientWeight weight);
+QString gradientMixName(GradientMix mix);
+
 namespace quillet {
 
 // The forms a colour map is written in: fitted by a polynomial or by a

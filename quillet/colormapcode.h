@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colorgradient.h"
+#include "colormaptypes.h"
 
 #include <QString>
 

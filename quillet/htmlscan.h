@@ -30,8 +30,11 @@ namespace quillet {
 // img (foster parenting out of a table) or a frameset throws the body away,
 // the scan still answers the first img tag of the text.
 //
-// Work and memory are linear in the text; each open element takes one entry
-// of the stack (elements of one name nested directly share one). An end
+// Work and memory are linear in the text. The stack holds one entry per open
+// element (elements of one name nested directly share one): the element's
+// name as a view into the text, its namespace (svg, math, or HTML inside an
+// integration point), whether it is an integration point or a math text
+// element, and how many elements it stands for; 24 bytes. An end
 // tag looks at most 256 entries down the stack for its own: where it would
 // need to look further, the scan throws std::runtime_error rather than
 // answer otherwise than a parser would.

@@ -10,8 +10,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,8 +21,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -45,7 +41,6 @@ QIcon programIcon()
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , _chooseImageFile(chooseImageFileWithDialog)
-    , _captureScreen(captureScreenOrPortal)
 {
     allowLargeImages();
     setupUi(this);
@@ -125,58 +120,24 @@ void MainWindow::setImageFileChooser(ImageFileChooser chooser)
 
 void MainWindow::setScreenCapturer(ScreenCapturer capturer)
 {
-    _captureScreen = std::move(capturer);
+    _screenGrabber.setCapturer(std::move(capturer));
 }
 
 quillet::ScreenCapture MainWindow::captureScreenOrPortal(QScreen *screen)
 {
-#if QUILLET_HAS_DBUS
-    // Wayland lets no program read the screen; the portal asks the desktop.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return quillet::captureThroughPortal(QDBusConnection::sessionBus());
-    quillet::ScreenCapture grabbed = quillet::captureScreen(screen);
-    if (!grabbed.image.isNull())
-        return grabbed;
-    quillet::ScreenCapture portal = quillet::captureThroughPortal(QDBusConnection::sessionBus());
-    if (!portal.image.isNull())
-        return portal;
-    portal.error = grabbed.error + QStringLiteral("; ") + portal.error;
-    return portal;
-#else
-    return quillet::captureScreen(screen);
-#endif
+    return ScreenGrabber::captureScreenOrPortal(screen);
 }
 
 void MainWindow::grabScreen()
 {
-    if (_capturing)
+    const std::optional<quillet::ScreenCapture> capture = _screenGrabber.grab(*this);
+    if (!capture)
         return;
-    _capturing = true;
-    QScreen *screen = QGuiApplication::screenAt(frameGeometry().center());
-    if (!screen)
-        screen = this->screen();
-
-    // Off the screen first: hidden, unmapped by the window system, then a
-    // moment for the compositor to draw what lay beneath.
-    hide();
-    QElapsedTimer waited;
-    waited.start();
-    while (windowHandle() && windowHandle()->isExposed() && waited.elapsed() < HiddenWindowWaitLimit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QEventLoop settle;
-    QTimer::singleShot(HiddenWindowSettleTime, &settle, &QEventLoop::quit);
-    settle.exec();
-
-    const quillet::ScreenCapture capture = _captureScreen(screen);
-    show();
-    raise();
-    activateWindow();
-    _capturing = false;
-    if (capture.image.isNull()) {
-        statusBar()->showMessage(QStringLiteral("Screen capture failed: %1").arg(capture.error), CaptureFailedMessageTime);
+    if (capture->image.isNull()) {
+        statusBar()->showMessage(QStringLiteral("Screen capture failed: %1").arg(capture->error), CaptureFailedMessageTime);
         return;
     }
-    picker->setImage(capture.image);
+    picker->setImage(capture->image);
 }
 
 QString MainWindow::positionMessage(const QPointF &cursor)

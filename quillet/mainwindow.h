@@ -3,6 +3,7 @@
 #include "codemodel.h"
 #include "pickhistory.h"
 #include "screencapture.h"
+#include "screengrabber.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
@@ -32,11 +33,9 @@ public:
     static constexpr int CopiedMessageTime = 4000;
     // How long it says why a screen capture failed.
     static constexpr int CaptureFailedMessageTime = 8000;
-    // How long the compositor is given to take the hidden window off the
-    // screen before the capture.
-    static constexpr int HiddenWindowSettleTime = 250;
-    // How long to wait at most for the window system to unmap the window.
-    static constexpr int HiddenWindowWaitLimit = 2000;
+    // Grab Screen's waits (see ScreenGrabber).
+    static constexpr int HiddenWindowSettleTime = ScreenGrabber::HiddenWindowSettleTime;
+    static constexpr int HiddenWindowWaitLimit = ScreenGrabber::HiddenWindowWaitLimit;
 
     // Raises Qt's limit on decoded image size to LargestImageMegabytes, for
     // the whole process; done when the window is built.
@@ -45,7 +44,7 @@ public:
     // Asks the user for an image file; an empty path means cancelled.
     using ImageFileChooser = std::function<QString()>;
     // Takes a picture of the screen that holds the window's centre.
-    using ScreenCapturer = std::function<quillet::ScreenCapture(QScreen *)>;
+    using ScreenCapturer = ScreenGrabber::Capturer;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
@@ -116,6 +115,5 @@ private:
     void _showSwatch(const QColor &color);
 
     ImageFileChooser _chooseImageFile;
-    ScreenCapturer _captureScreen;
-    bool _capturing = false;
+    ScreenGrabber _screenGrabber;
 };

@@ -1,10 +1,8 @@
 #include "pickablecolorlabel.h"
 
 #include "download.h"
-#include "htmlimage.h"
-#include "imagelimit.h"
+#include "pictureintake.h"
 #include "programdirectory.h"
-#include "reporttext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -35,20 +31,6 @@ int pixelCoordinate(double value)
     if (!(floored >= std::numeric_limits<int>::min() && floored <= std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(floored);
-}
-
-// Image intake never lets an error out: it reports what failed, then the
-// fixed line, and leaves the picture as it was.
-template <typename Intake>
-void guarded(const char *what, const char *line, Intake intake)
-{
-    try {
-        intake();
-    } catch (const std::exception &error) {
-        // The report may quote a web page or a server: never raw to the terminal.
-        std::cerr << "quillet: " << what << ": " << quillet::printable(error.what()) << std::endl;
-        std::cout << line << std::endl;
-    }
 }
 
 // The wait cursor for as long as the window waits for a download.
@@ -253,38 +235,29 @@ void PickableColorLabel::setDownloader(Downloader downloader)
     _download = std::move(downloader);
 }
 
-void PickableColorLabel::_showImageData(const QByteArray &data)
+void PickableColorLabel::_showIntake(const quillet::PictureIntake &intake)
 {
-    // The format comes from the data itself. Data that does not decode
-    // gives the null image, and the picture becomes empty; an image too large
-    // to take throws.
-    setImage(quillet::decodeUntrustedImage(data));
+    if (intake.outcome == quillet::PictureIntake::Outcome::Picture)
+        setImage(intake.image);
+    quillet::reportFailure(intake);
 }
 
 void PickableColorLabel::loadFromMimeImage(const QMimeData &data)
 {
-    guarded("cannot take the image", "Attempted to load unsupported image binary.",
-            [&] { setImage(quillet::untrustedImageOf(data)); });
+    _showIntake(quillet::takeMimeImage(data));
 }
 
 void PickableColorLabel::loadFromHTML(const QString &html)
 {
-    guarded("cannot load the image of the HTML", "Attempted to load unsupported html.", [&] {
-        const std::optional<std::string> source = quillet::firstImageSource(html.toStdString());
-        if (!source)
-            return;
-        const QByteArray data = quillet::imageSourceData(*source, [this](const std::string &url) {
-            const WaitCursor waiting;
-            return _download(url);
-        });
-        _showImageData(data);
-    });
+    _showIntake(quillet::takeHtml(html, [this](const std::string &url) {
+        const WaitCursor waiting;
+        return _download(url);
+    }));
 }
 
 void PickableColorLabel::loadFromBinary(const QByteArray &data)
 {
-    guarded("cannot load the image data", "Attempted to load unsupported image binary.",
-            [&] { _showImageData(data); });
+    _showIntake(quillet::takeImageData(data));
 }
 
 void PickableColorLabel::dragEnterEvent(QDragEnterEvent *event)

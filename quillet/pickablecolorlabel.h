@@ -9,6 +9,10 @@
 
 #include "pickview.h"
 
+namespace quillet {
+struct PictureIntake;
+}
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -160,7 +164,7 @@ private:
     QPointF _zoomAnchor() const;
     void _paintGrid(QPainter &painter);
     void _paintSampleSquare(QPainter &painter, double ringSize, const QColor &contrast);
-    void _showImageData(const QByteArray &data);
+    void _showIntake(const quillet::PictureIntake &intake);
     // The image as drawn: scaled to the widget by the same rule the pick
     // uses, so what is picked is always what is seen.
     const QImage &_drawnImage();

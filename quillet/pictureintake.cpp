@@ -1,0 +1,73 @@
+#include "pictureintake.h"
+
+#include "htmlimage.h"
+#include "imagelimit.h"
+#include "reporttext.h"
+
+#include <exception>
+#include <iostream>
+#include <optional>
+
+namespace quillet {
+
+namespace {
+
+// Runs an intake; an error anywhere in it is its failure, reported with
+// what was being done and the fixed line, and the picture stays.
+template <typename Intake>
+PictureIntake guarded(const char *what, const char *line, Intake intake)
+{
+    try {
+        return intake();
+    } catch (const std::exception &error) {
+        PictureIntake failure;
+        failure.outcome = PictureIntake::Outcome::Failure;
+        // The report may quote a web page or a server: never raw to the terminal.
+        failure.report = std::string(what) + ": " + printable(error.what());
+        failure.line = line;
+        return failure;
+    }
+}
+
+PictureIntake picture(QImage image)
+{
+    PictureIntake intake;
+    intake.outcome = PictureIntake::Outcome::Picture;
+    intake.image = std::move(image);
+    return intake;
+}
+
+} // namespace
+
+PictureIntake takeImageData(const QByteArray &data)
+{
+    // The format comes from the data itself. Data that does not decode
+    // gives the null image; an image too large or too slow to take throws.
+    return guarded("cannot load the image data", UnsupportedImageLine,
+                   [&] { return picture(decodeUntrustedImage(data)); });
+}
+
+PictureIntake takeHtml(const QString &html, const PictureDownload &download)
+{
+    return guarded("cannot load the image of the HTML", UnsupportedHtmlLine, [&] {
+        const std::optional<std::string> source = firstImageSource(html.toStdString());
+        if (!source)
+            return PictureIntake{};
+        return picture(decodeUntrustedImage(imageSourceData(*source, download)));
+    });
+}
+
+PictureIntake takeMimeImage(const QMimeData &data)
+{
+    return guarded("cannot take the image", UnsupportedImageLine, [&] { return picture(untrustedImageOf(data)); });
+}
+
+void reportFailure(const PictureIntake &intake)
+{
+    if (intake.outcome != PictureIntake::Outcome::Failure)
+        return;
+    std::cerr << "quillet: " << intake.report << std::endl;
+    std::cout << intake.line << std::endl;
+}
+
+} // namespace quillet

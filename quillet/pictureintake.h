@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QMimeData;
+
+namespace quillet {
+
+// Pictures that arrive without the user choosing a file: encoded bytes,
+// HTML that refers to a picture (inline Base64 PNG or a URL to download),
+// and the image of drag-and-drop or clipboard data. Each intake gives a
+// picture to show, nothing to change, or a failure with its report; none
+// lets an error out. Every picture is held to the limits of imagelimit.
+struct PictureIntake {
+    enum class Outcome { Picture, Nothing, Failure };
+
+    Outcome outcome = Outcome::Nothing;
+    // With Picture: the picture, which is null for data that is no picture
+    // at all (shown as an empty picker).
+    QImage image;
+    // With Failure: what failed and why, safe for a terminal.
+    std::string report;
+    // With Failure: the fixed line for standard output.
+    std::string line;
+};
+
+inline constexpr auto UnsupportedHtmlLine = "Attempted to load unsupported html.";
+inline constexpr auto UnsupportedImageLine = "Attempted to load unsupported image binary.";
+
+// Fetches a picture's URL; throws on failure.
+using PictureDownload = std::function<QByteArray(const std::string &url)>;
+
+// Encoded bytes, of the format they show.
+PictureIntake takeImageData(const QByteArray &data);
+// The picture of the first img of the HTML: inline, or fetched through
+// `download`. HTML without an img changes nothing.
+PictureIntake takeHtml(const QString &html, const PictureDownload &download);
+// The image of drag-and-drop or clipboard data.
+PictureIntake takeMimeImage(const QMimeData &data);
+
+// A failure as the program tells it: "quillet: " and the report on standard
+// error, then the line on standard output. Nothing for other outcomes.
+void reportFailure(const PictureIntake &intake);
+
+} // namespace quillet

@@ -1,0 +1,132 @@
+#include "pictureintake.h"
+
+#include "foreignmimedata.h"
+#include "jpegscans.h"
+#include "testimages.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using quillet::PictureIntake;
+using Outcome = PictureIntake::Outcome;
+
+QString inlinePng(const QByteArray &bytes)
+{
+    return QStringLiteral("<p>x</p><img src=\"data:image/png;base64,%1\">").arg(QString::fromLatin1(bytes.toBase64()));
+}
+
+// A download that never touches the network: a picture for one address,
+// a failure for any other.
+QByteArray standIn(const std::string &url)
+{
+    if (url == "https://127.0.0.1/picture.png")
+        return pngBytes(4, 6);
+    throw std::runtime_error("could not connect to " + url);
+}
+
+struct IntakeCase {
+    const char *what;
+    std::function<PictureIntake()> intake;
+    Outcome outcome;
+    QSize size = {};              // of the picture; invalid for the null picture
+    const char *reportPart = "";  // found in the failure's report
+    const char *line = "";
+};
+
+class Intakes : public ::testing::TestWithParam<IntakeCase> {};
+
+// Each way in, without any widget: what it gives and what it would report.
+TEST_P(Intakes, GiveAPictureNothingOrAFailure)
+{
+    const IntakeCase &c = GetParam();
+    const PictureIntake intake = c.intake();
+    ASSERT_EQ(intake.outcome, c.outcome) << c.what << ": " << intake.report;
+    switch (c.outcome) {
+    case Outcome::Picture:
+        EXPECT_EQ(intake.image.isNull(), !c.size.isValid()) << c.what;
+        if (c.size.isValid()) {
+            EXPECT_EQ(intake.image.size(), c.size) << c.what;
+        }
+        break;
+    case Outcome::Nothing:
+        EXPECT_TRUE(intake.image.isNull()) << c.what;
+        break;
+    case Outcome::Failure:
+        EXPECT_TRUE(intake.image.isNull()) << c.what;
+        EXPECT_NE(intake.report.find(c.reportPart), std::string::npos) << c.what << ": " << intake.report;
+        EXPECT_EQ(intake.line, c.line) << c.what;
+        break;
+    }
+}
+
+const std::string Html = quillet::UnsupportedHtmlLine;
+const std::string Image = quillet::UnsupportedImageLine;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Intakes,
+    ::testing::Values(
+        IntakeCase{"a PNG", [] { return quillet::takeImageData(pngBytes(6, 5)); }, Outcome::Picture, {6, 5}},
+        IntakeCase{"bytes that are no picture", [] { return quillet::takeImageData("not a picture"); },
+                   Outcome::Picture},
+        IntakeCase{"a PNG announcing 977 MiB", [] { return quillet::takeImageData(pngAnnouncing(16000, 16000)); },
+                   Outcome::Failure, {}, "cannot load the image data: the image is 16000 x 16000 pixels", Image.c_str()},
+        IntakeCase{"a JPEG of too many scans",
+                   [] { return quillet::takeImageData(progressiveJpeg(quillet::MostJpegScans + 1)); },
+                   Outcome::Failure, {}, "more than 100 scans", Image.c_str()},
+        IntakeCase{"HTML without an img", [] { return quillet::takeHtml(QStringLiteral("<p>text</p>"), standIn); },
+                   Outcome::Nothing},
+        IntakeCase{"an img without src",
+                   [] { return quillet::takeHtml(QStringLiteral("<img alt=x><img src=y>"), standIn); },
+                   Outcome::Failure, {}, "cannot load the image of the HTML: the first img element has no src",
+                   Html.c_str()},
+        IntakeCase{"an inline PNG", [] { return quillet::takeHtml(inlinePng(pngBytes(3, 2)), standIn); },
+                   Outcome::Picture, {3, 2}},
+        IntakeCase{"an inline GIF bomb", [] { return quillet::takeHtml(inlinePng(gifOfLongCodes(1, 1, 1000)), standIn); },
+                   Outcome::Failure, {}, "the GIF image's compressed data expands", Html.c_str()},
+        IntakeCase{"a downloaded picture",
+                   [] { return quillet::takeHtml(QStringLiteral("<img src=\"https://127.0.0.1/picture.png\">"), standIn); },
+                   Outcome::Picture, {4, 6}},
+        IntakeCase{"a failed download",
+                   [] { return quillet::takeHtml(QStringLiteral("<img src=\"https://127.0.0.1/gone.png\">"), standIn); },
+                   Outcome::Failure, {}, "could not connect to https://127.0.0.1/gone.png", Html.c_str()},
+        IntakeCase{"another program's PNG",
+                   [] { return quillet::takeMimeImage(ForeignImageData(QStringLiteral("image/png"), pngBytes(2, 9))); },
+                   Outcome::Picture, {2, 9}},
+        IntakeCase{"another program's PNG bomb",
+                   [] {
+                       return quillet::takeMimeImage(
+                           ForeignImageData(QStringLiteral("image/png"), pngAnnouncing(16000, 16000)));
+                   },
+                   Outcome::Failure, {}, "cannot take the image: the image is 16000 x 16000 pixels", Image.c_str()}));
+
+TEST(PictureIntakeReport, AFailureIsToldOnBothStreamsAndNothingElseIs)
+{
+    PictureIntake failure;
+    failure.outcome = Outcome::Failure;
+    failure.report = "cannot load the image data: broken";
+    failure.line = Image;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    quillet::reportFailure(failure);
+    quillet::reportFailure(quillet::takeImageData(pngBytes(2, 2)));
+    quillet::reportFailure(PictureIntake{});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quillet: cannot load the image data: broken\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), Image + "\n");
+}
+
+TEST(PictureIntakeReport, ReportsAreSafeForTheTerminal)
+{
+    const PictureIntake intake = quillet::takeHtml(QStringLiteral("<img src=\"https://127.0.0.1/a.png\">"),
+                                                   [](const std::string &) -> QByteArray {
+                                                       throw std::runtime_error("server said \x1b]0;owned\x07");
+                                                   });
+    ASSERT_EQ(intake.outcome, Outcome::Failure);
+    EXPECT_EQ(intake.report.find('\x1b'), std::string::npos) << intake.report;
+    EXPECT_NE(intake.report.find("\\x1b]0;owned\\x07"), std::string::npos) << intake.report;
+}
+
+} // namespace
