@@ -41,16 +41,7 @@ QImage flat(int width, int height, QImage::Format format)
 // the most scans taken.
 QByteArray mostScansJpeg()
 {
-    QByteArray bytes = encoded(flat(8192, 8192, QImage::Format_Grayscale8), "jpeg", true);
-    const QByteArray sos("\xff\xda", 2);
-    const qsizetype last = bytes.lastIndexOf(sos);
-    const QByteArray scan = bytes.mid(last, bytes.size() - 2 - last);
-    const int written = quillet::jpegScanCount(std::string_view(bytes.constData(), std::size_t(bytes.size())), 1000);
-    QByteArray more;
-    for (int i = written; i < quillet::MostJpegScans; ++i)
-        more += scan;
-    bytes.insert(bytes.size() - 2, more);
-    return bytes;
+    return withScans(encoded(flat(8192, 8192, QImage::Format_Grayscale8), "jpeg", true), quillet::MostJpegScans);
 }
 
 // A GIF of 4096 x 4096 whose codes emit nearly the most pixels taken.

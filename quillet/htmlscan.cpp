@@ -202,6 +202,8 @@ private:
         bool integration;
         // math mi, mo, mn, ms, mtext: mglyph and malignmark stay math there.
         bool mathText;
+        // An HTML element of the special category.
+        bool special = false;
         // Elements of one name nested in one another share an entry, so
         // megabytes of nesting take no memory to speak of.
         std::uint32_t count = 1;
@@ -579,7 +581,7 @@ void Scanner::pushHtml(const Tag &tag)
         ++_foreign.back().count;
         return;
     }
-    _foreign.push_back({tag.spelled, Namespace::Html, false, false});
+    _foreign.push_back({tag.spelled, Namespace::Html, false, false, SpecialHtmlElements.contains(tag.name)});
 }
 
 void Scanner::closeFrom(std::size_t i)
@@ -714,13 +716,8 @@ void Scanner::endHtmlTag(const Tag &tag)
             closeFrom(i);
             return;
         }
-        if (!special) {
-            std::string lowered;
-            for (const char c : element.name)
-                lowered.push_back(lower(c));
-            if (SpecialHtmlElements.contains(lowered))
-                return;
-        }
+        if (!special && element.special)
+            return;
     }
 }
 

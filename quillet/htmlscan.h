@@ -33,8 +33,9 @@ namespace quillet {
 // Work and memory are linear in the text. The stack holds one entry per open
 // element (elements of one name nested directly share one): the element's
 // name as a view into the text, its namespace (svg, math, or HTML inside an
-// integration point), whether it is an integration point or a math text
-// element, and how many elements it stands for; 24 bytes. An end
+// integration point), whether it is an integration point, a math text
+// element or a special HTML element, and how many elements it stands for;
+// 24 bytes. An end
 // tag looks at most 256 entries down the stack for its own: where it would
 // need to look further, the scan throws std::runtime_error rather than
 // answer otherwise than a parser would.

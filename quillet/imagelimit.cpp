@@ -41,15 +41,22 @@ std::string mebibytes(std::int64_t bytes)
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
 }
 
-// The format that Qt detects in the bytes, as QPixmap::loadFromData would;
-// empty for bytes that are no image.
-QByteArray detectedFormat(const QByteArray &encoded)
-{
-    QByteArray copy = encoded; // shares the data; QBuffer wants a non-const array
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).format();
-}
+// A reader on encoded bytes, their format detected as QPixmap::loadFromData
+// detects it. One reader serves the header's questions and the decode.
+struct EncodedReader {
+    explicit EncodedReader(const QByteArray &encoded)
+        : bytes(encoded) // shares the data; QBuffer wants a non-const array
+        , buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+    }
+    EncodedReader(const EncodedReader &) = delete;
+    EncodedReader &operator=(const EncodedReader &) = delete;
+
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader{&buffer};
+};
 
 void checkJpegScans(std::string_view data)
 {
@@ -67,6 +74,44 @@ void refuseOver(std::int64_t bytes, int width, int height, std::int64_t limit)
                                  + " allowed for pasted, dropped and downloaded images");
 }
 
+// The size check on an open reader; the header's size, invalid where the
+// header tells none.
+QSize checkHeaderSize(QImageReader &reader, std::int64_t limit)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return size;
+    const QImage::Format format = reader.imageFormat();
+    // Without a format from the header, count the 32 bits a pixel that most
+    // decoders produce. Qt counts at least that whatever the file's depth (a
+    // 1-bit or 8-bit grey picture is drawn at 32), and refuses past its own
+    // limit what passed ours: count the larger.
+    const int fileBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int bits = std::max(fileBits, 32);
+    refuseOver(decodedImageBytes(size.width(), size.height(), bits), size.width(), size.height(), limit);
+    return size;
+}
+
+// The time check for bytes of a detected format (not empty).
+void checkTimeOf(const QByteArray &encoded, const QByteArray &format)
+{
+    if (std::find(BoundedTimeImageFormats.begin(), BoundedTimeImageFormats.end(), format.toStdString())
+        == BoundedTimeImageFormats.end())
+        throw std::runtime_error("the image is " + format.toUpper().toStdString()
+                                 + ", which is taken only from a file opened, not from pasted, dropped or downloaded "
+                                   "data: its decoding time has no bound");
+    const std::string_view data(encoded.constData(), std::size_t(encoded.size()));
+    if (format == "jpeg")
+        checkJpegScans(data);
+    if (format == "gif") {
+        const GifCost cost = gifFirstFrameCost(data);
+        if (cost.emittedPixels > mostGifPixelsEmitted(cost.screenPixels))
+            throw std::runtime_error("the GIF image's compressed data expands to more than "
+                                     + std::to_string(mostGifPixelsEmitted(cost.screenPixels)) + " pixels for a picture of "
+                                     + std::to_string(cost.screenPixels) + ": decoding it could take a long time");
+    }
+}
+
 } // namespace
 
 std::int64_t decodedImageBytes(int width, int height, int bitsPerPixel)
@@ -77,21 +122,8 @@ std::int64_t decodedImageBytes(int width, int height, int bitsPerPixel)
 
 void checkEncodedImageSize(const QByteArray &encoded, std::int64_t limit)
 {
-    QByteArray copy = encoded; // shares the data; QBuffer wants a non-const array
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return;
-    const QImage::Format format = reader.imageFormat();
-    // Without a format from the header, count the 32 bits a pixel that most
-    // decoders produce. Qt counts at least that whatever the file's depth (a
-    // 1-bit or 8-bit grey picture is drawn at 32), and refuses past its own
-    // limit what passed ours: count the larger.
-    const int fileBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const int bits = std::max(fileBits, 32);
-    refuseOver(decodedImageBytes(size.width(), size.height(), bits), size.width(), size.height(), limit);
+    EncodedReader reading(encoded);
+    checkHeaderSize(reading.reader, limit);
 }
 
 void checkDecodedImageSize(const QImage &image, std::int64_t limit)
@@ -101,24 +133,10 @@ void checkDecodedImageSize(const QImage &image, std::int64_t limit)
 
 void checkDecodingTime(const QByteArray &encoded)
 {
-    const QByteArray format = detectedFormat(encoded);
-    if (format.isEmpty())
-        return;
-    if (std::find(BoundedTimeImageFormats.begin(), BoundedTimeImageFormats.end(), format.toStdString())
-        == BoundedTimeImageFormats.end())
-        throw std::runtime_error("the image is " + format.toUpper().toStdString()
-                                 + ", which is taken only from a file opened, not from pasted, dropped or downloaded "
-                                   "data: its decoding time has no bound");
-    const std::string_view data(encoded.constData(), std::size_t(encoded.size()));
-    if (format == "jpeg")
-        checkJpegScans(data);
-    if (format == "gif") {
-        const GifCost cost = gifFirstFrameCost(data, mostGifPixelsEmitted(INT32_MAX));
-        if (cost.emittedPixels > mostGifPixelsEmitted(cost.screenPixels))
-            throw std::runtime_error("the GIF image's compressed data expands to more than "
-                                     + std::to_string(mostGifPixelsEmitted(cost.screenPixels)) + " pixels for a picture of "
-                                     + std::to_string(cost.screenPixels) + ": decoding it could take a long time");
-    }
+    EncodedReader reading(encoded);
+    const QByteArray format = reading.reader.format();
+    if (!format.isEmpty())
+        checkTimeOf(encoded, format);
 }
 
 void checkImageFileDecodingTime(const QString &path)
@@ -140,26 +158,23 @@ void checkImageFileDecodingTime(const QString &path)
 
 QImage decodeUntrustedImage(const QByteArray &encoded, std::int64_t limit)
 {
-    checkDecodingTime(encoded);
-    checkEncodedImageSize(encoded, limit);
-    const ScopedAllocationLimit bounded(limit);
     // As QPixmap::loadFromData reads: a reader on the bytes, the image made
     // a pixmap's. The reader can say why a decode failed.
-    QByteArray copy = encoded;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage decoded = reader.read();
+    EncodedReader reading(encoded);
+    const QByteArray format = reading.reader.format();
+    if (format.isEmpty())
+        return {};
+    checkTimeOf(encoded, format);
+    const QSize size = checkHeaderSize(reading.reader, limit);
+    const ScopedAllocationLimit bounded(limit);
+    const QImage decoded = reading.reader.read();
     if (decoded.isNull()) {
         // A header that reads with data that does not decode is a refusal
         // (a limit of the decoder's, a truncated file), not an empty picture.
-        buffer.seek(0);
-        QImageReader header(&buffer);
-        const QSize size = header.size();
         if (size.isValid())
-            throw std::runtime_error("the " + header.format().toUpper().toStdString() + " image of "
+            throw std::runtime_error("the " + format.toUpper().toStdString() + " image of "
                                      + std::to_string(size.width()) + " x " + std::to_string(size.height())
-                                     + " pixels does not decode: " + reader.errorString().toStdString());
+                                     + " pixels does not decode: " + reading.reader.errorString().toStdString());
         return {};
     }
     const QImage image = QPixmap::fromImage(decoded).toImage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel.h"
+#include "imagelimit.h"
 #include "pickhistory.h"
 #include "screencapture.h"
 #include "screengrabber.h"
@@ -26,7 +27,7 @@ public:
     static constexpr auto IconFile = "brannock.ico";
 
     // Largest image to open, in megabytes as decoded.
-    static constexpr int LargestImageMegabytes = 1024;
+    static constexpr int LargestImageMegabytes = int(quillet::LargestOpenedImageBytes >> 20);
     // How long the status bar says why a file did not open, in milliseconds.
     static constexpr int UnreadableImageMessageTime = 8000;
     // How long it says what the preview's menu copied.

@@ -9,13 +9,13 @@
 
 #include "pickview.h"
 
-namespace quillet {
-struct PictureIntake;
-}
-
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace quillet {
+struct PictureIntake;
+}
 
 class QDragEnterEvent;
 class QKeyEvent;

@@ -68,6 +68,25 @@ inline QByteArray pngAnnouncing(int width, int height, int colourType = 2, int b
            + chunk("IEND", {});
 }
 
+// A progressive JPEG (as Qt writes it: SOS segments only in its scans) with
+// its last scan repeated until it holds `scans` scans; with fewer asked than
+// it holds, as it is.
+inline QByteArray withScans(QByteArray jpeg, int scans)
+{
+    const QByteArray sos("\xff\xda", 2);
+    // The last scan runs from its SOS to the EOI at the end.
+    const qsizetype last = jpeg.lastIndexOf(sos);
+    const QByteArray lastScan = jpeg.mid(last, jpeg.size() - 2 - last);
+    int written = 0;
+    for (qsizetype at = jpeg.indexOf(sos); at >= 0; at = jpeg.indexOf(sos, at + 2))
+        ++written;
+    QByteArray more;
+    for (int i = written; i < scans; ++i)
+        more += lastScan;
+    jpeg.insert(jpeg.size() - 2, more);
+    return jpeg;
+}
+
 // A progressive JPEG of a small noisy picture (so its entropy-coded data
 // holds stuffed FF 00 bytes), its last scan repeated until it holds `scans`
 // scans: what a scan bomb is, at a size that decodes at once. With fewer
@@ -88,17 +107,7 @@ inline QByteArray progressiveJpeg(int scans = 0, bool grey = false)
     writer.setProgressiveScanWrite(true);
     writer.setQuality(95);
     writer.write(image);
-    // The last scan runs from its SOS to the EOI at the end.
-    const qsizetype last = bytes.lastIndexOf(QByteArray("\xff\xda", 2));
-    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
-    int written = 0;
-    for (qsizetype at = bytes.indexOf(QByteArray("\xff\xda", 2)); at >= 0; at = bytes.indexOf(QByteArray("\xff\xda", 2), at + 2))
-        ++written;
-    QByteArray more;
-    for (int i = written; i < scans; ++i)
-        more += lastScan;
-    bytes.insert(bytes.size() - 2, more);
-    return bytes;
+    return withScans(bytes, scans);
 }
 
 // A GIF of a width x height picture whose one frame's LZW codes first build
