@@ -62,7 +62,7 @@ const QString &representationTemplate(Representation representation)
     return parsedTemplate(representation).format();
 }
 
-QString formatRepresentation(Representation representation, const QColor &color)
+QString formatRepresentation(Representation representation, const QColor &color, int decimals)
 {
     const quillet::FormatString::Values values{
         {QStringLiteral("redf"), double(color.redF())},
@@ -73,7 +73,7 @@ QString formatRepresentation(Representation representation, const QColor &color)
         {QStringLiteral("blue"), qlonglong(color.blue())},
         {QStringLiteral("name"), color.name()},
     };
-    return parsedTemplate(representation).fill(values);
+    return parsedTemplate(representation).fill(values, decimals);
 }
 
 std::optional<QColor> readRepresentation(Representation representation, const QString &text)
@@ -144,15 +144,19 @@ QVariant CodeModel::data(const QModelIndex &index, int role) const
         case 1:
             return QString::fromLatin1(row.shortName);
         case ValueColumn:
-            return formatRepresentation(row.representation, _color);
+            return formatRepresentation(row.representation, _color, _decimals);
         }
+        return {};
+    case Qt::EditRole:
+        // The editor starts from what the cell shows.
+        if (index.column() == ValueColumn)
+            return formatRepresentation(row.representation, _color, _decimals);
         return {};
     case Qt::BackgroundRole:
         return index.row() % 2 == 0 ? QColor(225, 225, 225) : QColor(183, 183, 183);
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     }
-    // Edit role included: an editor opens empty, for a whole new text.
     return {};
 }
 
@@ -175,12 +179,25 @@ bool CodeModel::setData(const QModelIndex &index, const QVariant &value, int rol
     // code is refused rather than guessed at.
     if (value.metaType().id() != QMetaType::QString)
         return false;
-    const auto color = readRepresentation(RowMetadata[std::size_t(index.row())].representation, value.toString());
+    // The shown text handed back unchanged (an editor opened and closed)
+    // keeps the colour: its rounded fractions may read as a neighbour.
+    const Representation representation = RowMetadata[std::size_t(index.row())].representation;
+    if (value.toString() == formatRepresentation(representation, _color, _decimals))
+        return true;
+    const auto color = readRepresentation(representation, value.toString());
     if (!color)
         return false;
     _color = *color;
     Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
     return true;
+}
+
+void CodeModel::setDecimals(int decimals)
+{
+    if (decimals < FewestDecimals || decimals > MostDecimals || decimals == _decimals)
+        return;
+    _decimals = decimals;
+    Q_EMIT dataChanged(index(0, ValueColumn), index(rowCount() - 1, ValueColumn), {Qt::DisplayRole});
 }
 
 void CodeModel::load(const QColor &color)

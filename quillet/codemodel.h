@@ -29,8 +29,11 @@ enum class Representation { Vec3, Vec4, Float3, Float4, ListInt, ListFloat, QCol
 QString languageName(Language language);
 const QString &representationTemplate(Representation representation);
 
-// The colour written in the given form.
-QString formatRepresentation(Representation representation, const QColor &color);
+// The colour written in the given form, its fractions with `decimals` digits
+// after the point (the templates' two by default). At 3 every 8-bit colour
+// reads back to the same 8-bit components, at 5 every 16-bit colour to the
+// same 16-bit components.
+QString formatRepresentation(Representation representation, const QColor &color, int decimals = 2);
 
 // The colour a text describes in the given form, or nothing when the text does
 // not read under the form's template. Fractions go to QColor::fromRgbF as
@@ -41,8 +44,10 @@ QString formatRepresentation(Representation representation, const QColor &color)
 std::optional<QColor> readRepresentation(Representation representation, const QString &text);
 
 // One colour in its nine code forms, a row each: Language, Repr., Value.
-// The Value cells are editable; a typed text that reads back under its row's
-// form becomes the colour, and every row changes with it.
+// The Value cells are editable; an editor starts from the cell's text. A
+// typed text that reads back under its row's form becomes the colour, and
+// every row changes with it; the cell's own text handed back changes
+// nothing, even where its rounded fractions would read as another colour.
 class CodeModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -67,6 +72,9 @@ public:
         {Language::CSS, Representation::Hex, "hex"},
     }};
     static constexpr int ValueColumn = 2;
+    // Digits after the point in the fraction forms.
+    static constexpr int FewestDecimals = 2;
+    static constexpr int MostDecimals = 5;
 
     explicit CodeModel(QObject *parent = nullptr);
 
@@ -79,6 +87,14 @@ public:
 
     // Shows another colour; announced as a reset, not as dataChanged.
     void load(const QColor &color);
+    // Writes the fraction forms with this many decimals, FewestDecimals to
+    // MostDecimals; others are refused. Announced as dataChanged of the
+    // Value column for the display role.
+    void setDecimals(int decimals);
+    int decimals() const { return _decimals; }
 
     QColor _color;
+
+private:
+    int _decimals = FewestDecimals;
 };

@@ -153,6 +153,12 @@ QByteArray download(const std::string &url, const DownloadOptions &options)
     if (code != CURLE_OK)
         throw std::runtime_error("download of " + quotedUrl(url) + " failed: "
                                  + (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))));
+    // An error page is no picture: the status says why better than its body
+    // would.
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        throw std::runtime_error("HTTP " + std::to_string(status) + " from " + quotedUrl(url));
     return body.data;
 }
 

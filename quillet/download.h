@@ -41,11 +41,11 @@ bool isHttpUrl(std::string_view url);
 
 // The body of an HTTP GET of the URL httpUrlOf makes of `url`, with any content
 // encoding (gzip, deflate, ...) undone. Redirects are followed, to http and
-// https only, at most 10; certificates and host names are verified; the
-// status code is not looked at, so an error page is a body like any other.
-// Blocks until done. Throws std::runtime_error saying what failed: a URL of
-// another kind (before any connection), a failed lookup, connection,
-// verification or transfer, or a limit reached.
+// https only, at most 10; certificates and host names are verified. Blocks
+// until done. Throws std::runtime_error saying what failed: a URL of another
+// kind (before any connection), a failed lookup, connection, verification or
+// transfer, a limit reached, or an error status ("HTTP 404 from ...": an
+// error page is no picture).
 QByteArray download(const std::string &url, const DownloadOptions &options = {});
 
 } // namespace quillet

@@ -211,7 +211,7 @@ bool FormatString::spaceAllowedBetween(const Segment &before, const Segment &aft
     return !(wordLike(before) && wordLike(after));
 }
 
-QString FormatString::fill(const Values &values) const
+QString FormatString::fill(const Values &values, int fixedDecimals) const
 {
     QString text;
     for (const Segment &segment : _segments) {
@@ -225,7 +225,7 @@ QString FormatString::fill(const Values &values) const
         const Value &value = *found;
         if (segment.kind == Kind::Fixed) {
             if (const auto *number = std::get_if<double>(&value))
-                text += QString::number(*number, 'f', 2);
+                text += QString::number(*number, 'f', fixedDecimals);
             else
                 throw std::invalid_argument("field " + segment.text.toStdString() + " needs a number");
         } else if (const auto *whole = std::get_if<qlonglong>(&value)) {

@@ -17,7 +17,8 @@ namespace quillet {
 // character standing for itself.
 //
 // Filling writes plain fields as they are (whole numbers in decimal digits,
-// texts unchanged) and fixed-point fields with exactly two decimals.
+// texts unchanged) and fixed-point fields with exactly two decimals, or as
+// many as the fill asks for.
 //
 // Matching reads a whole text in one pass, without backtracking, so its time
 // grows linearly with the text:
@@ -54,7 +55,7 @@ public:
 
     // Throws std::invalid_argument when a field has no value or one of the
     // wrong kind.
-    QString fill(const Values &values) const;
+    QString fill(const Values &values, int fixedDecimals = 2) const;
 
     // The captured values by field name, or nothing when the text does not
     // match. Whole numbers too long for qlonglong saturate at its limits.

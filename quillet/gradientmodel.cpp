@@ -75,6 +75,9 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
 
 QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0
+        && std::size_t(section) < ColumnToolTips.size() && ColumnToolTips[std::size_t(section)])
+        return QString::fromLatin1(ColumnToolTips[std::size_t(section)]);
     return quillet::tableHeaderData(ColumnTitles, section, orientation, role);
 }
 

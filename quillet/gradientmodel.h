@@ -20,6 +20,14 @@ class GradientModel : public QAbstractTableModel
 
 public:
     static constexpr std::array<const char *, 4> ColumnTitles{"Name", "wLin", "wRgb", "wOkLab"};
+    // The weight columns' header tooltips: how each spaces the stops.
+    static constexpr std::array<const char *, 4> ColumnToolTips{
+        nullptr,
+        "Evenly spaced stops: stop k of n sits at k / n",
+        "Stops spaced by RGB distance: each gap as long as the straight line between its two colours in RGB",
+        "Stops spaced by Oklab distance: each gap as long as the straight line between its two colours in Oklab. "
+        "Oklab is computed here from the stored, sRGB-encoded values as they are, without linearising them first, "
+        "for this spacing and for the Oklab mix alike"};
 
     explicit GradientModel(QObject *parent = nullptr);
 

@@ -113,6 +113,8 @@ QMenu *GradientPreview::bandMenu(int band)
 {
     auto *menu = new QMenu(this);
     const ColorMap &map = _colorMaps[std::size_t(band)];
+    // Which band the entries copy, in the words of "Copy as".
+    menu->addSection(quillet::colorMapTitle(map.weight, map.mix));
     const std::pair<const char *, quillet::MapForm> entries[] = {
         {"Copy Polynomial Map", quillet::MapForm::Polynomial},
         {"Copy Cyclic Map", quillet::MapForm::Cyclic},

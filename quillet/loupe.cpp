@@ -18,6 +18,8 @@ namespace {
 constexpr int CheckSize = 4;
 constexpr QRgb CheckLight = 0xffccccccu;
 constexpr QRgb CheckDark = 0xffa0a0a0u;
+// Widget pixels kept clear at either end of the text line.
+constexpr double CaptionMargin = 2.0;
 
 // Faint mid grey over the first column and row of each block: it reads on
 // dark and light pixels alike and leaves most of every block its own colour.
@@ -152,11 +154,22 @@ void Loupe::GlyphLine::draw(QPainter &painter, const QFont &font, const QRect &a
         positions.append(QPointF(x, 0.0));
         x += glyph->advance;
     }
+    // Five-digit coordinates are wider than the loupe: the line shrinks to
+    // fit rather than lose its ends.
+    QRawFont raw = _raw;
+    const double room = area.width() - 2.0 * CaptionMargin;
+    if (x > room && x > 0.0) {
+        const double scale = room / x;
+        raw.setPixelSize(_raw.pixelSize() * scale);
+        for (QPointF &position : positions)
+            position.rx() *= scale;
+        x = room;
+    }
     QGlyphRun run;
-    run.setRawFont(_raw);
+    run.setRawFont(raw);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
-    const double baseline = area.top() + (area.height() - _raw.ascent() - _raw.descent()) / 2.0 + _raw.ascent();
+    const double baseline = area.top() + (area.height() - raw.ascent() - raw.descent()) / 2.0 + raw.ascent();
     painter.drawGlyphRun(QPointF(std::round(area.left() + (area.width() - x) / 2.0), std::round(baseline)), run);
 }
 

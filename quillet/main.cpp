@@ -8,6 +8,10 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Where the window's remembered choices live: ~/.config/Brannock/Quillet.conf.
+    QApplication::setOrganizationName(QStringLiteral("Brannock"));
+    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
     std::unique_ptr<MainWindow> window;
     try {
         // Fails when a data file the window cannot do without (the shader

@@ -2,7 +2,9 @@
 
 #include "colormapcode.h"
 #include "colormaptext.h"
+#include "editkeys.h"
 #include "imagelimit.h"
+#include "keyboardshortcuts.h"
 #include "numberformat.h"
 #include "programdirectory.h"
 
@@ -13,13 +15,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace {
@@ -34,6 +39,19 @@ QIcon programIcon()
 {
     // A missing icon file gives a null icon, and with it Qt's default.
     return QIcon(quillet::programFile(QString::fromLatin1(MainWindow::IconFile)));
+}
+
+// "Unsupported image format" as the middle of a sentence.
+QString lowerFirst(QString text)
+{
+    if (!text.isEmpty() && !(text.size() > 1 && text[1].isUpper()))
+        text[0] = text[0].toLower();
+    return text;
+}
+
+QString setting(const char *key)
+{
+    return QString::fromLatin1(key);
 }
 
 } // namespace
@@ -54,9 +72,37 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         actionQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     actionCopy->setShortcuts(QKeySequence::Copy);
     actionPaste->setShortcuts(QKeySequence::Paste);
-    actionZoomIn->setShortcuts(QKeySequence::ZoomIn);
+    // Ctrl++ takes Shift on keyboards where + shares its key with =; Ctrl+=
+    // is the same key unshifted.
+    QList<QKeySequence> zoomIn = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    for (const QKeySequence &extra : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        if (!zoomIn.contains(extra))
+            zoomIn.append(extra);
+    actionZoomIn->setShortcuts(zoomIn);
     actionZoomOut->setShortcuts(QKeySequence::ZoomOut);
+    if (actionZoomOut->shortcuts().isEmpty())
+        actionZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     actionAbout->setShortcuts(QKeySequence::HelpContents);
+
+    // Notices and the zoom stay where the position display cannot
+    // overwrite them.
+    noticeLabel = new QLabel(statusBar());
+    noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    statusBar()->addPermanentWidget(noticeLabel);
+    zoomLabel = new QLabel(statusBar());
+    zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    zoomLabel->setToolTip(QStringLiteral("The picker's zoom"));
+    zoomLabel->hide();
+    statusBar()->addPermanentWidget(zoomLabel);
+    _noticeTimer = new QTimer(this);
+    _noticeTimer->setSingleShot(true);
+    connect(_noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::clear);
+    connect(picker, &PickableColorLabel::zoomChanged, this, [this](double zoom) {
+        zoomLabel->setText(zoomMessage(zoom));
+        zoomLabel->setVisible(zoom != 1.0);
+    });
+    connect(picker, &PickableColorLabel::dropFailed, this,
+            [this](const QString &notice) { showNotice(notice, UnreadableImageMessageTime); });
 
     connect(picker, &PickableColorLabel::hovered, this, &MainWindow::_showPosition);
     connect(picker, &PickableColorLabel::picked, this, &MainWindow::_updatePickInformation);
@@ -64,6 +110,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionGrabScreen, &QAction::triggered, this, &MainWindow::grabScreen);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+    connect(actionKeyboardShortcuts, &QAction::triggered, this, &MainWindow::showKeyboardShortcuts);
     connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
     connect(actionPaste, &QAction::triggered, this, &MainWindow::paste);
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
@@ -80,13 +127,23 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
     }
 
+    connect(actionKeepProportions, &QAction::toggled, this, [this](bool keep) {
+        picker->setKeepProportions(keep);
+        QSettings().setValue(setting(KeepProportionsSetting), keep);
+    });
+
     loupe->follow(picker);
 
-    // Finished picks go into the history; a colour chosen there is picked
-    // again, and so moves to its front.
+    // Finished picks go into the history, and a walk with the arrow keys as
+    // one entry; a colour chosen there is picked again, and so moves to its
+    // front. The strip marks the colour picked now.
     _pickHistory = std::make_unique<PickHistory>();
     pickHistory->setHistory(_pickHistory.get());
     connect(picker, &PickableColorLabel::pickFinished, _pickHistory.get(), &PickHistory::add);
+    connect(picker, &PickableColorLabel::stepPicked, _pickHistory.get(), &PickHistory::addStep);
+    connect(picker, &PickableColorLabel::stepsInterrupted, _pickHistory.get(), &PickHistory::endRun);
+    connect(picker, &PickableColorLabel::picked, pickHistory,
+            [this](const QPointF &, const QColor &color) { pickHistory->setCurrentColor(color); });
     connect(pickHistory, &PickHistoryStrip::chosen, picker, &PickableColorLabel::pickColor);
     connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
 
@@ -95,6 +152,111 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     codeView->setModel(_codeModel.get());
     // Once only: later colours keep the widths, so the table does not jump.
     codeView->resizeColumnsToContents();
+    editColumnOnKeys(codeView, CodeModel::ValueColumn);
+    _followCopySelection();
+
+    // The fraction forms' decimals, one count at a time.
+    auto *decimals = new QActionGroup(this);
+    const std::pair<QAction *, int> decimalCounts[] = {
+        {actionDecimals2, 2}, {actionDecimals3, 3}, {actionDecimals4, 4}, {actionDecimals5, 5}};
+    for (const auto &[action, count] : decimalCounts) {
+        decimals->addAction(action);
+        connect(action, &QAction::toggled, this, [this, count = count](bool on) {
+            if (!on)
+                return;
+            _codeModel->setDecimals(count);
+            QSettings().setValue(setting(DecimalsSetting), count);
+        });
+    }
+
+    // The right column starts with the picked colour at its size and the
+    // whole code table; the gradient editor takes what is left, and gives it
+    // up first when the window shrinks. Tables scroll under their rows.
+    pickPanel->setMaximumHeight(pickPanel->sizeHint().height());
+    const auto tableHeight = [](const QTableView *table) {
+        return table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length()
+               + 2 * table->frameWidth();
+    };
+    sideSplitter->setStretchFactor(0, 0);
+    sideSplitter->setStretchFactor(1, 0);
+    sideSplitter->setStretchFactor(2, 1);
+    sideSplitter->setSizes({pickPanel->sizeHint().height(),
+                            tableHeight(codeView) + codePanelLayout->spacing() + copyComboBox->sizeHint().height(),
+                            gradientEditor->minimumSizeHint().height()});
+    gradientEditor->editorSplitter->setStretchFactor(0, 0);
+    gradientEditor->editorSplitter->setStretchFactor(1, 1);
+    gradientEditor->editorSplitter->setSizes({tableHeight(gradientEditor->tableView),
+                                              gradientEditor->gradientPreview->minimumHeight()});
+    _restoreSettings();
+    const std::pair<QSplitter *, const char *> splitters[] = {
+        {splitter, SplitterSetting},
+        {sideSplitter, SideSplitterSetting},
+        {gradientEditor->editorSplitter, EditorSplitterSetting}};
+    for (const auto &[moved, key] : splitters)
+        connect(moved, &QSplitter::splitterMoved, this,
+                [moved = moved, key = key] { QSettings().setValue(setting(key), moved->saveState()); });
+}
+
+void MainWindow::_restoreSettings()
+{
+    const QSettings settings;
+    splitter->restoreState(settings.value(setting(SplitterSetting)).toByteArray());
+    sideSplitter->restoreState(settings.value(setting(SideSplitterSetting)).toByteArray());
+    gradientEditor->editorSplitter->restoreState(settings.value(setting(EditorSplitterSetting)).toByteArray());
+    actionKeepProportions->setChecked(settings.value(setting(KeepProportionsSetting), false).toBool());
+    switch (settings.value(setting(DecimalsSetting), CodeModel::FewestDecimals).toInt()) {
+    case 3: actionDecimals3->setChecked(true); break;
+    case 4: actionDecimals4->setChecked(true); break;
+    case 5: actionDecimals5->setChecked(true); break;
+    default: actionDecimals2->setChecked(true); break;
+    }
+}
+
+void MainWindow::_followCopySelection()
+{
+    // A row of the code table is a form to copy: selecting one chooses it
+    // in "Copy as", and choosing a form there selects its row.
+    codeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(codeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = codeView->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            copyComboBox->setCurrentIndex(rows.front().row());
+    });
+    connect(copyComboBox, &QComboBox::currentIndexChanged, this, &MainWindow::_selectCopiedRow);
+    // Every pick resets the table, and with it the selection.
+    connect(_codeModel.get(), &QAbstractItemModel::modelReset, this, &MainWindow::_selectCopiedRow);
+    _selectCopiedRow();
+}
+
+void MainWindow::_selectCopiedRow()
+{
+    const int entry = copyComboBox->currentIndex();
+    if (entry < 0 || entry >= CodeFormEntries) {
+        codeView->clearSelection();
+        return;
+    }
+    const QModelIndexList rows = codeView->selectionModel()->selectedRows();
+    if (rows.size() == 1 && rows.front().row() == entry)
+        return;
+    // The current cell moves only with the selection the user made.
+    codeView->selectionModel()->select(_codeModel->index(entry, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void MainWindow::showNotice(const QString &notice, int milliseconds)
+{
+    noticeLabel->setText(notice);
+    _noticeTimer->start(milliseconds);
+}
+
+QString MainWindow::zoomMessage(double zoom)
+{
+    return QStringLiteral("%1 %").arg(qRound(zoom * 100.0));
+}
+
+void MainWindow::showKeyboardShortcuts()
+{
+    ::showKeyboardShortcuts(this, keyboardShortcuts(*menuBar()));
 }
 
 MainWindow::~MainWindow()
@@ -134,7 +296,7 @@ void MainWindow::grabScreen()
     if (!capture)
         return;
     if (capture->image.isNull()) {
-        statusBar()->showMessage(QStringLiteral("Screen capture failed: %1").arg(capture->error), CaptureFailedMessageTime);
+        showNotice(QStringLiteral("Screen capture failed: %1").arg(capture->error), CaptureFailedMessageTime);
         return;
     }
     picker->setImage(capture->image);
@@ -189,41 +351,49 @@ void MainWindow::open()
     const QString path = _chooseImageFile();
     if (path.isEmpty())
         return;
+    // A picture that does not open leaves the one shown, and the title that
+    // names its file; the notice says why.
+    const auto refuse = [this, &path](const QString &why) {
+        showNotice(QStringLiteral("Could not open %1: %2").arg(QFileInfo(path).fileName(), lowerFirst(why)),
+                   UnreadableImageMessageTime);
+    };
     // A picture whose decoding could take minutes is refused before any of
-    // it is decoded; the picture shown stays.
+    // it is decoded.
     try {
         quillet::checkImageFileDecodingTime(path);
     } catch (const std::runtime_error &error) {
-        statusBar()->showMessage(QStringLiteral("Cannot show %1: %2").arg(QFileInfo(path).fileName(),
-                                                                          QString::fromStdString(error.what())),
-                                 UnreadableImageMessageTime);
+        refuse(QString::fromStdString(error.what()));
         return;
     }
-    // A file that is no readable image still replaces the picture, with an
-    // empty one, so the title never names a file other than the one shown;
-    // the status bar says why for a while.
     QImageReader reader(path);
     const QImage image = reader.read();
+    if (image.isNull()) {
+        refuse(reader.errorString());
+        return;
+    }
     picker->setImage(image);
     setWindowTitle(QStringLiteral("Quillet by Brannock - %1").arg(path));
-    if (image.isNull())
-        statusBar()->showMessage(QStringLiteral("Cannot show %1: %2").arg(QFileInfo(path).fileName(), reader.errorString()),
-                                 UnreadableImageMessageTime);
 }
 
 void MainWindow::copy()
 {
     const int entry = copyComboBox->currentIndex();
     QString text;
+    QString notice;
     if (entry >= 0 && entry < CodeFormEntries) {
         text = _codeModel->index(entry, CodeModel::ValueColumn).data(Qt::DisplayRole).toString();
+        notice = QStringLiteral("Copied %1: %2").arg(copyComboBox->currentText(), text);
     } else if (entry >= CodeFormEntries && entry < CodeFormEntries + int(CopiedColorMaps.size())) {
         const CopiedColorMap map = CopiedColorMaps[std::size_t(entry - CodeFormEntries)];
         text = gradientEditor->_gradient.buildColorMap(map.weight, map.mix);
+        // The function's name, which the code that uses it calls.
+        static const QRegularExpression name(QStringLiteral("^vec3 (\\w+)\\("), QRegularExpression::MultilineOption);
+        notice = QStringLiteral("Copied %1 as %2").arg(copyComboBox->currentText(), name.match(text).captured(1));
     } else {
         return;
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    showNotice(notice, CopiedMessageTime);
 }
 
 void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form)
@@ -250,28 +420,51 @@ void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapFor
         break;
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    statusBar()->showMessage(QStringLiteral("Copied the %1 of %2 as %3").arg(what, quillet::colorMapTitle(weight, mix), name),
-                             CopiedMessageTime);
+    showNotice(QStringLiteral("Copied the %1 of %2 as %3").arg(what, quillet::colorMapTitle(weight, mix), name),
+               CopiedMessageTime);
 }
 
 void MainWindow::paste()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard->mimeData();
-    if (!data)
-        return;
     // Read everything first: fetching the image from another program can
     // replace the clipboard's data under our feet.
-    const bool hasImage = data->hasImage();
-    const bool hasHtml = data->hasHtml();
+    const bool hasImage = data && data->hasImage();
+    const bool hasHtml = data && data->hasHtml();
     const QString html = hasHtml ? data->html() : QString();
+    const QString text = data && data->hasText() ? data->text() : QString();
+    bool taken = false;
     // The data afresh, as QClipboard::image() takes it: what was read above
     // may be gone by now.
-    if (hasImage)
-        if (const QMimeData *current = clipboard->mimeData())
-            picker->loadFromMimeImage(*current);
-    if (hasHtml)
-        picker->loadFromHTML(html);
+    if (hasImage) {
+        if (const QMimeData *current = clipboard->mimeData()) {
+            const PickableColorLabel::Loaded loaded = picker->loadFromMimeImage(*current);
+            if (loaded.failed)
+                showNotice(QStringLiteral("The pasted picture could not be read: %1").arg(loaded.reason),
+                           UnreadableImageMessageTime);
+            taken = true;
+        }
+    }
+    if (hasHtml) {
+        const PickableColorLabel::Loaded loaded = picker->loadFromHTML(html);
+        if (loaded.failed)
+            showNotice(QStringLiteral("The pasted page's image could not be read: %1").arg(loaded.reason),
+                       UnreadableImageMessageTime);
+        taken = taken || loaded.failed || loaded.shown;
+    }
+    if (taken)
+        return;
+    // A colour as text, in the first code form that reads it as a colour:
+    // an unknown name reads as the invalid colour and does not count.
+    for (int row = 0; row < CodeFormEntries; ++row) {
+        const std::optional<QColor> color = readRepresentation(CodeModel::RowMetadata[std::size_t(row)].representation, text);
+        if (color && color->isValid()) {
+            _codeModel->setData(_codeModel->index(row, CodeModel::ValueColumn), text.trimmed());
+            return;
+        }
+    }
+    showNotice(QStringLiteral("Nothing to paste: the clipboard holds no picture and no colour"), NothingToPasteMessageTime);
 }
 
 void MainWindow::quit()
@@ -284,8 +477,9 @@ void MainWindow::about()
 {
     QMessageBox box;
     box.setWindowIcon(programIcon());
-    box.setText(QStringLiteral("Quillet, a colour picker for shader writers, is free software "
-                               "under the MIT License, copyright \u00a9 2026 Brannock."));
+    box.setText(QStringLiteral("Quillet %1, a colour picker for shader writers, is free software "
+                               "under the MIT License, copyright \u00a9 2026 Brannock.")
+                    .arg(QStringLiteral(QUILLET_VERSION)));
     box.setWindowTitle(QStringLiteral("About Quillet"));
     box.setIcon(QMessageBox::Information);
     box.exec();

@@ -7,7 +7,9 @@
 #include "screengrabber.h"
 #include "ui_mainwindow.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -17,6 +19,11 @@
 // history of picks, the status-bar position display and the File/Edit/View/
 // Help commands. Its widgets come from
 // mainwindow.ui and are members of the window under their object names.
+//
+// It remembers between runs, in QSettings, the sizes of its splitters and the
+// View menu's Keep Proportions and Decimals. What happened (a file that did
+// not open, what Copy copied) is told in noticeLabel, a status-bar label the
+// position display does not overwrite.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
     Q_OBJECT
@@ -28,12 +35,22 @@ public:
 
     // Largest image to open, in megabytes as decoded.
     static constexpr int LargestImageMegabytes = int(quillet::LargestOpenedImageBytes >> 20);
-    // How long the status bar says why a file did not open, in milliseconds.
+    // How long noticeLabel says why a picture did not come in, in
+    // milliseconds.
     static constexpr int UnreadableImageMessageTime = 8000;
-    // How long it says what the preview's menu copied.
+    // How long it says what Copy or the preview's menu copied.
     static constexpr int CopiedMessageTime = 4000;
     // How long it says why a screen capture failed.
     static constexpr int CaptureFailedMessageTime = 8000;
+    // How long it says that Paste found nothing to take.
+    static constexpr int NothingToPasteMessageTime = 8000;
+
+    // Keys of the remembered choices.
+    static constexpr auto SplitterSetting = "window/splitter";
+    static constexpr auto SideSplitterSetting = "window/sideSplitter";
+    static constexpr auto EditorSplitterSetting = "window/editorSplitter";
+    static constexpr auto KeepProportionsSetting = "view/keepProportions";
+    static constexpr auto DecimalsSetting = "view/decimals";
     // Grab Screen's waits (see ScreenGrabber).
     static constexpr int HiddenWindowSettleTime = ScreenGrabber::HiddenWindowSettleTime;
     static constexpr int HiddenWindowWaitLimit = ScreenGrabber::HiddenWindowWaitLimit;
@@ -60,6 +77,15 @@ public:
     static quillet::ScreenCapture captureScreenOrPortal(QScreen *screen);
 
     static QString positionMessage(const QPointF &cursor);
+    // "400 %": the zoom as the status bar shows it.
+    static QString zoomMessage(double zoom);
+
+    // Shows a notice in noticeLabel for `milliseconds`, replacing any other.
+    void showNotice(const QString &notice, int milliseconds);
+
+    // Permanent status-bar labels: notices, and the zoom while zoomed.
+    QLabel *noticeLabel = nullptr;
+    QLabel *zoomLabel = nullptr;
 
     // The code table's model: the picked or typed colour in its nine forms.
     std::unique_ptr<CodeModel> _codeModel;
@@ -98,11 +124,16 @@ public Q_SLOTS:
     // function with a new random suffix: the polynomial (as Copy writes it),
     // the cyclic map or the exact gradient; the status bar says which.
     void copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form);
-    // Takes an image, then (independently) HTML from the clipboard into the
-    // picker; text, links and file names are not used.
+    // Takes, in this order, an image, then (independently) HTML holding an
+    // image from the clipboard into the picker; without either, a text that
+    // one of the code forms reads as a valid colour, which becomes the code
+    // table's colour as if typed there. With nothing usable, or when a
+    // picture does not read, noticeLabel says so.
     void paste();
     void quit();
     void about();
+    // Lists every key of the window in a window of its own.
+    void showKeyboardShortcuts();
     // Sets the double-clicked row's stop to the last picked colour; the editor
     // and its preview then take the model's new gradient and maps.
     void updateGradientViewWithColor(const QModelIndex &index);
@@ -111,10 +142,14 @@ public Q_SLOTS:
                                const QList<int> &roles);
 
 private:
+    void _restoreSettings();
+    void _followCopySelection();
+    void _selectCopiedRow();
     void _updatePickInformation(const QPointF &cursor, const QColor &color);
     void _showPosition(const QPointF &cursor);
     void _showSwatch(const QColor &color);
 
     ImageFileChooser _chooseImageFile;
     ScreenGrabber _screenGrabber;
+    QTimer *_noticeTimer = nullptr;
 };

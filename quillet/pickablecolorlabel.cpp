@@ -63,28 +63,28 @@ void PickableColorLabel::setImage(const QImage &image)
     // A new picture starts with the whole of it in view.
     _view.fit();
     _syncView();
-    _drawnStale = true;
-    update();
+    _viewChanged();
     Q_EMIT imageChanged(_image);
 }
 
 const QImage &PickableColorLabel::_drawnImage()
 {
     _syncView();
-    if (!_drawnStale && _drawn.size() == size())
+    const QRect area = _view.area();
+    if (!_drawnStale && _drawn.size() == area.size())
         return _drawn;
     _drawnStale = false;
-    if (_image.isNull() || width() <= 0 || height() <= 0) {
+    if (_image.isNull() || area.isEmpty()) {
         _drawn = QImage();
         return _drawn;
     }
-    std::vector<int> columns(static_cast<std::size_t>(width()));
-    for (int x = 0; x < width(); ++x)
-        columns[std::size_t(x)] = *_view.column(x);
+    std::vector<int> columns(static_cast<std::size_t>(area.width()));
+    for (int x = 0; x < area.width(); ++x)
+        columns[std::size_t(x)] = *_view.column(area.left() + x);
     // The buffer of the last picture, where it fits: a zoom step redraws
     // into memory already mapped.
-    if (_drawn.size() != size() || !_drawn.isDetached())
-        _drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (_drawn.size() != area.size() || !_drawn.isDetached())
+        _drawn = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     // Images in the drawn format are read in place. Any other is converted
     // one source row at a time, once for all the screen rows that show it,
     // and only the columns in view: the image may be large and zoomed far.
@@ -95,8 +95,8 @@ const QImage &PickableColorLabel::_drawnImage()
     int convertedRow = -1;
     QImage row;
     const QRgb *source = nullptr;
-    for (int y = 0; y < height(); ++y) {
-        const int sourceRow = *_view.row(y);
+    for (int y = 0; y < area.height(); ++y) {
+        const int sourceRow = *_view.row(area.top() + y);
         if (sourceRow != convertedRow) {
             if (inPlace) {
                 source = reinterpret_cast<const QRgb *>(_image.constScanLine(sourceRow)) + first;
@@ -107,7 +107,7 @@ const QImage &PickableColorLabel::_drawnImage()
             convertedRow = sourceRow;
         }
         auto *target = reinterpret_cast<QRgb *>(_drawn.scanLine(y));
-        for (int x = 0; x < width(); ++x)
+        for (int x = 0; x < area.width(); ++x)
             target[x] = source[columns[std::size_t(x)] - first];
     }
     return _drawn;
@@ -121,17 +121,65 @@ void PickableColorLabel::_syncView()
     _view.setSizes(imageSize, size());
     if (_view.zoom() != zoomBefore || _view.viewRect() != viewBefore)
         _drawnStale = true;
+    if (_view.zoom() != _shownZoom) {
+        _shownZoom = _view.zoom();
+        Q_EMIT zoomChanged(_shownZoom);
+    }
+}
+
+bool PickableColorLabel::event(QEvent *event)
+{
+    // Every key press comes here first, shortcuts (Copy between two arrow
+    // steps) included; the arrows themselves and lone modifiers (Shift held
+    // for steps of ten) do not end a walk.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+            break;
+        default:
+            if (!key->isAutoRepeat())
+                Q_EMIT stepsInterrupted();
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PickableColorLabel::_viewChanged()
 {
     _drawnStale = true;
     update();
+    if (_view.zoom() != _shownZoom) {
+        _shownZoom = _view.zoom();
+        Q_EMIT zoomChanged(_shownZoom);
+    }
 }
 
 double PickableColorLabel::zoom() const
 {
     return _view.zoom();
+}
+
+bool PickableColorLabel::keepProportions() const
+{
+    return _view.keepProportions();
+}
+
+void PickableColorLabel::setKeepProportions(bool keep)
+{
+    if (keep == keepProportions())
+        return;
+    _syncView();
+    _view.setKeepProportions(keep);
+    _viewChanged();
+}
+
+QRect PickableColorLabel::pictureArea() const
+{
+    quillet::PickView view = _view;
+    view.setSizes(_image.isNull() ? QSize() : _image.size(), size());
+    return view.area();
 }
 
 void PickableColorLabel::setZoom(double zoom, QPointF anchor)
@@ -175,7 +223,7 @@ QPointF PickableColorLabel::_zoomAnchor() const
     // About the last pick, while it is in view; else about the centre.
     if (_pickedPixel) {
         const QPointF at = _view.widgetPosition(_cursor);
-        if (rect().contains(at.toPoint()))
+        if (_view.area().contains(at.toPoint()))
             return at;
     }
     return {width() / 2.0, height() / 2.0};
@@ -235,29 +283,32 @@ void PickableColorLabel::setDownloader(Downloader downloader)
     _download = std::move(downloader);
 }
 
-void PickableColorLabel::_showIntake(const quillet::PictureIntake &intake)
+PickableColorLabel::Loaded PickableColorLabel::_showIntake(const quillet::PictureIntake &intake)
 {
-    if (intake.outcome == quillet::PictureIntake::Outcome::Picture)
+    using Outcome = quillet::PictureIntake::Outcome;
+    if (intake.outcome == Outcome::Picture)
         setImage(intake.image);
     quillet::reportFailure(intake);
+    return {intake.outcome == Outcome::Failure, intake.outcome == Outcome::Picture,
+            QString::fromStdString(intake.reason)};
 }
 
-void PickableColorLabel::loadFromMimeImage(const QMimeData &data)
+PickableColorLabel::Loaded PickableColorLabel::loadFromMimeImage(const QMimeData &data)
 {
-    _showIntake(quillet::takeMimeImage(data));
+    return _showIntake(quillet::takeMimeImage(data));
 }
 
-void PickableColorLabel::loadFromHTML(const QString &html)
+PickableColorLabel::Loaded PickableColorLabel::loadFromHTML(const QString &html)
 {
-    _showIntake(quillet::takeHtml(html, [this](const std::string &url) {
+    return _showIntake(quillet::takeHtml(html, [this](const std::string &url) {
         const WaitCursor waiting;
         return _download(url);
     }));
 }
 
-void PickableColorLabel::loadFromBinary(const QByteArray &data)
+PickableColorLabel::Loaded PickableColorLabel::loadFromBinary(const QByteArray &data)
 {
-    _showIntake(quillet::takeImageData(data));
+    return _showIntake(quillet::takeImageData(data));
 }
 
 void PickableColorLabel::dragEnterEvent(QDragEnterEvent *event)
@@ -273,9 +324,11 @@ void PickableColorLabel::dropEvent(QDropEvent *event)
     QWidget::dropEvent(event);
     const QMimeData *data = event->mimeData();
     if (data->hasImage())
-        loadFromMimeImage(*data);
+        if (const Loaded loaded = loadFromMimeImage(*data); loaded.failed)
+            Q_EMIT dropFailed(QStringLiteral("The dropped picture could not be read: %1").arg(loaded.reason));
     if (data->hasHtml())
-        loadFromHTML(data->html());
+        if (const Loaded loaded = loadFromHTML(data->html()); loaded.failed)
+            Q_EMIT dropFailed(QStringLiteral("The dropped page's image could not be read: %1").arg(loaded.reason));
 }
 
 QPointF PickableColorLabel::relativePosition(const QPointF &position, const QSize &widgetSize)
@@ -300,6 +353,7 @@ QColor PickableColorLabel::contrastColor(const QColor &color)
 void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
+    Q_EMIT stepsInterrupted();
     _beforePress = {_cursor, _color, _pickedPixel};
     _picking = true;
     _pick(event);
@@ -308,8 +362,9 @@ void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 void PickableColorLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    // After Escape the drag is over already, and its release picks nothing.
-    if (std::exchange(_picking, false))
+    // After Escape the drag is over already, and its release picks nothing;
+    // nor does one outside the picture.
+    if (std::exchange(_picking, false) && _pickedPixel)
         Q_EMIT pickFinished(_color);
 }
 
@@ -337,6 +392,7 @@ void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
 
 void PickableColorLabel::wheelEvent(QWheelEvent *event)
 {
+    Q_EMIT stepsInterrupted();
     _syncView();
     const QPoint angle = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -383,6 +439,9 @@ void PickableColorLabel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up: step = {0, -1}; break;
     case Qt::Key_Down: step = {0, 1}; break;
     default:
+        // Keys sent straight to the picker skip the shortcut override.
+        if (!event->isAutoRepeat())
+            Q_EMIT stepsInterrupted();
         QWidget::keyPressEvent(event);
         return;
     }
@@ -398,7 +457,7 @@ void PickableColorLabel::keyPressEvent(QKeyEvent *event)
     _view.ensureVisible(moved);
     _pickPixel(moved);
     _drawnStale = true;
-    Q_EMIT pickFinished(_color);
+    Q_EMIT stepPicked(_color);
 }
 
 void PickableColorLabel::_hover(QPointF position)
@@ -443,8 +502,12 @@ void PickableColorLabel::paintEvent(QPaintEvent *event)
 
     const double height = this->height();
     // Drawn 1:1: the scaling is ours, pixel for pixel as a pick reads it.
-    if (const QImage &drawn = _drawnImage(); !drawn.isNull())
-        painter.drawImage(QPointF(0.0, 0.0), drawn);
+    // Around a picture in its own proportions, the window's background.
+    const QImage &drawn = _drawnImage();
+    if (_view.area() != rect())
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!drawn.isNull())
+        painter.drawImage(_view.area().topLeft(), drawn);
     _paintGrid(painter);
 
     QPen pen = painter.pen();
@@ -484,14 +547,16 @@ void PickableColorLabel::_paintGrid(QPainter &painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(128, 128, 128, 90), 1.0));
+    const QRect area = _view.area();
+    painter.setClipRect(area);
     const QRectF view = _view.viewRect();
     for (int k = int(std::ceil(view.left())); k <= int(std::floor(view.right())); ++k) {
         const double x = std::floor(_view.widgetX(k));
-        painter.drawLine(QLineF(x + 0.5, 0.0, x + 0.5, height()));
+        painter.drawLine(QLineF(x + 0.5, area.top(), x + 0.5, area.bottom() + 1));
     }
     for (int k = int(std::ceil(view.top())); k <= int(std::floor(view.bottom())); ++k) {
         const double y = std::floor(_view.widgetY(k));
-        painter.drawLine(QLineF(0.0, y + 0.5, width(), y + 0.5));
+        painter.drawLine(QLineF(area.left(), y + 0.5, area.right() + 1, y + 0.5));
     }
     painter.restore();
 }

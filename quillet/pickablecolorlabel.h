@@ -27,7 +27,9 @@ class QMouseEvent;
 class QPaintEvent;
 
 // Shows an image, or a zoomed part of it, stretched over the whole widget
-// and lets the user pick the colour of the pixel under the pointer. A press
+// (or, with kept proportions, over the largest centred rectangle of the
+// image's shape, the margins in the window's background) and lets the user
+// pick the colour of the pixel under the pointer. A press
 // picks, moving with a button held keeps picking, and every movement reports
 // the pointer position. Escape during a drag puts back the pick from before
 // the press; the arrow keys move the pick by a pixel (Shift: ten).
@@ -41,9 +43,10 @@ class QPaintEvent;
 // computed exactly in whole numbers.
 //
 // Positions are reported as fractions of the whole image, unclamped; at zoom
-// 1 they are the pointer's fractions of the widget, r = (x / width,
-// y / height). A pick outside the image (or any pick of an empty image) gives
-// the invalid QColor, which reads as black everywhere it is shown.
+// 1 they are the pointer's fractions of the picture area, r = (x / width,
+// y / height). A pick outside the image (a margin, a drag past the edge, any
+// pick of an empty image) gives the invalid QColor, which reads as black
+// everywhere it is shown, and is no finished pick.
 class PickableColorLabel : public QWidget
 {
     Q_OBJECT
@@ -64,22 +67,29 @@ public:
     // only imageChanged() is emitted.
     void setImage(const QImage &image);
 
+    // What a load did: showed a picture, found none to show (HTML without
+    // img), or failed, with why in words for the user.
+    struct Loaded {
+        bool failed = false;
+        bool shown = false;
+        QString reason;
+    };
+
     // Shows the image of the first img element of the HTML: an inline PNG
     // ("data:image/png;base64,...") or an http(s) URL, downloaded while the
-    // window waits. HTML without img changes nothing. Any failure leaves the
-    // picture as it was, with a report on standard error and the line
-    // "Attempted to load unsupported html." on standard output; nothing is
-    // thrown. Data that is no decodable image shows as an empty picture.
-    void loadFromHTML(const QString &html);
-    // Shows encoded image bytes, any format Qt reads; bytes that do not decode
-    // show as an empty picture. Failures as above, with the line
-    // "Attempted to load unsupported image binary.".
-    void loadFromBinary(const QByteArray &data);
+    // window waits. HTML without img changes nothing. Any failure, data that
+    // is no decodable picture included, leaves the picture as it was, with a
+    // report on standard error and the line "Attempted to load unsupported
+    // html." on standard output; nothing is thrown.
+    Loaded loadFromHTML(const QString &html);
+    // Shows encoded image bytes, any format Qt reads. Failures as above,
+    // with the line "Attempted to load unsupported image binary.".
+    Loaded loadFromBinary(const QByteArray &data);
     // Shows the image that a drop or the clipboard carries. Pasted, dropped
     // and downloaded images over quillet::LargestUntrustedImageBytes decoded
     // are refused like any failure here, with the line "Attempted to load
     // unsupported image binary.".
-    void loadFromMimeImage(const QMimeData &data);
+    Loaded loadFromMimeImage(const QMimeData &data);
 
     // Fetches an image URL for loadFromHTML; by default an HTTP GET within
     // the download module's limits. Tests hand in one with other limits.
@@ -88,6 +98,11 @@ public:
 
     // The zoom: 1 shows the whole image.
     double zoom() const;
+    // Off by default: the image stretched over the whole widget.
+    bool keepProportions() const;
+    void setKeepProportions(bool keep);
+    // The widget pixels that show the image.
+    QRect pictureArea() const;
     // Zooms about `anchor` (widget pixels): the image point there stays.
     void setZoom(double zoom, QPointF anchor);
     void panBy(QPointF widgetPixels);
@@ -130,9 +145,16 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Every pick, each step of a drag included.
     void picked(const QPointF &cursor, const QColor &color);
-    // A pick that is done: the colour at a drag's release, an arrow key's
-    // pick, a colour from pickColor(). Escape ends a drag without one.
+    // A pick that is done: the colour at a drag's release inside the
+    // picture, a colour from pickColor(). Escape ends a drag without one.
     void pickFinished(const QColor &color);
+    // An arrow key's pick, one step of a walk over the picture.
+    void stepPicked(const QColor &color);
+    // A press, the wheel or a key other than an arrow: a walk is over.
+    void stepsInterrupted();
+    void zoomChanged(double zoom);
+    // A dropped picture or page could not be shown; the picture stays.
+    void dropFailed(const QString &notice);
     void hovered(const QPointF &cursor);
     // The image pixel under the pointer; nothing once the pointer is off the
     // picker or off the image.
@@ -141,6 +163,7 @@ Q_SIGNALS:
     void sampleSizeChanged(int size);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Takes drags that carry an image or HTML; file names, URLs or plain
     // text alone are refused.
@@ -164,7 +187,7 @@ private:
     QPointF _zoomAnchor() const;
     void _paintGrid(QPainter &painter);
     void _paintSampleSquare(QPainter &painter, double ringSize, const QColor &contrast);
-    void _showIntake(const quillet::PictureIntake &intake);
+    Loaded _showIntake(const quillet::PictureIntake &intake);
     // The image as drawn: scaled to the widget by the same rule the pick
     // uses, so what is picked is always what is seen.
     const QImage &_drawnImage();
@@ -172,6 +195,8 @@ private:
     QImage _drawn;
     bool _drawnStale = true;
     quillet::PickView _view;
+    // The zoom last announced by zoomChanged.
+    double _shownZoom = 1.0;
     int _sampleSize = 1;
     // The pick as it was when the button went down, for Escape.
     struct Pick {

@@ -4,29 +4,55 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 // The colours picked lately, newest first, for as long as the program runs.
 // A colour already held moves to the front instead of standing twice; past
 // Capacity the oldest falls off. Colours are compared exactly, at 16 bits a
 // channel, so two picks of a 16-bit image that show the same hex are still
 // two colours.
+//
+// A run of steps (the arrow keys walking the pick pixel by pixel) is one
+// entry: the history during a run is the history from before it with only
+// the run's latest colour added, so a run of any length adds one colour and
+// never pushes out or moves one for good that was there before it. A run
+// ends with add(), endRun() or RunPause without a step.
 class PickHistory : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int Capacity = 16;
+    // Milliseconds without a step after which the next step starts a new run.
+    static constexpr qint64 RunPause = 2000;
 
-    using QObject::QObject;
+    // Milliseconds from any fixed start; tests hand in their own.
+    using Clock = std::function<qint64()>;
+
+    explicit PickHistory(QObject *parent = nullptr);
 
     // The invalid colour (a pick outside the image) is kept as the black it
     // shows as everywhere else.
     void add(const QColor &color);
+    // A step of a run: the first adds an entry, each further one replaces it.
+    void addStep(const QColor &color);
+    void endRun();
     void clear();
     QList<QColor> colors() const { return _colors; }
+
+    void setClock(Clock clock);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    static QList<QColor> _with(QList<QColor> colors, const QColor &color);
+    void _set(QList<QColor> colors);
+
     QList<QColor> _colors;
+    // The history as it was when the running run began.
+    QList<QColor> _beforeRun;
+    bool _inRun = false;
+    qint64 _lastStep = 0;
+    Clock _clock;
 };

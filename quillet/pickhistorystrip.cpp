@@ -123,6 +123,22 @@ bool PickHistoryStrip::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void PickHistoryStrip::setCurrentColor(const QColor &color)
+{
+    _current = color.isValid() ? color.toRgb() : QColor(Qt::black);
+    update();
+}
+
+std::optional<int> PickHistoryStrip::markedSwatch() const
+{
+    if (!_current.isValid())
+        return std::nullopt;
+    for (int index = 0; index < _count(); ++index)
+        if (_color(index).rgba64() == _current.rgba64())
+            return index;
+    return std::nullopt;
+}
+
 void PickHistoryStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -132,6 +148,15 @@ void PickHistoryStrip::paintEvent(QPaintEvent *)
         painter.fillRect(swatch, _color(index));
         painter.setPen(frame);
         painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    }
+    // The current colour: a black ring inside a white one, which reads on
+    // any swatch and on the window around it.
+    if (const std::optional<int> marked = markedSwatch()) {
+        const QRect swatch = swatchRect(*marked).adjusted(0, 0, -1, -1);
+        painter.setPen(QColor(Qt::white));
+        painter.drawRect(swatch);
+        painter.setPen(QColor(Qt::black));
+        painter.drawRect(swatch.adjusted(1, 1, -1, -1));
     }
 }
 

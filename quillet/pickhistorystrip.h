@@ -33,6 +33,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The colour picked now: its swatch, if the history holds it, is marked.
+    void setCurrentColor(const QColor &color);
+    std::optional<int> markedSwatch() const;
+
     // Where swatch `index` is drawn; an empty rectangle past the last.
     QRect swatchRect(int index) const;
     // The swatch under a point, if any.
@@ -63,6 +67,7 @@ private:
     int _swatchSize() const;
 
     const PickHistory *_history = nullptr;
+    QColor _current;
     QMetaObject::Connection _followed;
     // The swatch a left press went down on, until it ends in a click or a
     // drag.

@@ -17,15 +17,42 @@ int wholeViewPixel(int x, int widget, int image)
 
 } // namespace
 
+void PickView::_placeArea()
+{
+    _area = _widget;
+    _offset = {};
+    if (!_keepProportions || _image.isEmpty() || _widget.isEmpty())
+        return;
+    const qint64 W = _image.width(), H = _image.height();
+    const qint64 w = _widget.width(), h = _widget.height();
+    // Rounded to the nearest whole pixel, which never passes the widget's
+    // edge: w H / W <= h exactly when the image is the wider shape.
+    if (w * H <= h * W)
+        _area = QSize(int(w), int(std::max<qint64>(1, (2 * w * H + W) / (2 * W))));
+    else
+        _area = QSize(int(std::max<qint64>(1, (2 * h * W + H) / (2 * H))), int(h));
+    _offset = QPoint((_widget.width() - _area.width()) / 2, (_widget.height() - _area.height()) / 2);
+}
+
+void PickView::setKeepProportions(bool keep)
+{
+    if (keep == _keepProportions)
+        return;
+    _keepProportions = keep;
+    _placeArea();
+    fit();
+}
+
 void PickView::setSizes(QSize image, QSize widget)
 {
     if (image == _image && widget == _widget)
         return;
     const QRectF before = viewRect();
-    const bool hadView = !_image.isEmpty() && !_widget.isEmpty();
+    const bool hadView = !_image.isEmpty() && !_area.isEmpty();
     _image = image;
     _widget = widget;
-    if (_whole() || !hadView || _image.isEmpty() || _widget.isEmpty()) {
+    _placeArea();
+    if (_whole() || !hadView || _image.isEmpty() || _area.isEmpty()) {
         fit();
         return;
     }
@@ -45,10 +72,10 @@ void PickView::fit()
 
 double PickView::maxZoom() const
 {
-    if (_image.isEmpty() || _widget.isEmpty())
+    if (_image.isEmpty() || _area.isEmpty())
         return 1.0;
-    const double across = LargestPixel * _image.width() / _widget.width();
-    const double down = LargestPixel * _image.height() / _widget.height();
+    const double across = LargestPixel * _image.width() / _area.width();
+    const double down = LargestPixel * _image.height() / _area.height();
     // The larger of the two: a strip one pixel high (a lookup texture, a
     // colour ramp) still zooms until its pixels are LargestPixel wide, its
     // height clipped by the view long before.
@@ -64,7 +91,7 @@ QSizeF PickView::pixelSizeOnScreen() const
 {
     if (_image.isEmpty())
         return {};
-    return {_widget.width() * _zoom / _image.width(), _widget.height() * _zoom / _image.height()};
+    return {_area.width() * _zoom / _image.width(), _area.height() * _zoom / _image.height()};
 }
 
 void PickView::_clamp()
@@ -76,7 +103,8 @@ void PickView::_clamp()
 
 void PickView::setZoom(double zoom, QPointF anchor)
 {
-    if (_image.isEmpty() || _widget.isEmpty())
+    anchor -= QPointF(_offset);
+    if (_image.isEmpty() || _area.isEmpty())
         return;
     zoom = std::clamp(zoom, 1.0, maxZoom());
     // Back to 1 means back to the exact whole view.
@@ -84,20 +112,20 @@ void PickView::setZoom(double zoom, QPointF anchor)
         fit();
         return;
     }
-    const double u = _x0 + anchor.x() * viewRect().width() / _widget.width();
-    const double v = _y0 + anchor.y() * viewRect().height() / _widget.height();
+    const double u = _x0 + anchor.x() * viewRect().width() / _area.width();
+    const double v = _y0 + anchor.y() * viewRect().height() / _area.height();
     _zoom = zoom;
-    _x0 = u - anchor.x() * viewRect().width() / _widget.width();
-    _y0 = v - anchor.y() * viewRect().height() / _widget.height();
+    _x0 = u - anchor.x() * viewRect().width() / _area.width();
+    _y0 = v - anchor.y() * viewRect().height() / _area.height();
     _clamp();
 }
 
 void PickView::panBy(QPointF widgetPixels)
 {
-    if (_whole() || _widget.isEmpty())
+    if (_whole() || _area.isEmpty())
         return;
-    _x0 += widgetPixels.x() * viewRect().width() / _widget.width();
-    _y0 += widgetPixels.y() * viewRect().height() / _widget.height();
+    _x0 += widgetPixels.x() * viewRect().width() / _area.width();
+    _y0 += widgetPixels.y() * viewRect().height() / _area.height();
     _clamp();
 }
 
@@ -119,21 +147,23 @@ void PickView::ensureVisible(QPoint pixel)
 
 std::optional<int> PickView::column(int x) const
 {
-    if (x < 0 || x >= _widget.width() || _image.isEmpty())
+    x -= _offset.x();
+    if (x < 0 || x >= _area.width() || _image.isEmpty())
         return std::nullopt;
     if (_whole())
-        return wholeViewPixel(x, _widget.width(), _image.width());
-    const double u = _x0 + (x + 0.5) * viewRect().width() / _widget.width();
+        return wholeViewPixel(x, _area.width(), _image.width());
+    const double u = _x0 + (x + 0.5) * viewRect().width() / _area.width();
     return std::clamp(int(std::floor(u)), 0, _image.width() - 1);
 }
 
 std::optional<int> PickView::row(int y) const
 {
-    if (y < 0 || y >= _widget.height() || _image.isEmpty())
+    y -= _offset.y();
+    if (y < 0 || y >= _area.height() || _image.isEmpty())
         return std::nullopt;
     if (_whole())
-        return wholeViewPixel(y, _widget.height(), _image.height());
-    const double v = _y0 + (y + 0.5) * viewRect().height() / _widget.height();
+        return wholeViewPixel(y, _area.height(), _image.height());
+    const double v = _y0 + (y + 0.5) * viewRect().height() / _area.height();
     return std::clamp(int(std::floor(v)), 0, _image.height() - 1);
 }
 
@@ -142,7 +172,7 @@ std::optional<QPoint> PickView::imagePixelAt(QPointF widgetPosition) const
     const auto whole = [](double value) {
         const double floored = std::floor(value);
         // Far outside, or not a number: no widget pixel.
-        if (!(floored >= -1.0 && floored <= double(std::numeric_limits<int>::max())))
+        if (!(floored >= -1.0 && floored <= double(std::numeric_limits<int>::max() / 2)))
             return -1;
         return int(floored);
     };
@@ -155,8 +185,9 @@ std::optional<QPoint> PickView::imagePixelAt(QPointF widgetPosition) const
 
 QPointF PickView::imageFraction(QPointF widgetPosition) const
 {
-    const double w = _widget.width();
-    const double h = _widget.height();
+    widgetPosition -= QPointF(_offset);
+    const double w = _area.width();
+    const double h = _area.height();
     if (_whole() || _image.isEmpty())
         return {widgetPosition.x() / w, widgetPosition.y() / h};
     const QRectF view = viewRect();
@@ -166,21 +197,21 @@ QPointF PickView::imageFraction(QPointF widgetPosition) const
 
 QPointF PickView::widgetPosition(QPointF imageFraction) const
 {
-    const double w = _widget.width();
-    const double h = _widget.height();
+    const double w = _area.width();
+    const double h = _area.height();
     if (_whole() || _image.isEmpty())
-        return {imageFraction.x() * w, imageFraction.y() * h};
+        return QPointF(imageFraction.x() * w, imageFraction.y() * h) + QPointF(_offset);
     return {widgetX(imageFraction.x() * _image.width()), widgetY(imageFraction.y() * _image.height())};
 }
 
 double PickView::widgetX(double imageX) const
 {
-    return (imageX - _x0) * _widget.width() / viewRect().width();
+    return (imageX - _x0) * _area.width() / viewRect().width() + _offset.x();
 }
 
 double PickView::widgetY(double imageY) const
 {
-    return (imageY - _y0) * _widget.height() / viewRect().height();
+    return (imageY - _y0) * _area.height() / viewRect().height() + _offset.y();
 }
 
 } // namespace quillet

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 namespace quillet {
 
@@ -23,7 +24,8 @@ PictureIntake guarded(const char *what, const char *line, Intake intake)
         PictureIntake failure;
         failure.outcome = PictureIntake::Outcome::Failure;
         // The report may quote a web page or a server: never raw to the terminal.
-        failure.report = std::string(what) + ": " + printable(error.what());
+        failure.reason = printable(error.what());
+        failure.report = std::string(what) + ": " + failure.reason;
         failure.line = line;
         return failure;
     }
@@ -31,6 +33,8 @@ PictureIntake guarded(const char *what, const char *line, Intake intake)
 
 PictureIntake picture(QImage image)
 {
+    if (image.isNull())
+        throw std::runtime_error("the data is no picture this program can read");
     PictureIntake intake;
     intake.outcome = PictureIntake::Outcome::Picture;
     intake.image = std::move(image);
@@ -41,8 +45,8 @@ PictureIntake picture(QImage image)
 
 PictureIntake takeImageData(const QByteArray &data)
 {
-    // The format comes from the data itself. Data that does not decode
-    // gives the null image; an image too large or too slow to take throws.
+    // The format comes from the data itself. Data that does not decode, or
+    // an image too large or too slow to take, is a failure.
     return guarded("cannot load the image data", UnsupportedImageLine,
                    [&] { return picture(decodeUntrustedImage(data)); });
 }

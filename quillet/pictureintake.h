@@ -20,9 +20,12 @@ struct PictureIntake {
     enum class Outcome { Picture, Nothing, Failure };
 
     Outcome outcome = Outcome::Nothing;
-    // With Picture: the picture, which is null for data that is no picture
-    // at all (shown as an empty picker).
+    // With Picture: the picture, never null. Data that is no picture is a
+    // failure: the picture shown stays.
     QImage image;
+    // With Failure: why, in words for the user ("HTTP 404 from ..."), safe
+    // for a terminal.
+    std::string reason;
     // With Failure: what failed and why, safe for a terminal.
     std::string report;
     // With Failure: the fixed line for standard output.

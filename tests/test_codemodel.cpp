@@ -271,7 +271,10 @@ TEST_F(CodeModelTest, RolesColoursAndFlags)
             EXPECT_EQ(model.data(index, Qt::BackgroundRole).value<QColor>(),
                       row % 2 ? QColor(183, 183, 183) : QColor(225, 225, 225));
             EXPECT_EQ(model.data(index, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
-            EXPECT_FALSE(model.data(index, Qt::EditRole).isValid()) << "editor opens empty";
+            if (column == 2)
+                EXPECT_EQ(model.data(index, Qt::EditRole), model.data(index)) << "the editor starts from the text shown";
+            else
+                EXPECT_FALSE(model.data(index, Qt::EditRole).isValid());
             EXPECT_FALSE(model.data(index, Qt::ToolTipRole).isValid());
             EXPECT_EQ(model.flags(index).testFlag(Qt::ItemIsEditable), column == 2);
             EXPECT_TRUE(model.flags(index).testFlag(Qt::ItemIsSelectable));
@@ -301,3 +304,71 @@ TEST_F(CodeModelTest, FlatTable)
 }
 
 } // namespace
+
+// An editor opened and closed hands its text back: nothing may change, even
+// where two decimals read back as a neighbouring colour.
+TEST_F(CodeModelTest, TheShownTextHandedBackChangesNothing)
+{
+    const QColor cyan = QColor::fromRgb(0x01, 0xc1, 0xda);
+    model.load(cyan);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    for (int row = 0; row < 9; ++row) {
+        const QModelIndex value = model.index(row, 2);
+        EXPECT_TRUE(model.setData(value, model.data(value, Qt::EditRole)));
+        EXPECT_EQ(model._color.rgba64(), cyan.rgba64()) << "row " << row;
+    }
+    EXPECT_EQ(changed.size(), 0);
+    // The same text typed as a new colour elsewhere does read as the neighbour.
+    EXPECT_EQ(readRepresentation(Representation::Vec3, QStringLiteral("vec3(0.00, 0.76, 0.85)"))->name(),
+              QStringLiteral("#00c2d9"));
+}
+
+TEST_F(CodeModelTest, DecimalsChangeTheFractionFormsOnly)
+{
+    model.load(QColor::fromRgb(0x01, 0xc1, 0xda));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setDecimals(4);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 2));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(8, 2));
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::DisplayRole});
+    EXPECT_EQ(model.decimals(), 4);
+    const char *const expected[] = {"vec3(0.0039, 0.7569, 0.8549)", "vec4(0.0039, 0.7569, 0.8549, 1.)",
+                                    "{0.0039f, 0.7569f, 0.8549f}", "{0.0039f, 0.7569f, 0.8549f, 1.0f}",
+                                    "[1, 193, 218]", "[0.0039, 0.7569, 0.8549]", "QColor(1, 193, 218)",
+                                    "{0.0039, 0.7569, 0.8549}", "#01c1da"};
+    for (int row = 0; row < 9; ++row)
+        EXPECT_EQ(model.index(row, 2).data().toString(), QString::fromLatin1(expected[row]));
+    for (const int refused : {1, 6, 4})
+        model.setDecimals(refused);
+    EXPECT_EQ(model.decimals(), 4);
+    EXPECT_EQ(changed.size(), 1) << "refused or unchanged counts send nothing";
+}
+
+// Three decimals carry every 8-bit component through its text and back;
+// two do not (the fault they mend), five carry 16-bit components.
+TEST(Decimals, RoundTrips)
+{
+    const Representation fractionForms[] = {Representation::Vec3, Representation::Vec4, Representation::Float3,
+                                            Representation::Float4, Representation::ListFloat,
+                                            Representation::color_t};
+    int lostAtTwo = 0;
+    for (const Representation form : fractionForms) {
+        for (int v = 0; v < 256; ++v) {
+            const QColor color = QColor::fromRgb(v, (v * 7 + 3) % 256, (v * 13 + 5) % 256);
+            const auto read = readRepresentation(form, formatRepresentation(form, color, 3));
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->rgb(), color.rgb()) << formatRepresentation(form, color, 3).toStdString();
+            if (readRepresentation(form, formatRepresentation(form, color, 2))->rgb() != color.rgb())
+                ++lostAtTwo;
+        }
+        for (int k = 0; k < 4096; ++k) {
+            const auto component = [k](int factor) { return quint16((k * factor + 17 * k / 7) % 65536); };
+            const QColor color = QColor::fromRgba64(component(16), component(4099), component(60013));
+            const auto read = readRepresentation(form, formatRepresentation(form, color, 5));
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->rgba64(), color.rgba64()) << formatRepresentation(form, color, 5).toStdString();
+        }
+    }
+    EXPECT_GT(lostAtTwo, 0);
+}

@@ -91,9 +91,14 @@ TEST_F(DownloadTest, TheBodyOfAnImage)
     EXPECT_EQ(quillet::download(server.url("/picture.png")), png);
 }
 
-TEST_F(DownloadTest, AnErrorPageIsABodyLikeAnyOther)
+TEST_F(DownloadTest, AnErrorStatusIsAFailureThatNamesIt)
 {
-    EXPECT_EQ(quillet::download(server.url("/missing")), QByteArray("<html><body>gone</body></html>"));
+    try {
+        quillet::download(server.url("/missing"));
+        ADD_FAILURE() << "an error page was taken as the picture";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("HTTP 404 from \"http://127.0.0.1:", 0), 0u) << error.what();
+    }
 }
 
 TEST_F(DownloadTest, RedirectsAreFollowed)

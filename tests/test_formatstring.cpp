@@ -25,6 +25,10 @@ TEST(FormatStringFill, BracesFieldsAndFixedPoint)
               QStringLiteral("{0.51f, -7, #abc}"));
     EXPECT_EQ(format.fill(valuesOf({{"x", 1.0 / 3.0}, {"n", qlonglong(0)}, {"s", QString()}})),
               QStringLiteral("{0.33f, 0, }"));
+    EXPECT_EQ(format.fill(valuesOf({{"x", 1.0 / 3.0}, {"n", qlonglong(1)}, {"s", QString()}}), 5),
+              QStringLiteral("{0.33333f, 1, }"));
+    EXPECT_EQ(format.fill(valuesOf({{"x", 0.0}, {"n", qlonglong(1)}, {"s", QString()}}), 3),
+              QStringLiteral("{0.000f, 1, }"));
 }
 
 TEST(FormatStringFill, MissingOrWrongValueIsAnError)

@@ -89,7 +89,16 @@ TEST_F(GradientModelTest, Headers)
         EXPECT_EQ(label.metaType().id(), QMetaType::Int);
         EXPECT_EQ(label.toInt(), section) << "rows are numbered from 0";
     }
+    // The weight columns say how they space the stops; the wOkLab one, that
+    // Oklab is computed from the stored sRGB-encoded values.
     EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().startsWith(QStringLiteral("Evenly")));
+    EXPECT_TRUE(model.headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString().contains(QStringLiteral("RGB distance")));
+    const QString oklab = model.headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(oklab.contains(QStringLiteral("Oklab distance")));
+    EXPECT_TRUE(oklab.contains(QStringLiteral("sRGB-encoded")));
+    EXPECT_FALSE(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
 }
 
 TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)

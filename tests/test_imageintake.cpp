@@ -88,7 +88,7 @@ protected:
 struct HtmlCase {
     const char *what;
     const char *html;
-    enum { Unchanged, Failure, Empty, Shown } outcome;
+    enum { Unchanged, Failure, NoPicture, Shown } outcome;
     QSize size = {};
 };
 
@@ -138,9 +138,10 @@ TEST_P(HtmlIntake, EndsAsExpected)
     case HtmlCase::Failure:
         expectFailure(outcome, c.what);
         break;
-    case HtmlCase::Empty:
-        expectSilent(outcome, c.what);
-        EXPECT_TRUE(outcome.image.isNull()) << c.what;
+    case HtmlCase::NoPicture:
+        // Data that is no picture, an error page included, is a failure:
+        // the picture stays.
+        expectFailure(outcome, c.what);
         break;
     case HtmlCase::Shown:
         expectSilent(outcome, c.what);
@@ -159,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"every prefix is removed", "<img src=\"data:image/png;base64,{png-half}data:image/png;base64,{png-rest}\">",
                  HtmlCase::Shown, {3, 2}},
         HtmlCase{"a JPEG behind the PNG prefix", "<img src=\"data:image/png;base64,{jpeg}\">", HtmlCase::Shown, {5, 4}},
-        HtmlCase{"prefix and nothing else", "<img src=\"data:image/png;base64,\">", HtmlCase::Empty},
-        HtmlCase{"Base64 that is no image", "<img src=\"data:image/png;base64,UXVpbGxldA==\">", HtmlCase::Empty},
+        HtmlCase{"prefix and nothing else", "<img src=\"data:image/png;base64,\">", HtmlCase::NoPicture},
+        HtmlCase{"Base64 that is no image", "<img src=\"data:image/png;base64,UXVpbGxldA==\">", HtmlCase::NoPicture},
         HtmlCase{"unpadded Base64", "<img src=\"data:image/png;base64,{png-unpadded}A\">", HtmlCase::Failure},
         HtmlCase{"first img without src", "<img alt=\"none\"><img src=\"data:image/png;base64,{png}\">",
                  HtmlCase::Failure},
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"ftp URL", "<img src=\"ftp://127.0.0.1/picture.png\">", HtmlCase::Failure},
         HtmlCase{"downloaded PNG", "<img src=\"{server}/picture.png\">", HtmlCase::Shown, {3, 2}},
         HtmlCase{"&amp; in the URL", "<img src=\"{server}/query?a=1&amp;b=2\">", HtmlCase::Shown, {4, 4}},
-        HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::Empty},
+        HtmlCase{"404 page", "<img src=\"{server}/missing\">", HtmlCase::NoPicture},
         HtmlCase{"a URL as browsers take it", "<img src=\" {server}/odd name?a=x|y&b={1}\n\">", HtmlCase::Shown,
                  {2, 5}}));
 
@@ -249,8 +250,9 @@ TEST_F(ImageIntakeTest, Binary)
     EXPECT_EQ(png.image.pixelColor(0, 0), QColor(10, 200, 30));
 
     const Outcome garbage = run([&] { picker.loadFromBinary("definitely not an image"); });
-    expectSilent(garbage, "garbage");
-    EXPECT_TRUE(garbage.image.isNull());
+    EXPECT_EQ(garbage.out, "Attempted to load unsupported image binary.\n");
+    EXPECT_NE(garbage.err.find("no picture"), std::string::npos) << garbage.err;
+    EXPECT_EQ(garbage.image.size(), QSize(6, 5)) << "the picture stays";
 }
 
 // A PNG of a few dozen bytes that would take 977 MiB decoded, from every

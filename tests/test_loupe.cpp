@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -155,6 +157,36 @@ TEST_F(LoupeInWindow, ShowsThePixelsAroundThePointer)
         for (int x = 0; x < image.width(); ++x)
             line.insert(image.pixel(x, y));
     EXPECT_GT(line.size(), 2u);
+}
+
+// Five-digit coordinates and a hex at the loupe's own width: the whole
+// line is drawn, clear of both edges.
+TEST_F(LoupeInWindow, TheLineFitsFiveDigitCoordinates)
+{
+    QImage large(12000, 12000, QImage::Format_Mono);
+    large.setColorCount(2);
+    large.setColor(0, qRgb(0, 0, 0));
+    large.setColor(1, qRgb(0x40, 0xd0, 0xf0));
+    large.fill(1);
+    window.picker->setImage(large);
+    mouse::press(window.picker, QPointF(window.picker->width() - 0.5, window.picker->height() - 0.5));
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^x \\d{5}, y \\d{5}  #40d0f0$")).match(window.loupe->text()).hasMatch())
+        << window.loupe->text().toStdString();
+    EXPECT_EQ(window.loupe->width(), Loupe::BlockSize * LoupeGrid::Span) << "the loupe keeps its size";
+    const QImage image = drawn();
+    const QRgb background = image.pixel(0, image.height() - 1);
+    int left = image.width();
+    int right = -1;
+    for (int y = grid().side; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no line drawn";
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, image.width() - 1);
+    EXPECT_GT(right - left, image.width() / 2) << "and not shrunk to nothing";
 }
 
 TEST_F(LoupeInWindow, ShowsACheckerOutsideTheImage)

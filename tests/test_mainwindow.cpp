@@ -139,19 +139,23 @@ TEST_F(MainWindowTest, OpenShowsTheImageAndNamesItInTheTitle)
     EXPECT_EQ(window.picker->_cursor.x(), 0.25);
 }
 
-TEST_F(MainWindowTest, OpenOfANonImageEmptiesThePicker)
+// A file that is no picture leaves the picture and the title; the notice
+// says why, and the pointer moving over the picker does not wipe it out.
+TEST_F(MainWindowTest, OpenOfANonImageKeepsThePictureAndSaysWhy)
 {
-    const QString path = writeFile(QStringLiteral("notes.txt"), "not an image\n");
+    const QImage before = window.picker->_image;
+    const QString title = window.windowTitle();
+    const QString path = writeFile(QStringLiteral("sky.hdr"), "not an image\n");
     window.setImageFileChooser([&] { return path; });
     window.open();
-    EXPECT_TRUE(window.picker->_image.isNull());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - ") + path);
-    const QString message = window.statusBar()->currentMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot show notes.txt: "))) << message.toStdString();
-    EXPECT_GT(message.size(), QStringLiteral("Cannot show notes.txt: ").size()) << "and why";
+    EXPECT_EQ(window.picker->_image, before);
+    EXPECT_EQ(window.windowTitle(), title);
+    mouse::move(window.picker, at(0.5, 0.5));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Could not open sky.hdr: unsupported image format"));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("Position:")));
 
-    mouse::press(window.picker, at(0.5, 0.5));
-    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+    mouse::press(window.picker, at(0.75, 0.5));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#c0ffee"));
 }
 
 // A JPEG of a great many scans would keep the window busy for minutes.
@@ -164,8 +168,8 @@ TEST_F(MainWindowTest, OpenRefusesAJpegOfTooManyScansAndKeepsThePicture)
     window.open();
     EXPECT_EQ(window.picker->_image, before);
     EXPECT_EQ(window.windowTitle(), title);
-    const QString message = window.statusBar()->currentMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot show scans.jpg: the JPEG image holds more than 100 scans")))
+    const QString message = window.noticeLabel->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Could not open scans.jpg: the JPEG image holds more than 100 scans")))
         << message.toStdString();
 
     const QString fine = writeFile(QStringLiteral("fine.jpg"), progressiveJpeg(quillet::MostJpegScans));
@@ -188,7 +192,7 @@ TEST_F(MainWindowTest, OpenTakesAnEightKSixteenBitImage)
     }
     window.setImageFileChooser([&] { return path; });
     window.open();
-    ASSERT_EQ(window.picker->_image.size(), QSize(8192, 8192)) << window.statusBar()->currentMessage().toStdString();
+    ASSERT_EQ(window.picker->_image.size(), QSize(8192, 8192)) << window.noticeLabel->text().toStdString();
     mouse::press(window.picker, at(0.5, 0.5));
     EXPECT_EQ(window.picker->_color.rgba64(), QColor::fromRgba64(0x1234, 0xabcd, 0x5678).rgba64());
 }
@@ -222,7 +226,7 @@ TEST_F(MainWindowTest, GrabScreenShowsTheCaptureAsOpenDoes)
     EXPECT_EQ(window.picker->_image, screenshot);
     EXPECT_EQ(window.picker->_color, picked) << "the last pick is kept";
     EXPECT_EQ(pickedSpy.count(), 0) << "nothing is emitted";
-    EXPECT_EQ(window.statusBar()->currentMessage(), QString()) << "nothing said of a success";
+    EXPECT_EQ(window.noticeLabel->text(), QString()) << "nothing said of a success";
 
     window.grabScreen();
     EXPECT_EQ(captures, 2) << "and the next grab runs";
@@ -235,7 +239,7 @@ TEST_F(MainWindowTest, AFailedGrabSaysWhyAndKeepsThePicture)
     window.actionGrabScreen->trigger();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.picker->_image, before);
-    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Screen capture failed: cancelled"));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Screen capture failed: cancelled"));
 }
 
 // View: the zoom commands reach the picker, Fit shows the whole image, and
@@ -278,8 +282,16 @@ TEST_F(MainWindowTest, ViewMenuZoomsAndSamples)
 TEST(MainWindowKeys, ViewKeys)
 {
     const MainWindow window;
-    EXPECT_EQ(window.actionZoomIn->shortcuts(), QKeySequence::keyBindings(QKeySequence::ZoomIn));
-    EXPECT_EQ(window.actionZoomOut->shortcuts(), QKeySequence::keyBindings(QKeySequence::ZoomOut));
+    // Ctrl+= besides the platform's keys: Ctrl++ needs Shift on US keyboards.
+    const QList<QKeySequence> zoomIn = window.actionZoomIn->shortcuts();
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::ZoomIn))
+        EXPECT_TRUE(zoomIn.contains(key)) << key.toString().toStdString();
+    EXPECT_TRUE(zoomIn.contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+    EXPECT_TRUE(zoomIn.contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    EXPECT_FALSE(window.actionZoomOut->shortcuts().isEmpty());
+    if (!QKeySequence::keyBindings(QKeySequence::ZoomOut).isEmpty()) {
+        EXPECT_EQ(window.actionZoomOut->shortcuts(), QKeySequence::keyBindings(QKeySequence::ZoomOut));
+    }
     EXPECT_EQ(window.actionFit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
@@ -339,7 +351,8 @@ protected:
     {
         QLineEdit *editor = openEditor(row, byKey);
         ASSERT_NE(editor, nullptr) << "no editor opened";
-        EXPECT_TRUE(editor->text().isEmpty()) << "the editor opens empty";
+        EXPECT_EQ(editor->text(), value(row)) << "the editor opens with the row's text";
+        EXPECT_EQ(editor->selectedText(), value(row)) << "selected, so typing replaces it";
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits the typed text through a queued call.
@@ -505,15 +518,72 @@ TEST_F(PickHistoryInWindowTest, ADragAddsTheColourWhereItEnds)
     EXPECT_EQ(window.pickHistory->grab().toImage().pixelColor(window.pickHistory->swatchRect(1).center()), Red);
 }
 
-TEST_F(PickHistoryInWindowTest, EachArrowKeyAddsItsPick)
+// A walk with the arrow keys is one entry, its latest colour; another
+// pick, or a press, ends it.
+TEST_F(PickHistoryInWindowTest, AnArrowKeyWalkIsOneEntry)
 {
     click(0);
     key(Qt::Key_Right);
     EXPECT_EQ(history(), QList<QColor>({Green, Red}));
     key(Qt::Key_Right);
-    EXPECT_EQ(history(), QList<QColor>({Blue, Green, Red}));
+    EXPECT_EQ(history(), QList<QColor>({Blue, Red}));
+    for (int k = 0; k < 8; ++k)
+        key(k % 2 ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(history(), QList<QColor>({Blue, Red})) << "eight presses, one colour";
     key(Qt::Key_Left);
-    EXPECT_EQ(history(), QList<QColor>({Green, Blue, Red}));
+    EXPECT_EQ(history(), QList<QColor>({Green, Red}));
+    key(Qt::Key_Left);
+    EXPECT_EQ(history(), QList<QColor>({Red})) << "the walk's entry, not the older red, is replaced";
+
+    // Another key ends the walk: the next arrow starts a new entry.
+    key(Qt::Key_Right);
+    key(Qt::Key_A);
+    key(Qt::Key_Right);
+    EXPECT_EQ(history(), QList<QColor>({Blue, Green, Red}));
+    // So does a press on the picker, and a pick from the history.
+    mouse::press(window.picker, column(0));
+    mouse::release(window.picker, column(0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(history(), QList<QColor>({Green, Red, Blue}));
+}
+
+TEST_F(PickHistoryInWindowTest, APickOutsideThePictureIsNotKept)
+{
+    click(0);
+    // Overshooting the picker's edge.
+    mouse::press(window.picker, column(2));
+    mouse::move(window.picker, at(1.2, 0.5), Qt::LeftButton);
+    mouse::release(window.picker, at(1.2, 0.5));
+    EXPECT_EQ(window.picker->_color, QColor()) << "black, as before";
+    EXPECT_EQ(history(), QList<QColor>({Red}));
+    // A press in a margin of a picture in its own proportions.
+    window.actionKeepProportions->setChecked(true);
+    const QRect area = window.picker->pictureArea();
+    ASSERT_GT(area.top(), 0) << "a 3 x 1 picture leaves margins above and below";
+    mouse::press(window.picker, QPointF(area.center().x(), area.top() / 2.0));
+    mouse::release(window.picker, QPointF(area.center().x(), area.top() / 2.0));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#000000"));
+    EXPECT_EQ(history(), QList<QColor>({Red}));
+}
+
+TEST_F(PickHistoryInWindowTest, TheCurrentColourIsMarked)
+{
+    click(0);
+    click(1);
+    EXPECT_EQ(window.pickHistory->markedSwatch(), 0);
+    mouse::press(window.pickHistory, entry(1));
+    mouse::release(window.pickHistory, entry(1));
+    EXPECT_EQ(window.picker->_color, Red);
+    EXPECT_EQ(window.pickHistory->markedSwatch(), 0) << "red moved to the front";
+    // The mark is drawn: black inside white, around the swatch.
+    const QImage strip = window.pickHistory->grab().toImage();
+    const QRect swatch = window.pickHistory->swatchRect(0);
+    EXPECT_EQ(strip.pixelColor(swatch.topLeft()), QColor(Qt::white));
+    EXPECT_EQ(strip.pixelColor(swatch.topLeft() + QPoint(1, 1)), QColor(Qt::black));
+    EXPECT_EQ(window.pickHistory->grab().toImage().pixelColor(window.pickHistory->swatchRect(1).topLeft() + QPoint(1, 1)),
+              Green) << "no mark on the others";
+    mouse::press(window.picker, at(1.2, 0.5));
+    EXPECT_EQ(window.pickHistory->markedSwatch(), std::nullopt) << "black is not in the history";
 }
 
 TEST_F(PickHistoryInWindowTest, EscapeAddsNothing)
@@ -584,8 +654,13 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
     GradientPreview &preview = *window.gradientEditor->gradientPreview;
     // The fifth band: Oklab-spaced stops, RGB mix.
     std::unique_ptr<QMenu> menu(preview.bandMenu(4));
-    const QList<QAction *> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 3);
+    QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    // The band's name first, as "Copy as" names it.
+    EXPECT_TRUE(actions[0]->isSeparator());
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Oklab-spaced stops, RGB mix"));
+    EXPECT_TRUE(window.copyComboBox->itemText(MainWindow::CodeFormEntries + 5).endsWith(actions[0]->text()));
+    actions.removeFirst();
     const struct {
         const char *text;
         const char *start;
@@ -603,7 +678,7 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
         EXPECT_TRUE(copied.startsWith(QString::fromLatin1(forms[k].start))) << copied.toStdString();
         const QString name = copied.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
         names << name;
-        EXPECT_EQ(window.statusBar()->currentMessage(),
+        EXPECT_EQ(window.noticeLabel->text(),
                   QStringLiteral("Copied the %1 of Oklab-spaced stops, RGB mix as %2").arg(QLatin1String(forms[k].form), name));
         expectValidFragmentShader(QStringLiteral("#version 120\n%1void main() { gl_FragColor = vec4(%2(0.3), 1.0); }\n")
                                       .arg(copied, name)

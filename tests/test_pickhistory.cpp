@@ -98,6 +98,70 @@ TEST(PickHistory, SignalsEachChangeAndClears)
     EXPECT_EQ(changed.size(), 4) << "an empty history stays as it was";
 }
 
+// Runs of steps: "a" adds, "s" steps, "e" ends the run, "w" waits out the
+// pause; the numbers are the colours' RGB values.
+struct RunCase {
+    const char *name;
+    std::vector<std::pair<char, int>> operations;
+    std::vector<int> expected;
+};
+
+class Runs : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(Runs, AreOneEntryEach)
+{
+    const RunCase &c = GetParam();
+    PickHistory history;
+    qint64 now = 1000;
+    history.setClock([&now] { return now; });
+    for (const auto &[operation, value] : c.operations) {
+        now += 100;
+        switch (operation) {
+        case 'a': history.add(rgb(value)); break;
+        case 's': history.addStep(rgb(value)); break;
+        case 'e': history.endRun(); break;
+        case 'w': now += PickHistory::RunPause; break;
+        }
+    }
+    QList<QColor> expected;
+    for (const int value : c.expected)
+        expected.append(rgb(value));
+    EXPECT_EQ(history.colors(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Runs,
+    ::testing::Values(
+        RunCase{"EightStepsAddOneColour",
+                {{'a', 0x10}, {'s', 1}, {'s', 2}, {'s', 3}, {'s', 4}, {'s', 5}, {'s', 6}, {'s', 7}, {'s', 8}},
+                {8, 0x10}},
+        RunCase{"AnOtherPickEndsTheRun", {{'s', 1}, {'s', 2}, {'a', 0x10}, {'s', 3}, {'s', 4}}, {4, 0x10, 2}},
+        RunCase{"EndRunEndsIt", {{'s', 1}, {'e', 0}, {'s', 2}}, {2, 1}},
+        RunCase{"APauseEndsIt", {{'s', 1}, {'w', 0}, {'s', 2}, {'s', 3}}, {3, 1}},
+        // An older colour the run passes over comes back when it moves on:
+        // a run never takes away what was there before it.
+        RunCase{"AnOlderColourIsNotTakenAway", {{'a', 1}, {'a', 2}, {'s', 1}, {'s', 3}}, {3, 2, 1}},
+        RunCase{"ARunThatEndsOnAnOlderColourMovesIt", {{'a', 1}, {'a', 2}, {'s', 3}, {'s', 1}}, {1, 2}},
+        RunCase{"AFullHistoryLosesOneToARun",
+                {{'a', 1}, {'a', 2}, {'a', 3}, {'a', 4}, {'a', 5}, {'a', 6}, {'a', 7}, {'a', 8}, {'a', 9},
+                 {'a', 10}, {'a', 11}, {'a', 12}, {'a', 13}, {'a', 14}, {'a', 15}, {'a', 16}, {'s', 20}, {'s', 21}},
+                {21, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PickHistory, ARunSignalsOnlyRealChanges)
+{
+    PickHistory history;
+    QSignalSpy changed(&history, &PickHistory::changed);
+    history.addStep(Qt::red);
+    history.addStep(Qt::red);
+    EXPECT_EQ(changed.size(), 1);
+    history.addStep(Qt::blue);
+    EXPECT_EQ(changed.size(), 2);
+    history.clear();
+    history.addStep(Qt::green);
+    EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::green)})) << "clearing ends the run";
+}
+
 // The strip alone over a history of three colours.
 class Strip : public ::testing::Test
 {

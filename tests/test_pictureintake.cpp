@@ -47,7 +47,7 @@ TEST_P(Intakes, GiveAPictureNothingOrAFailure)
     ASSERT_EQ(intake.outcome, c.outcome) << c.what << ": " << intake.report;
     switch (c.outcome) {
     case Outcome::Picture:
-        EXPECT_EQ(intake.image.isNull(), !c.size.isValid()) << c.what;
+        EXPECT_FALSE(intake.image.isNull()) << c.what;
         if (c.size.isValid()) {
             EXPECT_EQ(intake.image.size(), c.size) << c.what;
         }
@@ -58,6 +58,9 @@ TEST_P(Intakes, GiveAPictureNothingOrAFailure)
     case Outcome::Failure:
         EXPECT_TRUE(intake.image.isNull()) << c.what;
         EXPECT_NE(intake.report.find(c.reportPart), std::string::npos) << c.what << ": " << intake.report;
+        // The reason alone, for the window's notice, ends the report.
+        EXPECT_FALSE(intake.reason.empty()) << c.what;
+        EXPECT_TRUE(intake.report.ends_with(": " + intake.reason)) << c.what;
         EXPECT_EQ(intake.line, c.line) << c.what;
         break;
     }
@@ -71,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IntakeCase{"a PNG", [] { return quillet::takeImageData(pngBytes(6, 5)); }, Outcome::Picture, {6, 5}},
         IntakeCase{"bytes that are no picture", [] { return quillet::takeImageData("not a picture"); },
-                   Outcome::Picture},
+                   Outcome::Failure, {}, "cannot load the image data: the data is no picture", Image.c_str()},
         IntakeCase{"a PNG announcing 977 MiB", [] { return quillet::takeImageData(pngAnnouncing(16000, 16000)); },
                    Outcome::Failure, {}, "cannot load the image data: the image is 16000 x 16000 pixels", Image.c_str()},
         IntakeCase{"a JPEG of too many scans",
