@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "colormaptext.h"
+#include "download.h"
 #include "foreignmimedata.h"
 #include "glslang.h"
 #include "jpegscans.h"
@@ -10,6 +11,9 @@
 #include "testimages.h"
 
 #include <QApplication>
+#include <QTableWidget>
+#include <QSplitter>
+#include <QDialog>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -355,8 +359,10 @@ protected:
         EXPECT_EQ(editor->selectedText(), value(row)) << "selected, so typing replaces it";
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits the typed text through a queued call.
+        // The delegate commits the typed text through a queued call; the
+        // editor goes at the next turn of the event loop.
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -697,6 +703,255 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
     EXPECT_NE(polynomial, copied);
 }
 
+// A row of the code table is a form: selecting it chooses that form in
+// "Copy as", so Copy takes what the user selected, and the other way round.
+TEST_F(CodeTableTest, TheSelectedRowIsWhatCopyTakes)
+{
+    const auto selectedRows = [this] {
+        QList<int> rows;
+        for (const QModelIndex &index : window.codeView->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
+    };
+    EXPECT_EQ(selectedRows(), QList<int>{0}) << "the first entry's row at the start";
+    const QModelIndex language = window._codeModel->index(4, 0);
+    mouse::press(window.codeView->viewport(), window.codeView->visualRect(language).center());
+    mouse::release(window.codeView->viewport(), window.codeView->visualRect(language).center());
+    EXPECT_EQ(window.copyComboBox->currentIndex(), 4);
+    window.actionCopy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[0, 0, 0]"));
+
+    window.copyComboBox->setCurrentIndex(8);
+    EXPECT_EQ(selectedRows(), QList<int>{8});
+    // A pick resets the table; the chosen form stays selected.
+    mouse::press(window.picker, at(0.75, 0.5));
+    EXPECT_EQ(selectedRows(), QList<int>{8});
+    window.copyComboBox->setCurrentIndex(MainWindow::CodeFormEntries + 2);
+    EXPECT_TRUE(selectedRows().isEmpty()) << "a colour map is no row";
+    window.copyComboBox->setCurrentIndex(2);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+}
+
+// The editor starts from the row's text; handed back unchanged it leaves
+// the colour exactly as it was, even where two decimals would read as a
+// neighbour (#01c1da shows as vec3(0.00, 0.76, 0.85), which reads #00c2d9).
+TEST_F(CodeTableTest, AnEditorClosedUnchangedChangesNothing)
+{
+    QImage cyan(1, 1, QImage::Format_RGB32);
+    cyan.setPixelColor(0, 0, QColor(0x01, 0xc1, 0xda));
+    window.picker->setImage(cyan);
+    mouse::press(window.picker, at(0.5, 0.5));
+    mouse::release(window.picker, at(0.5, 0.5));
+    for (const bool byKey : {false, true}) {
+        QLineEdit *editor = openEditor(0, byKey);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("vec3(0.00, 0.76, 0.85)"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window._codeModel->_color.rgba64(), QColor(0x01, 0xc1, 0xda).rgba64());
+        EXPECT_EQ(value(8), QStringLiteral("#01c1da"));
+    }
+    // Return on any cell of a row edits the row's colour.
+    window.codeView->setCurrentIndex(window._codeModel->index(3, 0));
+    QTest::keyClick(window.codeView, Qt::Key_Return);
+    QLineEdit *editor = window.codeView->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "Return opens the editor";
+    EXPECT_EQ(editor->text(), value(3));
+    EXPECT_TRUE(window.codeView->toolTip().contains(QStringLiteral("F2")));
+}
+
+// View > Decimals: the fraction forms and Copy at 2 to 5 decimals, one at
+// a time; three carry every 8-bit colour through its text and back.
+TEST_F(CodeTableTest, DecimalsSetThePrecisionOfEveryFractionForm)
+{
+    QImage cyan(1, 1, QImage::Format_RGB32);
+    cyan.setPixelColor(0, 0, QColor(0x01, 0xc1, 0xda));
+    window.picker->setImage(cyan);
+    mouse::press(window.picker, at(0.5, 0.5));
+    EXPECT_TRUE(window.actionDecimals2->isChecked()) << "two by default, as before";
+    EXPECT_EQ(value(0), QStringLiteral("vec3(0.00, 0.76, 0.85)"));
+    window.actionDecimals3->trigger();
+    EXPECT_FALSE(window.actionDecimals2->isChecked());
+    EXPECT_EQ(value(0), QStringLiteral("vec3(0.004, 0.757, 0.855)"));
+    EXPECT_EQ(value(7), QStringLiteral("{0.004, 0.757, 0.855}"));
+    EXPECT_EQ(value(4), QStringLiteral("[1, 193, 218]"));
+    window.copyComboBox->setCurrentIndex(5);
+    window.actionCopy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[0.004, 0.757, 0.855]"));
+    // Typed back, the text is the same colour.
+    type(2, value(2));
+    EXPECT_EQ(value(8), QStringLiteral("#01c1da"));
+    window.actionDecimals5->trigger();
+    EXPECT_EQ(value(1), QStringLiteral("vec4(0.00392, 0.75686, 0.85490, 1.)"));
+    EXPECT_EQ(window.menuDecimals->actions().size(), 4);
+    EXPECT_TRUE(window.menuView->actions().contains(window.menuDecimals->menuAction()));
+}
+
+TEST_F(MainWindowTest, TheStatusBarShowsTheZoom)
+{
+    window.picker->setImage(QImage(100, 80, QImage::Format_RGB32));
+    EXPECT_FALSE(window.zoomLabel->isVisible()) << "nothing at zoom 1";
+    window.actionZoomIn->trigger();
+    EXPECT_TRUE(window.zoomLabel->isVisible());
+    EXPECT_EQ(window.zoomLabel->text(), QStringLiteral("141 %"));
+    window.picker->setZoom(4.0, at(0.5, 0.5));
+    EXPECT_EQ(window.zoomLabel->text(), QStringLiteral("400 %"));
+    // Ctrl+=: the key of + without Shift.
+    QTest::keyClick(&window, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(window.picker->zoom(), 4.0 * std::sqrt(2.0), 1e-9);
+    EXPECT_EQ(window.zoomLabel->text(), QStringLiteral("566 %"));
+    window.actionFit->trigger();
+    EXPECT_FALSE(window.zoomLabel->isVisible());
+    mouse::move(window.picker, at(0.5, 0.5));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("Position:")));
+}
+
+// Help > Keyboard Shortcuts lists every key of every menu command, and the
+// keys no menu shows.
+TEST_F(MainWindowTest, KeyboardShortcutsListsEveryShortcut)
+{
+    window.actionKeyboardShortcuts->trigger();
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("keyboardShortcutsDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    auto *table = dialog->findChild<QTableWidget *>();
+    ASSERT_NE(table, nullptr);
+    QStringList keys;
+    QStringList commands;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        keys << table->item(row, 0)->text();
+        commands << table->item(row, 1)->text();
+    }
+    int withKeys = 0;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            ++withKeys;
+            const QString text = key.toString(QKeySequence::NativeText);
+            EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.split(QStringLiteral(", ")).contains(text); }))
+                << action->objectName().toStdString() << ": " << text.toStdString();
+        }
+    }
+    EXPECT_GE(withKeys, 10);
+    EXPECT_TRUE(commands.contains(QStringLiteral("File > Open")));
+    EXPECT_TRUE(commands.contains(QStringLiteral("View > Zoom In")));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QString &c) { return c.startsWith(QStringLiteral("Picker: move")); }));
+    dialog->close();
+}
+
+// The window at a laptop's size and at the smallest it allows: no widget
+// covers another, and every row of both tables can be scrolled to and used.
+class WindowLayout : public ::testing::TestWithParam<bool> {};
+
+void expectNoOverlap(const QWidget *parent)
+{
+    QList<const QWidget *> shown;
+    for (const QObject *child : parent->children())
+        if (const auto *widget = qobject_cast<const QWidget *>(child);
+            widget && !widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty())
+            shown << widget;
+    for (qsizetype a = 0; a < shown.size(); ++a) {
+        for (qsizetype b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->metaObject()->className() << " " << shown[a]->objectName().toStdString() << " and "
+                << shown[b]->metaObject()->className() << " " << shown[b]->objectName().toStdString() << " in "
+                << parent->objectName().toStdString();
+        expectNoOverlap(shown[a]);
+    }
+}
+
+TEST_P(WindowLayout, EveryRowIsReachableAndNothingOverlaps)
+{
+    MainWindow window;
+    const QSize size = GetParam() ? window.minimumSizeHint() : QSize(1280, 680);
+    EXPECT_LE(window.minimumSizeHint().width(), 1280);
+    EXPECT_LE(window.minimumSizeHint().height(), 680) << "a 1366 x 768 screen with a panel holds the window";
+    window.resize(size);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
+    ASSERT_EQ(window.size(), size);
+    expectNoOverlap(&window);
+
+    QImage magenta(4, 4, QImage::Format_RGB32);
+    magenta.fill(QColor(0xff, 0x00, 0xff));
+    window.picker->setImage(magenta);
+    mouse::press(window.picker, QPointF(window.picker->width() / 2.0, window.picker->height() / 2.0));
+    mouse::release(window.picker, QPointF(window.picker->width() / 2.0, window.picker->height() / 2.0));
+
+    // Each code row: scrolled to, its Value cell double-clicked, an editor.
+    QTableView *code = window.codeView;
+    for (int row = 0; row < window._codeModel->rowCount(); ++row) {
+        const QModelIndex cell = window._codeModel->index(row, CodeModel::ValueColumn);
+        code->scrollTo(cell);
+        const QRect rect = code->visualRect(cell);
+        ASSERT_TRUE(code->viewport()->rect().contains(rect.center())) << "code row " << row;
+        mouse::doubleClick(code->viewport(), rect.center());
+        QLineEdit *editor = code->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "code row " << row;
+        EXPECT_EQ(editor->text(), cell.data().toString());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        // A closed editor goes at the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Each stop: scrolled to and double-clicked, it takes the picked colour.
+    QTableView *stops = window.gradientEditor->tableView;
+    GradientModel &model = *window.gradientEditor->_gradientModel;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex cell = model.index(row, 0);
+        stops->scrollTo(cell);
+        const QRect rect = stops->visualRect(cell);
+        ASSERT_TRUE(stops->viewport()->rect().contains(rect.center())) << "stop " << row;
+        mouse::doubleClick(stops->viewport(), rect.center());
+        EXPECT_EQ(cell.data().value<QColor>(), QColor(0xff, 0x00, 0xff)) << "stop " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowLayout, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Smallest" : "Laptop"; });
+
+// What the window remembers between runs: Keep Proportions, Decimals and
+// where its splitters were left. A first run has the defaults.
+TEST(RememberedChoices, OutliveTheWindow)
+{
+    QList<int> side;
+    QList<int> editor;
+    {
+        MainWindow window;
+        EXPECT_FALSE(window.actionKeepProportions->isChecked());
+        EXPECT_FALSE(window.picker->keepProportions());
+        EXPECT_TRUE(window.actionDecimals2->isChecked());
+        window.resize(1280, 680);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.actionKeepProportions->trigger();
+        EXPECT_TRUE(window.picker->keepProportions());
+        window.actionDecimals4->trigger();
+        // Dragged as the user drags them.
+        for (QSplitter *splitter : {window.sideSplitter, window.gradientEditor->editorSplitter}) {
+            QSplitterHandle *handle = splitter->handle(1);
+            const QPointF middle = QRectF(handle->rect()).center();
+            mouse::press(handle, middle);
+            mouse::move(handle, middle + QPointF(0, -30), Qt::LeftButton);
+            mouse::release(handle, middle + QPointF(0, -30));
+        }
+        side = window.sideSplitter->sizes();
+        editor = window.gradientEditor->editorSplitter->sizes();
+    }
+    MainWindow again;
+    again.resize(1280, 680);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_TRUE(again.actionKeepProportions->isChecked());
+    EXPECT_TRUE(again.picker->keepProportions());
+    EXPECT_TRUE(again.actionDecimals4->isChecked());
+    EXPECT_EQ(again._codeModel->decimals(), 4);
+    EXPECT_EQ(again.codeView->model()->index(0, 2).data().toString(), QStringLiteral("vec3(0.0000, 0.0000, 0.0000)"));
+    EXPECT_EQ(again.sideSplitter->sizes(), side);
+    EXPECT_EQ(again.gradientEditor->editorSplitter->sizes(), editor);
+}
+
 // What Copy puts on the clipboard, entry by entry.
 struct CopyCase {
     int entry;
@@ -733,7 +988,11 @@ TEST_P(CopyEntries, CopiesItsTarget)
         EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(0, 0, 0))) << "black before any pick";
         mouse::press(window.picker, at(0.75, 0.5));
         mouse::release(window.picker, at(0.75, 0.5));
-        EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(0xc0, 0xff, 0xee)));
+        const QString text = copied(c.entry);
+        EXPECT_EQ(text, formatRepresentation(form, QColor(0xc0, 0xff, 0xee)));
+        // Said where the position display cannot overwrite it.
+        EXPECT_EQ(window.noticeLabel->text(),
+                  QStringLiteral("Copied %1: %2").arg(window.copyComboBox->itemText(c.entry), text));
         type(4, QStringLiteral("[18, 52, 86]"));
         EXPECT_EQ(copied(c.entry), formatRepresentation(form, QColor(18, 52, 86))) << "a typed colour";
         return;
@@ -745,6 +1004,9 @@ TEST_P(CopyEntries, CopiesItsTarget)
     EXPECT_NE(first, second) << "a new slug every time";
     EXPECT_EQ(withoutSlug(first), withoutSlug(second)) << "and nothing else new";
     EXPECT_EQ(withoutSlug(first), withoutSlug(DefaultGradient.buildColorMap(c.weight, c.mix)));
+    EXPECT_EQ(window.noticeLabel->text(),
+              QStringLiteral("Copied %1 as %2")
+                  .arg(window.copyComboBox->itemText(c.entry), second.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0)));
 
     mouse::press(window.picker, at(0.75, 0.5));
     mouse::release(window.picker, at(0.75, 0.5));
@@ -774,7 +1036,8 @@ TEST_F(CodeTableTest, CopyWithNoEntryLeavesTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
 }
 
-// What Paste makes of the clipboard's contents.
+// What Paste makes of the clipboard's contents: pictures first, then a
+// colour as text; what it could not use it says in noticeLabel.
 struct PasteCase {
     const char *what;
     bool image;        // a 2 x 9 picture
@@ -782,12 +1045,14 @@ struct PasteCase {
     const char *text;
     bool fileUrls;
     QSize shown;       // empty: the picture stays
-    bool message;
+    bool message;      // the console's failure lines
+    const char *notice = "";   // how noticeLabel's text starts; "" for none
+    const char *colour = "#000000"; // the code table's colour afterwards
 };
 
 class Pasting : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
 
-TEST_P(Pasting, TakesImagesAndHtmlOnly)
+TEST_P(Pasting, TakesPicturesThenColourText)
 {
     const PasteCase c = GetParam();
     auto *data = new QMimeData;
@@ -808,6 +1073,12 @@ TEST_P(Pasting, TakesImagesAndHtmlOnly)
     if (c.fileUrls)
         data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
     QGuiApplication::clipboard()->setMimeData(data);
+    // Every server answers 404; what is no URL is refused as always.
+    window.picker->setDownloader([](const std::string &url) -> QByteArray {
+        if (!quillet::httpUrlOf(url))
+            return quillet::download(url);
+        throw std::runtime_error("HTTP 404 from \"" + url + "\"");
+    });
 
     const QImage before = window.picker->_image;
     const auto [out, err] = paste();
@@ -818,6 +1089,14 @@ TEST_P(Pasting, TakesImagesAndHtmlOnly)
         EXPECT_EQ(window.picker->_image.size(), c.shown) << c.what;
     EXPECT_EQ(out, c.message ? "Attempted to load unsupported html.\n" : "") << c.what;
     EXPECT_EQ(err.empty(), !c.message) << c.what;
+    const QString notice = window.noticeLabel->text();
+    if (*c.notice)
+        EXPECT_TRUE(notice.startsWith(QString::fromUtf8(c.notice))) << c.what << ": " << notice.toStdString();
+    else
+        EXPECT_EQ(notice, QString()) << c.what;
+    EXPECT_EQ(window._codeModel->_color.name(), QString::fromLatin1(c.colour)) << c.what;
+    EXPECT_EQ(window.colorLabel->styleSheet().endsWith(QString::fromLatin1(c.colour)), std::string(c.colour) != "#000000")
+        << c.what << ": the swatch follows a pasted colour as it follows a typed one";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -828,10 +1107,31 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"image and HTML: the HTML's image wins", true, "<img src=\"data:image/png;base64,{png}\">", nullptr,
                   false, {4, 3}, false},
         PasteCase{"image and failing HTML: the image stays", true, "<img src=\"picture.png\">", nullptr, false, {2, 9},
-                  true},
-        PasteCase{"plain text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false},
-        PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false},
-        PasteCase{"file names", false, nullptr, nullptr, true, {}, false}));
+                  true, "The pasted page's image could not be read: not an absolute http or https URL"},
+        PasteCase{"HTML of a 404 page", false, "<img src=\"http://127.0.0.1:9/missing.png\">", "#ff8000", false, {},
+                  true, "The pasted page's image could not be read: HTTP 404 from \"http://127.0.0.1:9/missing.png\""},
+        PasteCase{"HTML of data that is no picture", false, "<img src=\"data:image/png;base64,UXVpbGxldA==\">",
+                  nullptr, false, {}, true, "The pasted page's image could not be read: the data is no picture"},
+        PasteCase{"HTML without img, and a colour as text", false, "<p>#123456</p>", "#123456", false, {}, false, "",
+                  "#123456"},
+        PasteCase{"a hex colour", false, nullptr, "#ff8000", false, {}, false, "", "#ff8000"},
+        PasteCase{"a GLSL colour", false, nullptr, "  vec3(1.0, 0.5, 0.0)\n", false, {}, false, "", "#ff8000"},
+        PasteCase{"a Python list", false, nullptr, "[18, 52, 86]", false, {}, false, "", "#123456"},
+        PasteCase{"a colour name", false, nullptr, "papayawhip", false, {}, false, "", "#ffefd5"},
+        PasteCase{"an unknown name", false, nullptr, "papayawhipped", false, {}, false, "Nothing to paste"},
+        PasteCase{"a form cut short", false, nullptr, "vec3(1.0, 0.5)", false, {}, false, "Nothing to paste"},
+        PasteCase{"HTML as text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false,
+                  "Nothing to paste"},
+        PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false,
+                  "Nothing to paste"},
+        PasteCase{"file names", false, nullptr, nullptr, true, {}, false, "Nothing to paste"}),
+    [](const auto &info) {
+        std::string name;
+        for (const char c : std::string(info.param.what))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        return name;
+    });
 
 // Another program's PNG on the clipboard that would take 977 MiB decoded:
 // refused, although Open takes images up to 1 GiB.

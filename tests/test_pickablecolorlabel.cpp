@@ -207,6 +207,116 @@ INSTANTIATE_TEST_SUITE_P(Table, PickWhatIsDrawn,
                                            DrawnCase{{131, 97}, {7, 3}}, DrawnCase{{64, 50}, {3, 7}},
                                            DrawnCase{{90, 70}, {200, 150}}));
 
+// Kept proportions: the picture area is the largest centred rectangle of the
+// image's shape, the margins show the window's background and pick the
+// invalid colour, and inside the area what is drawn is what is picked at
+// every zoom, as over the whole widget.
+class KeptProportions : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(KeptProportions, DrawnIsPickedAndMarginsPickNothing)
+{
+    const QSize imageSize = GetParam();
+    const QSize widget(131, 97);
+    PickableColorLabel picker;
+    picker.resize(widget);
+    picker.setKeepProportions(true);
+    const QImage image = mixedImage(imageSize);
+    picker.setImage(image);
+
+    const QRect area = picker.pictureArea();
+    // Largest: it spans the widget one way; of the image's shape to the
+    // nearest whole pixel the other way; centred.
+    const bool wide = qint64(widget.width()) * imageSize.height() <= qint64(widget.height()) * imageSize.width();
+    if (wide) {
+        EXPECT_EQ(area.width(), widget.width());
+        EXPECT_EQ(area.height(), std::max(1, qRound(double(widget.width()) * imageSize.height() / imageSize.width())));
+        EXPECT_EQ(area.top(), (widget.height() - area.height()) / 2);
+    } else {
+        EXPECT_EQ(area.height(), widget.height());
+        EXPECT_EQ(area.width(), std::max(1, qRound(double(widget.height()) * imageSize.width() / imageSize.height())));
+        EXPECT_EQ(area.left(), (widget.width() - area.width()) / 2);
+    }
+
+    // The image's top left corner is position (0, 0), its bottom right (1, 1).
+    QSignalSpy hovered(&picker, &PickableColorLabel::hovered);
+    mouse::move(&picker, QPointF(area.topLeft()));
+    mouse::move(&picker, QPointF(area.right() + 1, area.bottom() + 1));
+    ASSERT_EQ(hovered.size(), 2);
+    EXPECT_EQ(hovered[0][0].toPointF(), QPointF(0.0, 0.0));
+    EXPECT_EQ(hovered[1][0].toPointF(), QPointF(1.0, 1.0));
+
+    const QColor background = picker.palette().color(QPalette::Window);
+    for (const double zoom : {1.0, std::sqrt(2.0), 1e9}) {
+        picker.setImage(image);
+        picker.setZoom(zoom, QRectF(area).center());
+        const QImage drawn = picker.grab().toImage();
+        quillet::PickView geometry;
+        geometry.setKeepProportions(true);
+        geometry.setSizes(imageSize, widget);
+        geometry.setZoom(zoom, QRectF(area).center());
+        ASSERT_EQ(picker.zoom(), geometry.zoom());
+        ASSERT_EQ(geometry.area(), area) << "the margins stay at every zoom";
+        const bool grid = geometry.zoom() > 1.0
+                          && geometry.pixelSizeOnScreen().width() >= PickableColorLabel::GridFromPixelSize
+                          && geometry.pixelSizeOnScreen().height() >= PickableColorLabel::GridFromPixelSize;
+        // Grid lines are no part of the picture (see above).
+        std::vector<bool> gridColumn(std::size_t(widget.width()), false);
+        std::vector<bool> gridRow(std::size_t(widget.height()), false);
+        for (int k = 0; grid && k <= imageSize.width(); ++k)
+            if (const int x = int(std::floor(geometry.widgetX(k))); x >= 0 && x < widget.width())
+                gridColumn[std::size_t(x)] = true;
+        for (int k = 0; grid && k <= imageSize.height(); ++k)
+            if (const int y = int(std::floor(geometry.widgetY(k))); y >= 0 && y < widget.height())
+                gridRow[std::size_t(y)] = true;
+        const QPointF ring = geometry.widgetPosition(picker._cursor);
+        const double reach = PickableColorLabel::CursorSize * widget.height() + 6.0;
+        int mismatches = 0;
+        for (int y = 0; y < widget.height(); ++y)
+            for (int x = 0; x < widget.width(); ++x) {
+                if (std::abs(x - ring.x()) < reach && std::abs(y - ring.y()) < reach)
+                    continue;
+                mouse::press(&picker, {x + 0.25, y + 0.75});
+                mouse::release(&picker, {x + 0.25, y + 0.75});
+                if (!area.contains(x, y)) {
+                    ASSERT_FALSE(picker._color.isValid()) << "margin " << x << "," << y;
+                    ASSERT_EQ(picker._pickedPixel, std::nullopt);
+                    if (drawn.pixelColor(x, y) != background && ++mismatches <= 5)
+                        ADD_FAILURE() << "margin " << x << "," << y << " drawn in "
+                                      << drawn.pixelColor(x, y).name().toStdString();
+                    continue;
+                }
+                const QPoint pixel = *picker.imagePixelAt({x + 0.5, y + 0.5});
+                ASSERT_EQ(picker._color, image.pixelColor(pixel)) << x << "," << y;
+                if (gridColumn[std::size_t(x)] || gridRow[std::size_t(y)])
+                    continue;
+                if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+                    ADD_FAILURE() << "screen pixel " << x << "," << y << " at zoom " << picker.zoom();
+            }
+        EXPECT_EQ(mismatches, 0) << imageSize.width() << "x" << imageSize.height() << " at zoom " << picker.zoom();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptProportions, ::testing::Values(QSize(7, 3), QSize(3, 7), QSize(4096, 1)),
+                         [](const auto &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+TEST(KeptProportionsSwitch, StretchesAgainWhenOff)
+{
+    PickableColorLabel picker;
+    picker.resize(200, 100);
+    picker.setImage(mixedImage({10, 10}));
+    EXPECT_FALSE(picker.keepProportions()) << "off by default, as the picture was always drawn";
+    EXPECT_EQ(picker.pictureArea(), picker.rect());
+    picker.setKeepProportions(true);
+    EXPECT_EQ(picker.pictureArea(), QRect(50, 0, 100, 100));
+    EXPECT_EQ(picker.imagePixelAt({49.5, 50}), std::nullopt);
+    EXPECT_EQ(picker.imagePixelAt({50.5, 50}), QPoint(0, 5));
+    picker.setKeepProportions(false);
+    EXPECT_EQ(picker.pictureArea(), picker.rect());
+    EXPECT_EQ(picker.imagePixelAt({0.5, 50}), QPoint(0, 5));
+}
+
 TEST(PickGeometry, ZeroSizeWidgetPicksNothing)
 {
     PickableColorLabel picker;

@@ -165,3 +165,63 @@ TEST(PickView, NewSizesKeepTheZoomAndCentre)
 }
 
 } // namespace
+
+// The picture area of kept proportions: the largest rectangle of the
+// image's shape in whole widget pixels, centred.
+struct AreaCase {
+    QSize image;
+    QSize widget;
+    QRect area;
+};
+
+class KeptProportionsArea : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(KeptProportionsArea, IsTheLargestCentredRectangleOfTheImagesShape)
+{
+    const AreaCase c = GetParam();
+    quillet::PickView view;
+    view.setKeepProportions(true);
+    view.setSizes(c.image, c.widget);
+    EXPECT_EQ(view.area(), c.area);
+    // At zoom 1 the area's corner pixels show what the whole-view rule
+    // p = floor((2x + 1) W / 2w) gives, counted from the area's corner.
+    const auto rule = [](int x, int w, int W) { return int((2 * qint64(x) + 1) * W / (2 * qint64(w))); };
+    const int w = c.area.width(), h = c.area.height(), W = c.image.width(), H = c.image.height();
+    EXPECT_EQ(view.imagePixelAt(QPointF(c.area.topLeft()) + QPointF(0.5, 0.5)), QPoint(rule(0, w, W), rule(0, h, H)));
+    EXPECT_EQ(view.imagePixelAt(QPointF(c.area.bottomRight()) + QPointF(0.5, 0.5)),
+              QPoint(rule(w - 1, w, W), rule(h - 1, h, H)));
+    EXPECT_EQ(view.imageFraction(QPointF(c.area.topLeft())), QPointF(0, 0));
+    EXPECT_EQ(view.widgetPosition({1.0, 1.0}), QPointF(c.area.topLeft() + QPoint(c.area.width(), c.area.height())));
+    // Zoomed in as far as it goes, the margins stay.
+    view.setZoom(1e9, QRectF(c.area).center());
+    EXPECT_EQ(view.area(), c.area);
+    EXPECT_EQ(view.column(c.area.left() - 1), std::nullopt);
+    EXPECT_EQ(view.row(c.area.bottom() + 1), std::nullopt);
+    EXPECT_TRUE(view.column(c.area.left()).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptProportionsArea,
+    ::testing::Values(AreaCase{{16, 10}, {800, 800}, {0, 150, 800, 500}},
+                      AreaCase{{10, 16}, {800, 800}, {150, 0, 500, 800}},
+                      // 131 * 3 / 7 = 56.14: rounded to 56, centred 20 from the top.
+                      AreaCase{{7, 3}, {131, 97}, {0, 20, 131, 56}},
+                      AreaCase{{3, 7}, {131, 97}, {44, 0, 42, 97}},
+                      // Thinner than one widget pixel: one pixel high.
+                      AreaCase{{4096, 1}, {131, 97}, {0, 48, 131, 1}},
+                      AreaCase{{5, 5}, {5, 5}, {0, 0, 5, 5}},
+                      // An odd margin puts the extra pixel after the area.
+                      AreaCase{{2, 1}, {10, 8}, {0, 1, 10, 5}}));
+
+TEST(PickView, StretchedUnlessToldOtherwise)
+{
+    quillet::PickView view;
+    view.setSizes({16, 10}, {800, 800});
+    EXPECT_FALSE(view.keepProportions());
+    EXPECT_EQ(view.area(), QRect(0, 0, 800, 800));
+    view.setKeepProportions(true);
+    view.setZoom(4, {400, 400});
+    view.setKeepProportions(false);
+    EXPECT_EQ(view.zoom(), 1.0) << "a new shape starts from the whole image";
+    EXPECT_EQ(view.area(), QRect(0, 0, 800, 800));
+}
