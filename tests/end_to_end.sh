@@ -12,9 +12,8 @@ trap 'kill $pid $server 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/x11_program.sh"
 start_program
 
-# The start image's red patch lies at 0..12% of the picker's width and
-# 72..87% of its height; the picker starts 9 px in, below the menu bar.
-xdotool mousemove --window "$window" 50 620 click 1
+# The start image's red patch, wherever the picker shows it.
+click_colour ff0000
 sleep 0.3
 
 choose_css_hex
@@ -41,7 +40,8 @@ glslangValidator "$work/colormap.frag" >"$work/glslang.txt" || { cat "$work/glsl
 echo "copied $name, compiles"
 
 # Offers a file on the clipboard as the media type, presses Ctrl+V, picks in
-# the middle of the picker and copies with the keys given.
+# the middle of the picture of one colour (rrggbb) and copies with the keys
+# given.
 paste_and_pick() {
     kill $server 2>/dev/null
     # In the foreground, so that it can be ended with the test.
@@ -50,18 +50,17 @@ paste_and_pick() {
     sleep 0.3
     xdotool key --window "$window" ctrl+v
     sleep 0.5
-    xdotool mousemove --window "$window" 300 300 click 1
+    click_colour "$3"
     sleep 0.3
-    shift 2
+    shift 3
     xdotool key --window "$window" "$@"
 }
 
 # Paste a picture of one colour, pick from it, copy its hex form.
 convert -size 40x30 "xc:#12ab34" "$work/paste.png"
-# Back to "CSS hex": a click on the picker gives it the keyboard, where the
-# arrow keys move the pick, so the selector is chosen with the mouse.
+# Back to "CSS hex".
 choose_css_hex
-paste_and_pick image/png "$work/paste.png" ctrl+c
+paste_and_pick image/png "$work/paste.png" 12ab34 ctrl+c
 clipboard_is "#12ab34" || fail "the pasted picture is not what the picker shows"
 echo "pasted a picture, picked #12ab34"
 
@@ -72,7 +71,7 @@ convert -size 40x30 "xc:#5a3cc8" "$work/inline.png"
     printf '<meta charset="utf-8"><p>Caf\303\251 \342\200\224 na\303\257ve</p>'
     printf '<img alt="\303\251t\303\251" src="data:image/png;base64,%s">' "$(base64 -w 76 "$work/inline.png")"
 } >"$work/paste.html"
-paste_and_pick text/html "$work/paste.html" ctrl+c
+paste_and_pick text/html "$work/paste.html" 5a3cc8 ctrl+c
 clipboard_is "#5a3cc8" || fail "the picture of the pasted HTML is not what the picker shows"
 echo "pasted HTML, picked #5a3cc8"
 

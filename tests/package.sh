@@ -74,13 +74,11 @@ head -n 1 map.glsl | grep -qx 'vec3 cmap_RGBRGB_installed(float t) {' || fail "q
 echo "installed quillet-colormap writes $(head -n 1 map.glsl)"
 
 # quillet stops at once without its shader template; a window that stays
-# shows it found that, and its start image shows in the picker: the red patch
-# at 0..12% of the width and 72..87% of the height.
+# shows it found that, and its start image shows in the picker: its patch of
+# pure red among others.
 program="$work/root/usr/bin/quillet"
 start_program
-import -window "$window" shot.png 2>/dev/null || fail "no picture of the window"
-patch=$(convert shot.png -format '%[hex:p{50,640}]' info: | cut -c1-6)
-[ "$patch" = FF0000 ] || fail "the installed quillet shows no start image (#$patch at the red patch)"
+find_colour ff0000 >/dev/null || fail "the installed quillet shows no start image (no red patch)"
 quit_program
 echo "installed quillet found its data files"
 echo "1 passed, 0 failed"

@@ -38,7 +38,9 @@ cat >"$work/session.sh" <<'SESSION'
 set -u
 work=$1
 export HOME="$work/home"
-mkdir -p "$HOME"
+# What the window remembers stays in the test's own folders.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

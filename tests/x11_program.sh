@@ -3,6 +3,7 @@
 # scratch directory); sets $pid and $window.
 
 pid=""
+scripts_dir=$(cd "$(dirname "$0")" && pwd)
 
 # Every call of the X tools is bounded: one that waits for an answer that
 # never comes (a clipboard owner that does not answer, a focus that never
@@ -74,9 +75,12 @@ wait_until_drawn() {
     fail "the window is not drawn on the screen"
 }
 
-# Starts the program, with its window focused at the screen's top left.
+# Starts the program, with its window focused at the screen's top left. It
+# keeps what it remembers in the scratch directory, never in the user's.
 start_program() {
-    "$program" >"$work/out.txt" 2>"$work/err.txt" &
+    mkdir -p "$work/config" "$work/data" "$work/cache"
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+        "$program" >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
     # Searched for afresh until it shows: xdotool's own waiting search gives
     # up with BadWindow when one of the toolkit's short-lived windows goes
@@ -109,17 +113,33 @@ wait_for_windows() {
     fail "the program shows $(windows_shown) windows, not $1"
 }
 
-# The copy selector sits below the code table, right of "Copy as:". A click
-# opens its list; Escape closes it and leaves the focus on it. "CSS hex" is
-# its ninth entry. The keys after Escape wait for the list to close: sent
-# while it is open, Home would choose in the list, one place off.
+# "Copy as:" is the copy selector's label, and Alt+A gives it the keyboard;
+# "CSS hex" is its ninth entry.
 choose_css_hex() {
-    xdotool mousemove --window "$window" 1000 459 click 1
-    wait_for_windows 2
-    xdotool key --window "$window" Escape
-    wait_for_windows 1
+    xdotool key --window "$window" alt+a
+    sleep 0.2
     xdotool key --window "$window" Home Down Down Down Down Down Down Down Down
     sleep 0.3
+}
+
+# Prints "x y" in the window, the middle of the largest patch of the colour
+# (rrggbb) that the window shows: where the picker shows a picture of that
+# colour, wherever the layout puts the picker. Waits up to 5 s for it.
+# Debian's Python, which has NumPy (scripts/install-deps).
+find_colour() {
+    for _ in $(seq 25); do
+        import -window "$window" "$work/window.png" 2>/dev/null \
+            && place=$(/usr/bin/python3 "$scripts_dir/find_colour.py" "$work/window.png" "$1") && [ -n "$place" ] \
+            && { echo "$place"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# Presses on the middle of the patch of the colour.
+click_colour() {
+    place=$(find_colour "$1") || fail "the window shows no #$1"
+    xdotool mousemove --window "$window" ${place% *} ${place#* } click 1
 }
 
 # Quits with Ctrl+Q: the program must end with status 0, having written
