@@ -95,6 +95,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     zoomLabel->hide();
     statusBar()->addPermanentWidget(zoomLabel);
     _noticeTimer = new QTimer(this);
+    _noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     _noticeTimer->setSingleShot(true);
     connect(_noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::clear);
     connect(picker, &PickableColorLabel::zoomChanged, this, [this](double zoom) {

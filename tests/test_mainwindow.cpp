@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QSplitter>
 #include <QDialog>
+#include <QDropEvent>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -157,6 +158,14 @@ TEST_F(MainWindowTest, OpenOfANonImageKeepsThePictureAndSaysWhy)
     mouse::move(window.picker, at(0.5, 0.5));
     EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Could not open sky.hdr: unsupported image format"));
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("Position:")));
+    // For 8 s, then it goes.
+    auto *timer = window.findChild<QTimer *>(QStringLiteral("noticeTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 8000);
+    timer->start(1);
+    QTest::qWait(50);
+    EXPECT_EQ(window.noticeLabel->text(), QString());
 
     mouse::press(window.picker, at(0.75, 0.5));
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#c0ffee"));
@@ -1260,6 +1269,29 @@ TEST(MainWindowCommands, AboutNamesProgramLicenceAndHolder)
     EXPECT_TRUE(text.contains(QStringLiteral("Quillet")));
     EXPECT_TRUE(text.contains(QStringLiteral("MIT License")));
     EXPECT_TRUE(text.contains(QStringLiteral("Brannock")));
+    EXPECT_TRUE(text.contains(QStringLiteral(QUILLET_VERSION))) << text.toStdString();
+}
+
+// A drop that does not come in says so, as a paste does; the picture stays.
+TEST_F(MainWindowTest, AFailedDropKeepsThePictureAndSaysWhy)
+{
+    const QImage before = window.picker->_image;
+    QMimeData data;
+    data.setHtml(QStringLiteral("<img src=\"data:image/png;base64,UXVpbGxldA==\">"));
+    const QPoint middle = window.picker->rect().center();
+    // Qt delivers a drop to the widget that took the drag's entry.
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.picker, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    QCoreApplication::sendEvent(window.picker, &drop);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Attempted to load unsupported html.\n");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(window.picker->_image, before);
+    EXPECT_EQ(window.noticeLabel->text(),
+              QStringLiteral("The dropped page's image could not be read: the data is no picture this program can read"));
 }
 
 TEST(MainWindowCommands, QuitEndsTheEventLoopWithStatusZero)
