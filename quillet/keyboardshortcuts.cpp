@@ -50,15 +50,18 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus)
     const auto key = [](QKeyCombination combination) {
         return QKeySequence(combination).toString(QKeySequence::NativeText);
     };
+    // "Ctrl+", "Shift+", "Alt+" as the platform writes them before a key.
+    const auto held = [&key](Qt::KeyboardModifier modifier) { return key(modifier | Qt::Key_A).chopped(1); };
     found.append({
         {QStringLiteral("%1, %2, %3, %4").arg(key(Qt::Key_Left), key(Qt::Key_Right), key(Qt::Key_Up), key(Qt::Key_Down)),
          QStringLiteral("Picker: move the pick by a pixel")},
-        {QStringLiteral("%1 + arrows").arg(key(Qt::Key_Shift)),
+        {QStringLiteral("%1arrows").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker: move the pick by ten pixels")},
         {key(Qt::Key_Escape), QStringLiteral("Picker: during a drag, go back to the pick before it")},
-        {QStringLiteral("%1 + wheel").arg(key(Qt::Key_Control)), QStringLiteral("Picker: zoom about the pointer")},
-        {QStringLiteral("Wheel, %1 + wheel").arg(key(Qt::Key_Shift)),
+        {QStringLiteral("%1wheel").arg(held(Qt::ControlModifier)), QStringLiteral("Picker: zoom about the pointer")},
+        {QStringLiteral("Wheel, %1wheel").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker, zoomed in: pan up and down, across")},
+        {key(Qt::ALT | Qt::Key_A), QStringLiteral("Copy as: choose the form to copy")},
         {QStringLiteral("%1, %2").arg(key(Qt::Key_F2), key(Qt::Key_Return)),
          QStringLiteral("Code table: edit the colour in the selected form")},
     });
@@ -87,7 +90,7 @@ QDialog *showKeyboardShortcuts(QWidget *parent, const QList<KeyboardShortcut> &s
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    dialog->resize(560, 480);
+    dialog->resize(720, 520);
     dialog->show();
     return dialog;
 }
