@@ -128,10 +128,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
     }
 
-    connect(actionKeepProportions, &QAction::toggled, this, [this](bool keep) {
-        picker->setKeepProportions(keep);
-        QSettings().setValue(setting(KeepProportionsSetting), keep);
-    });
+    // Choices take effect however they are made; only the user's are
+    // written back, so a start with the remembered ones writes nothing.
+    connect(actionKeepProportions, &QAction::toggled, picker, &PickableColorLabel::setKeepProportions);
+    connect(actionKeepProportions, &QAction::triggered, this,
+            [](bool keep) { QSettings().setValue(setting(KeepProportionsSetting), keep); });
 
     loupe->follow(picker);
 
@@ -163,11 +164,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     for (const auto &[action, count] : decimalCounts) {
         decimals->addAction(action);
         connect(action, &QAction::toggled, this, [this, count = count](bool on) {
-            if (!on)
-                return;
-            _codeModel->setDecimals(count);
-            QSettings().setValue(setting(DecimalsSetting), count);
+            if (on)
+                _codeModel->setDecimals(count);
         });
+        connect(action, &QAction::triggered, this,
+                [count = count] { QSettings().setValue(setting(DecimalsSetting), count); });
     }
 
     // The right column starts with the picked colour at its size and the

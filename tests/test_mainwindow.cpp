@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -928,6 +929,7 @@ TEST(RememberedChoices, OutliveTheWindow)
     QList<int> editor;
     {
         MainWindow window;
+        EXPECT_TRUE(QSettings().allKeys().isEmpty()) << "a start writes nothing";
         EXPECT_FALSE(window.actionKeepProportions->isChecked());
         EXPECT_FALSE(window.picker->keepProportions());
         EXPECT_TRUE(window.actionDecimals2->isChecked());
