@@ -1,0 +1,241 @@
+#include "gradientdocument.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// One change: the stops before and after, so that undo and redo give back
+// exactly what was there.
+class StopsCommand : public QUndoCommand
+{
+public:
+    StopsCommand(GradientDocument &document, std::vector<Color> before, std::vector<Color> after, const QString &text)
+        : QUndoCommand(text)
+        , _document(document)
+        , _before(std::move(before))
+        , _after(std::move(after))
+    {
+    }
+
+    void redo() override { _document.setStops(_after); }
+    void undo() override { _document.setStops(_before); }
+
+private:
+    GradientDocument &_document;
+    std::vector<Color> _before;
+    std::vector<Color> _after;
+};
+
+// The shortest decimal that reads back to the same float.
+QByteArray shortest(float value)
+{
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? QByteArray(buffer, end - buffer) : QByteArray("0");
+}
+
+bool finite(const Color &color)
+{
+    return std::isfinite(color._color.x) && std::isfinite(color._color.y) && std::isfinite(color._color.z);
+}
+
+Color inRgb(Color color)
+{
+    color.toColorSpace(ColorSpace::RGB);
+    return color;
+}
+
+} // namespace
+
+QByteArray GradientDocument::write(const std::vector<Color> &stops, const QString &name)
+{
+    QByteArray text = "{\n  \"format\": \"" + QByteArray(FileFormat) + "\",\n  \"version\": "
+                      + QByteArray::number(FileVersion) + ",\n";
+    if (!name.isEmpty()) {
+        // QJson escapes the name as JSON needs it: ["..."] without brackets.
+        const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+        text += "  \"name\": " + quoted.mid(1, quoted.size() - 2) + ",\n";
+    }
+    text += "  \"stops\": [\n";
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        const glm::vec3 c = inRgb(stops[k])._color;
+        text += "    [" + shortest(c.x) + ", " + shortest(c.y) + ", " + shortest(c.z) + "]";
+        text += k + 1 < stops.size() ? ",\n" : "\n";
+    }
+    text += "  ]\n}\n";
+    return text;
+}
+
+std::variant<GradientDocument::FileContents, GradientDocument::Refusal> GradientDocument::read(const QByteArray &bytes)
+{
+    if (bytes.size() > LargestFileBytes)
+        return Refusal{QStringLiteral("the file is larger than 1 MiB")};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return Refusal{QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
+    if (!document.isObject())
+        return Refusal{QStringLiteral("not a gradient file: no JSON object")};
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("format")).toString() != QLatin1String(FileFormat))
+        return Refusal{QStringLiteral("not a gradient file: the format is not \"%1\"").arg(QLatin1String(FileFormat))};
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        return Refusal{QStringLiteral("the version is not a whole number from 1")};
+    if (version.toDouble() > FileVersion)
+        return Refusal{QStringLiteral("version %1 is newer than this Quillet reads (%2)")
+                           .arg(version.toDouble(), 0, 'g', 17)
+                           .arg(FileVersion)};
+    const QJsonValue name = object.value(QStringLiteral("name"));
+    if (!name.isUndefined() && !name.isString())
+        return Refusal{QStringLiteral("the name is not a text")};
+    const QJsonArray stops = object.value(QStringLiteral("stops")).toArray();
+    if (stops.size() < MinimumStops || stops.size() > MaximumStops)
+        return Refusal{QStringLiteral("%1 stops: a gradient has %2 to %3").arg(stops.size()).arg(MinimumStops).arg(MaximumStops)};
+    FileContents contents;
+    contents.name = name.toString();
+    for (qsizetype k = 0; k < stops.size(); ++k) {
+        const QJsonArray stop = stops[k].toArray();
+        const auto number = [&stop](int i) { return stop[i].isDouble() ? stop[i].toDouble() : NAN; };
+        std::optional<Color> color;
+        if (stops[k].isArray() && stop.size() == 3)
+            color = stopOf(float(number(0)), float(number(1)), float(number(2)));
+        if (!color)
+            return Refusal{QStringLiteral("stop %1 is not three finite numbers").arg(k)};
+        contents.stops.push_back(*color);
+    }
+    return contents;
+}
+
+std::optional<Color> GradientDocument::stopOf(float red, float green, float blue)
+{
+    const Color color(red, green, blue, ColorSpace::RGB);
+    if (!finite(color))
+        return std::nullopt;
+    return color;
+}
+
+GradientDocument::GradientDocument(std::vector<Color> stops, QObject *parent)
+    : QObject(parent)
+    , _stops(std::move(stops))
+{
+    connect(&_undoStack, &QUndoStack::cleanChanged, this, &GradientDocument::fileChanged);
+}
+
+void GradientDocument::setStops(std::vector<Color> stops)
+{
+    _stops = std::move(stops);
+    Q_EMIT stopsChanged();
+}
+
+bool GradientDocument::_push(std::vector<Color> after, const QString &text)
+{
+    _undoStack.push(new StopsCommand(*this, _stops, std::move(after), text));
+    return true;
+}
+
+bool GradientDocument::replaceStop(int row, const Color &color)
+{
+    if (row < 0 || row >= int(_stops.size()) || !finite(color))
+        return false;
+    std::vector<Color> after = _stops;
+    after[std::size_t(row)] = inRgb(color);
+    return _push(std::move(after), QStringLiteral("Replace Stop %1").arg(row));
+}
+
+bool GradientDocument::insertStop(int row, const Color &color)
+{
+    if (row < 0 || row > int(_stops.size()) || int(_stops.size()) >= MaximumStops || !finite(color))
+        return false;
+    std::vector<Color> after = _stops;
+    after.insert(after.begin() + row, inRgb(color));
+    return _push(std::move(after), QStringLiteral("Insert Stop %1").arg(row));
+}
+
+bool GradientDocument::deleteStop(int row)
+{
+    if (row < 0 || row >= int(_stops.size()) || int(_stops.size()) <= MinimumStops)
+        return false;
+    std::vector<Color> after = _stops;
+    after.erase(after.begin() + row);
+    return _push(std::move(after), QStringLiteral("Delete Stop %1").arg(row));
+}
+
+bool GradientDocument::moveStop(int from, int to)
+{
+    const int count = int(_stops.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    std::vector<Color> after = _stops;
+    const Color moved = after[std::size_t(from)];
+    after.erase(after.begin() + from);
+    after.insert(after.begin() + to, moved);
+    return _push(std::move(after), QStringLiteral("Move Stop %1").arg(from));
+}
+
+bool GradientDocument::reverseStops()
+{
+    std::vector<Color> after = _stops;
+    std::reverse(after.begin() + 1, after.end());
+    return _push(std::move(after), QStringLiteral("Reverse Stops"));
+}
+
+void GradientDocument::reset(std::vector<Color> stops)
+{
+    _undoStack.clear();
+    _path.clear();
+    _name.clear();
+    setStops(std::move(stops));
+    Q_EMIT fileChanged();
+}
+
+std::optional<QString> GradientDocument::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // A file of gigabytes is never read whole.
+    const QByteArray bytes = file.read(LargestFileBytes + 1);
+    const auto contents = read(bytes);
+    if (const auto *refusal = std::get_if<Refusal>(&contents))
+        return refusal->why;
+    const auto &gradient = std::get<FileContents>(contents);
+    _undoStack.clear();
+    _path = path;
+    _name = gradient.name;
+    setStops(gradient.stops);
+    Q_EMIT fileChanged();
+    return std::nullopt;
+}
+
+std::optional<QString> GradientDocument::save(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray text = write(_stops, _name);
+    // Flushed and checked here: QSaveFile's commit() ignores a failure of
+    // the flush it makes when closing (a full disk), and would put a
+    // truncated file in place of the old one.
+    if (file.write(text) != text.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return file.errorString();
+    _path = path;
+    _undoStack.setClean();
+    Q_EMIT fileChanged();
+    return std::nullopt;
+}
