@@ -132,6 +132,12 @@ GradientDocument::GradientDocument(std::vector<Color> stops, QObject *parent)
     connect(&_undoStack, &QUndoStack::cleanChanged, this, &GradientDocument::fileChanged);
 }
 
+GradientDocument::~GradientDocument()
+{
+    // The stack says it is clean as it goes: nobody hears of it.
+    disconnect(&_undoStack, nullptr, this, nullptr);
+}
+
 void GradientDocument::setStops(std::vector<Color> stops)
 {
     _stops = std::move(stops);

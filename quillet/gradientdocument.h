@@ -54,6 +54,7 @@ public:
     static std::optional<Color> stopOf(float red, float green, float blue);
 
     explicit GradientDocument(std::vector<Color> stops, QObject *parent = nullptr);
+    ~GradientDocument() override;
 
     const std::vector<Color> &stops() const { return _stops; }
     QUndoStack *undoStack() { return &_undoStack; }

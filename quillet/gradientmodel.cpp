@@ -115,3 +115,21 @@ void GradientModel::load(std::vector<ColorMap> allColorMaps, ColorGradient gradi
     _determineWeights();
     endResetModel();
 }
+
+void GradientModel::change(std::vector<ColorMap> allColorMaps, ColorGradient gradient)
+{
+    const int before = rowCount();
+    const int after = int(gradient._colors.size());
+    if (after > before)
+        beginInsertRows({}, before, after - 1);
+    else if (after < before)
+        beginRemoveRows({}, after, before - 1);
+    _allColorMaps = std::move(allColorMaps);
+    _gradient = std::move(gradient);
+    _determineWeights();
+    if (after > before)
+        endInsertRows();
+    else if (after < before)
+        endRemoveRows();
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
+}

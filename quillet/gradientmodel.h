@@ -42,6 +42,10 @@ public:
 
     // Shows another gradient with maps the caller has fitted; a model reset.
     void load(std::vector<ColorMap> allColorMaps, ColorGradient gradient);
+    // The same without a reset, so that views keep their current row: rows
+    // added or removed at the end as the count changes, then every row
+    // announced as changed.
+    void change(std::vector<ColorMap> allColorMaps, ColorGradient gradient);
 
     // Black on light stops, white on dark ones: the weighted sum
     // 0.299 r + 0.587 g + 0.114 b in double precision against 186/255, strictly.

@@ -10,6 +10,7 @@
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -33,6 +34,39 @@ QString chooseImageFileWithDialog()
 {
     return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."), QDir::homePath(),
                                         QStringLiteral("All Files (*.*)"));
+}
+
+QString chooseGradientFileWithDialog(bool save)
+{
+    const QString filter = QStringLiteral("Quillet gradients (*.qgrad)");
+    if (save)
+        return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), QDir::homePath(), filter);
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Gradient"), QDir::homePath(), filter);
+}
+
+QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"),
+                    QStringLiteral("The gradient has changes that are not saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
+    box.setInformativeText(QStringLiteral("Save them first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// Says why a gradient file was refused, in the window, without waiting.
+void showRefusal(QWidget *window, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("gradientRefusal"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// A colour as a stop takes it: its fractions, the invalid colour as black.
+Color stopColorOf(const QColor &color)
+{
+    return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
 }
 
 QIcon programIcon()
@@ -59,6 +93,8 @@ QString setting(const char *key)
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , _chooseImageFile(chooseImageFileWithDialog)
+    , _chooseGradientFile(chooseGradientFileWithDialog)
+    , _askToSave([this] { return askToSaveWithDialog(this); })
 {
     allowLargeImages();
     setupUi(this);
@@ -171,6 +207,86 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
                 [count = count] { QSettings().setValue(setting(DecimalsSetting), count); });
     }
 
+    _imageTitle = windowTitle();
+    _gradientDocument = std::make_unique<GradientDocument>(gradientEditor->_gradient._colors);
+    connect(_gradientDocument.get(), &GradientDocument::stopsChanged, this, &MainWindow::_showGradient);
+    connect(_gradientDocument.get(), &GradientDocument::fileChanged, this, &MainWindow::_updateTitle);
+    connect(actionNewGradient, &QAction::triggered, this, &MainWindow::newGradient);
+    connect(actionOpenGradient, &QAction::triggered, this, &MainWindow::openGradientFile);
+    connect(actionSaveGradient, &QAction::triggered, this, &MainWindow::saveGradientFile);
+    connect(actionSaveGradientAs, &QAction::triggered, this, &MainWindow::saveGradientFileAs);
+    actionOpenGradient->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    actionSaveGradient->setShortcuts(QKeySequence::Save);
+    if (actionSaveGradient->shortcuts().isEmpty())
+        actionSaveGradient->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actionSaveGradientAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    // Undo and Redo name the change they undo or redo.
+    QUndoStack *stack = _gradientDocument->undoStack();
+    actionUndo->setShortcuts(QKeySequence::Undo);
+    if (actionUndo->shortcuts().isEmpty())
+        actionUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actionRedo->setShortcuts(QKeySequence::Redo);
+    if (actionRedo->shortcuts().isEmpty())
+        actionRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(actionUndo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(actionRedo, &QAction::triggered, stack, &QUndoStack::redo);
+    const auto followStack = [this, stack] {
+        actionUndo->setEnabled(stack->canUndo());
+        actionUndo->setText(stack->canUndo() ? QStringLiteral("Undo %1").arg(stack->undoText()) : QStringLiteral("Undo"));
+        actionRedo->setEnabled(stack->canRedo());
+        actionRedo->setText(stack->canRedo() ? QStringLiteral("Redo %1").arg(stack->redoText()) : QStringLiteral("Redo"));
+    };
+    connect(stack, &QUndoStack::indexChanged, this, followStack);
+    connect(stack, &QUndoStack::canUndoChanged, this, followStack);
+    connect(stack, &QUndoStack::canRedoChanged, this, followStack);
+    followStack();
+
+    // The stop commands act on the table's current row; in the table they
+    // have their keys and its context menu.
+    QTableView *stops = gradientEditor->tableView;
+    actionDeleteStop->setShortcut(QKeySequence::Delete);
+    actionMoveStopUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    actionMoveStopDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    for (QAction *action : {actionInsertStopBefore, actionInsertStopAfter, actionDeleteStop, actionMoveStopUp,
+                            actionMoveStopDown, actionReverseStops}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        stops->addAction(action);
+    }
+    stops->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto setCurrentStop = [stops](int row) {
+        stops->setCurrentIndex(stops->model()->index(row, stops->currentIndex().isValid() ? stops->currentIndex().column() : 0));
+    };
+    connect(actionInsertStopBefore, &QAction::triggered, this, [this, setCurrentStop] {
+        const int row = std::max(_currentStop(), 0);
+        if (_gradientDocument->insertStop(row, stopColorOf(picker->_color)))
+            setCurrentStop(row);
+    });
+    connect(actionInsertStopAfter, &QAction::triggered, this, [this, setCurrentStop] {
+        const int current = _currentStop();
+        const int row = current < 0 ? int(_gradientDocument->stops().size()) : current + 1;
+        if (_gradientDocument->insertStop(row, stopColorOf(picker->_color)))
+            setCurrentStop(row);
+    });
+    connect(actionDeleteStop, &QAction::triggered, this, [this, setCurrentStop] {
+        const int row = _currentStop();
+        if (_gradientDocument->deleteStop(row))
+            setCurrentStop(std::min(row, int(_gradientDocument->stops().size()) - 1));
+    });
+    connect(actionMoveStopUp, &QAction::triggered, this, [this, setCurrentStop] {
+        const int row = _currentStop();
+        if (_gradientDocument->moveStop(row, row - 1))
+            setCurrentStop(row - 1);
+    });
+    connect(actionMoveStopDown, &QAction::triggered, this, [this, setCurrentStop] {
+        const int row = _currentStop();
+        if (_gradientDocument->moveStop(row, row + 1))
+            setCurrentStop(row + 1);
+    });
+    connect(actionReverseStops, &QAction::triggered, this, [this] { _gradientDocument->reverseStops(); });
+    connect(stops->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::_updateStopActions);
+    _updateStopActions();
+
     // The right column starts with the picked colour at its size and the
     // whole code table; the gradient editor takes what is left, and gives it
     // up first when the window shrinks. Tables scroll under their rows.
@@ -267,6 +383,7 @@ MainWindow::~MainWindow()
     // them, the table least of all while it holds an open editor.
     codeView->setModel(nullptr);
     pickHistory->setHistory(nullptr);
+    _gradientDocument->disconnect(this);
 }
 
 void MainWindow::allowLargeImages()
@@ -337,22 +454,155 @@ void MainWindow::representationChanged(const QModelIndex &topLeft, const QModelI
 
 void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
 {
-    GradientModel &model = *gradientEditor->_gradientModel;
-    // The picked colour, not a typed one: typing changes the code table only.
-    // A refused edit leaves the model as it was, and copying its state is
-    // then harmless.
-    model.setData(index, picker->_color, Qt::EditRole);
-    gradientEditor->_gradient = model._gradient;
-    gradientEditor->_allColorMaps = model._allColorMaps;
-    gradientEditor->gradientPreview->changeColorMaps(model._allColorMaps);
-    gradientEditor->gradientPreview->changeCyclicMaps(model._gradient.allCyclicMaps());
+    // The picked colour, not a typed one: typing changes the code table
+    // only. One undoable change; the document's change then goes the whole
+    // road to the table, the editor and the preview.
+    if (!_gradientDocument->replaceStop(index.row(), stopColorOf(picker->_color)))
+        showNotice(QStringLiteral("The picked colour cannot be a stop"), UnreadableImageMessageTime);
+}
+
+QUndoStack *MainWindow::undoStack()
+{
+    return _gradientDocument->undoStack();
+}
+
+int MainWindow::_currentStop() const
+{
+    const QModelIndex current = gradientEditor->tableView->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void MainWindow::_showGradient()
+{
+    const ColorGradient gradient(_gradientDocument->stops());
+    std::vector<ColorMap> maps = gradient.allColorMaps();
+    gradientEditor->_gradientModel->change(maps, gradient);
+    gradientEditor->_gradient = gradient;
+    gradientEditor->_allColorMaps = maps;
+    gradientEditor->gradientPreview->changeColorMaps(maps);
+    gradientEditor->gradientPreview->changeCyclicMaps(gradient.allCyclicMaps());
+    _updateStopActions();
+}
+
+void MainWindow::_updateStopActions()
+{
+    const int count = int(_gradientDocument->stops().size());
+    const int row = _currentStop();
+    actionInsertStopBefore->setEnabled(count < GradientDocument::MaximumStops);
+    actionInsertStopAfter->setEnabled(count < GradientDocument::MaximumStops);
+    actionDeleteStop->setEnabled(row >= 0 && count > GradientDocument::MinimumStops);
+    actionMoveStopUp->setEnabled(row > 0);
+    actionMoveStopDown->setEnabled(row >= 0 && row + 1 < count);
+}
+
+void MainWindow::_updateTitle()
+{
+    const GradientDocument &document = *_gradientDocument;
+    if (document.path().isEmpty() && !document.isModified()) {
+        setWindowModified(false);
+        setWindowTitle(_imageTitle);
+        return;
+    }
+    QString name = document.path().isEmpty() ? QStringLiteral("Untitled gradient") : QFileInfo(document.path()).fileName();
+    if (!document.name().isEmpty())
+        name += QStringLiteral(" (%1)").arg(document.name());
+    setWindowTitle(QStringLiteral("%1 \u2014 %2[*]").arg(_imageTitle, name));
+    setWindowModified(document.isModified());
+}
+
+void MainWindow::setGradientFileChooser(GradientFileChooser chooser)
+{
+    _chooseGradientFile = std::move(chooser);
+}
+
+void MainWindow::setSaveQuestion(SaveQuestion question)
+{
+    _askToSave = std::move(question);
+}
+
+bool MainWindow::openGradient(const QString &path)
+{
+    if (const std::optional<QString> why = _gradientDocument->open(path)) {
+        showRefusal(this, QStringLiteral("Open Gradient"),
+                    QStringLiteral("Cannot open gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::saveGradient(const QString &path)
+{
+    if (const std::optional<QString> why = _gradientDocument->save(path)) {
+        showRefusal(this, QStringLiteral("Save Gradient"),
+                    QStringLiteral("Cannot save gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::_maySetGradientAside()
+{
+    if (!_gradientDocument->isModified())
+        return true;
+    switch (_askToSave()) {
+    case QMessageBox::Save:
+        return saveGradientFile();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::newGradient()
+{
+    if (_maySetGradientAside())
+        _gradientDocument->reset(DefaultGradient._colors);
+}
+
+void MainWindow::openGradientFile()
+{
+    if (!_maySetGradientAside())
+        return;
+    const QString path = _chooseGradientFile(false);
+    if (!path.isEmpty())
+        openGradient(path);
+}
+
+bool MainWindow::saveGradientFile()
+{
+    if (_gradientDocument->path().isEmpty())
+        return saveGradientFileAs();
+    return saveGradient(_gradientDocument->path());
+}
+
+bool MainWindow::saveGradientFileAs()
+{
+    QString path = _chooseGradientFile(true);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".%1").arg(QLatin1String(GradientDocument::FileSuffix));
+    return saveGradient(path);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (_maySetGradientAside())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::open()
 {
     const QString path = _chooseImageFile();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openImage(path);
+}
+
+bool MainWindow::openImage(const QString &path)
+{
     // A picture that does not open leaves the one shown, and the title that
     // names its file; the notice says why.
     const auto refuse = [this, &path](const QString &why) {
@@ -365,16 +615,18 @@ void MainWindow::open()
         quillet::checkImageFileDecodingTime(path);
     } catch (const std::runtime_error &error) {
         refuse(QString::fromStdString(error.what()));
-        return;
+        return false;
     }
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
         refuse(reader.errorString());
-        return;
+        return false;
     }
     picker->setImage(image);
-    setWindowTitle(QStringLiteral("Quillet by Brannock - %1").arg(path));
+    _imageTitle = QStringLiteral("Quillet by Brannock - %1").arg(path);
+    _updateTitle();
+    return true;
 }
 
 void MainWindow::copy()
@@ -471,6 +723,8 @@ void MainWindow::paste()
 
 void MainWindow::quit()
 {
+    if (!_maySetGradientAside())
+        return;
     // Ends every running event loop, modal ones included; main() then returns 0.
     QCoreApplication::exit(0);
 }

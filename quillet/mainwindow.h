@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel.h"
+#include "gradientdocument.h"
 #include "imagelimit.h"
 #include "pickhistory.h"
 #include "screencapture.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <array>
@@ -61,14 +63,35 @@ public:
 
     // Asks the user for an image file; an empty path means cancelled.
     using ImageFileChooser = std::function<QString()>;
+    // Asks the user for a gradient file to open (false) or save to (true);
+    // an empty path means cancelled.
+    using GradientFileChooser = std::function<QString(bool save)>;
+    // Asks whether to save a modified gradient before it is set aside:
+    // Save, Discard or Cancel.
+    using SaveQuestion = std::function<QMessageBox::StandardButton()>;
     // Takes a picture of the screen that holds the window's centre.
     using ScreenCapturer = ScreenGrabber::Capturer;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
 
-    // Replaces the Open dialog, so that Open can run without a user at hand.
+    // Replace the dialogs and the question, so that the commands can run
+    // without a user at hand.
     void setImageFileChooser(ImageFileChooser chooser);
+    void setGradientFileChooser(GradientFileChooser chooser);
+    void setSaveQuestion(SaveQuestion question);
+
+    // Opens a gradient file as the document, or saves the document to one:
+    // no dialog and no question. A refusal is shown as the menus show it
+    // and gives false, everything unchanged.
+    bool openGradient(const QString &path);
+    bool saveGradient(const QString &path);
+    QUndoStack *undoStack();
+    // Opens an image file into the picker as File > Open does.
+    bool openImage(const QString &path);
+
+    // The gradient being edited.
+    std::unique_ptr<GradientDocument> _gradientDocument;
     // Replaces the screen capture, so that tests decide what it gives.
     void setScreenCapturer(ScreenCapturer capturer);
     // The capture Grab Screen takes by default: through the desktop portal
@@ -110,6 +133,12 @@ public:
 
 public Q_SLOTS:
     void open();
+    void newGradient();
+    void openGradientFile();
+    // Saves to the document's file, or asks for one; false when cancelled
+    // or refused.
+    bool saveGradientFile();
+    bool saveGradientFileAs();
     // Hides the window, waits until the window system has taken it off the
     // screen, captures the screen that held its centre, shows the window
     // again and puts the capture into the picker as Open does. A failure
@@ -141,7 +170,21 @@ public Q_SLOTS:
     void representationChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QList<int> &roles);
 
+protected:
+    // A modified gradient is not closed without the question.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Whether the document may be set aside: unmodified, saved, or
+    // discarded by the user.
+    bool _maySetGradientAside();
+    // The document's gradient everywhere: table, editor, preview, actions,
+    // title.
+    void _showGradient();
+    void _updateStopActions();
+    void _updateTitle();
+    int _currentStop() const;
+    void _changeStop(const std::function<bool(int row)> &change, int rowAfter);
     void _restoreSettings();
     void _followCopySelection();
     void _selectCopiedRow();
@@ -150,6 +193,11 @@ private:
     void _showSwatch(const QColor &color);
 
     ImageFileChooser _chooseImageFile;
+    GradientFileChooser _chooseGradientFile;
+    SaveQuestion _askToSave;
+    // The title without the gradient's part: the form's, or it with the
+    // image's path after Open.
+    QString _imageTitle;
     ScreenGrabber _screenGrabber;
     QTimer *_noticeTimer = nullptr;
 };
