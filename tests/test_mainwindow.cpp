@@ -482,6 +482,258 @@ TEST_F(GradientEditorInWindowTest, ATypedColourIsNotWhatAStopTakes)
     EXPECT_EQ(stopShown(1), QColor(0x1a, 0x2b, 0x3c));
 }
 
+// The gradient as a document in the window: each change one command,
+// undone and redone the whole road, the title, files and the question
+// before unsaved work is set aside.
+class GradientDocumentInWindowTest : public GradientEditorInWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GradientEditorInWindowTest::SetUp();
+        window.setSaveQuestion([this] {
+            ++questions;
+            return answer;
+        });
+        window.setGradientFileChooser([this](bool) { return chosenFile; });
+    }
+
+    void pick(double rx)
+    {
+        mouse::press(window.picker, at(rx, 0.5));
+        mouse::release(window.picker, at(rx, 0.5));
+    }
+
+    void setCurrentStop(int row)
+    {
+        QTableView *table = window.gradientEditor->tableView;
+        table->setCurrentIndex(model().index(row, 0));
+    }
+
+    std::vector<glm::vec3> stops()
+    {
+        std::vector<glm::vec3> colours;
+        for (const Color &c : window._gradientDocument->stops())
+            colours.push_back(c._color);
+        return colours;
+    }
+
+    // Everything a stop change reaches agrees with the document.
+    void expectEverywhere()
+    {
+        const ColorGradient gradient(window._gradientDocument->stops());
+        GradientEditor &editor = *window.gradientEditor;
+        ASSERT_EQ(model().rowCount(), int(gradient._colors.size()));
+        for (std::size_t k = 0; k < gradient._colors.size(); ++k) {
+            EXPECT_EQ(model()._gradient._colors[k]._color, gradient._colors[k]._color);
+            EXPECT_EQ(editor._gradient._colors[k]._color, gradient._colors[k]._color);
+        }
+        const std::vector<ColorMap> maps = gradient.allColorMaps();
+        EXPECT_TRUE(editor._allColorMaps == maps);
+        EXPECT_TRUE(model()._allColorMaps == maps);
+        EXPECT_TRUE(editor.gradientPreview->_colorMaps == maps);
+        EXPECT_EQ(model().index(int(gradient._colors.size()) - 1, 3).data().toDouble(),
+                  gradient.determineWeights(GradientWeight::Oklab).back());
+    }
+
+    int questions = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QString chosenFile;
+};
+
+TEST_F(GradientDocumentInWindowTest, ADoubleClickIsOneUndoableChange)
+{
+    const auto start = stops();
+    pick(0.75);
+    doubleClickStop(3);
+    EXPECT_EQ(stopShown(3), QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(window.undoStack()->count(), 1);
+    EXPECT_TRUE(window.actionUndo->isEnabled());
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Replace Stop 3"));
+    EXPECT_FALSE(window.actionRedo->isEnabled());
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), start);
+    expectEverywhere();
+    EXPECT_TRUE(window.gradientEditor->_allColorMaps == DefaultGradient.allColorMaps()) << "the built-in maps to the bit";
+    EXPECT_EQ(window.actionRedo->text(), QStringLiteral("Redo Replace Stop 3"));
+    window.actionRedo->trigger();
+    EXPECT_EQ(stopShown(3), QColor(0xc0, 0xff, 0xee));
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, TheStopCommandsActOnTheCurrentRow)
+{
+    pick(0.25);
+    setCurrentStop(2);
+    window.actionInsertStopBefore->trigger();
+    ASSERT_EQ(model().rowCount(), 9);
+    EXPECT_EQ(stopShown(2), QColor(0x1a, 0x2b, 0x3c)) << "the picked colour, before the current stop";
+    EXPECT_EQ(window.gradientEditor->tableView->currentIndex().row(), 2);
+    expectEverywhere();
+    window.actionInsertStopAfter->trigger();
+    EXPECT_EQ(model().rowCount(), 10);
+    EXPECT_EQ(stopShown(3), QColor(0x1a, 0x2b, 0x3c));
+    const QColor third = stopShown(4);
+    setCurrentStop(4);
+    window.actionMoveStopUp->trigger();
+    EXPECT_EQ(stopShown(3), third);
+    EXPECT_EQ(window.gradientEditor->tableView->currentIndex().row(), 3);
+    window.actionMoveStopDown->trigger();
+    EXPECT_EQ(stopShown(4), third);
+    window.actionDeleteStop->trigger();
+    EXPECT_EQ(model().rowCount(), 9);
+    expectEverywhere();
+    const auto before = stops();
+    window.actionReverseStops->trigger();
+    const auto reversed = stops();
+    EXPECT_EQ(reversed[0], before[0]);
+    for (std::size_t k = 1; k < before.size(); ++k)
+        EXPECT_EQ(reversed[k], before[before.size() - k]);
+    expectEverywhere();
+    // The keys in the table.
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(1);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(model().rowCount(), 8);
+    QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), 2);
+    EXPECT_EQ(window.undoStack()->count(), 8);
+    while (window.undoStack()->canUndo())
+        window.actionUndo->trigger();
+    EXPECT_TRUE(window.gradientEditor->_allColorMaps == DefaultGradient.allColorMaps());
+}
+
+TEST_F(GradientDocumentInWindowTest, TheCommandsKnowTheirLimits)
+{
+    setCurrentStop(0);
+    EXPECT_FALSE(window.actionMoveStopUp->isEnabled()) << "the first row moves no higher";
+    EXPECT_TRUE(window.actionMoveStopDown->isEnabled());
+    setCurrentStop(7);
+    EXPECT_FALSE(window.actionMoveStopDown->isEnabled());
+    while (model().rowCount() > 2) {
+        setCurrentStop(0);
+        window.actionDeleteStop->trigger();
+    }
+    setCurrentStop(0);
+    EXPECT_FALSE(window.actionDeleteStop->isEnabled()) << "two stops at least";
+    while (model().rowCount() < 32)
+        window.actionInsertStopAfter->trigger();
+    EXPECT_FALSE(window.actionInsertStopBefore->isEnabled()) << "32 at most";
+    EXPECT_FALSE(window.actionInsertStopAfter->isEnabled());
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, TheTitleNamesTheGradientOnceItMatters)
+{
+    const QString start = window.windowTitle();
+    EXPECT_EQ(start, QStringLiteral("Quillet by Brannock")) << "as before while nothing changed";
+    doubleClickStop(1);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock \u2014 Untitled gradient[*]"));
+    EXPECT_TRUE(window.isWindowModified());
+    window.actionUndo->trigger();
+    EXPECT_EQ(window.windowTitle(), start);
+    EXPECT_FALSE(window.isWindowModified());
+    doubleClickStop(1);
+    ASSERT_TRUE(window.saveGradient(files.filePath(QStringLiteral("sunset.qgrad"))));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock \u2014 sunset.qgrad[*]"));
+    EXPECT_FALSE(window.isWindowModified());
+    const QString image = files.filePath(QStringLiteral("sky.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(image));
+    ASSERT_TRUE(window.openImage(image));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 sunset.qgrad[*]").arg(image));
+}
+
+TEST_F(GradientDocumentInWindowTest, SavedAndOpenedTheGradientIsTheSame)
+{
+    pick(0.75);
+    setCurrentStop(4);
+    window.actionInsertStopAfter->trigger();
+    doubleClickStop(0);
+    const auto saved = stops();
+    chosenFile = files.filePath(QStringLiteral("g"));
+    ASSERT_TRUE(window.saveGradientFileAs());
+    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("g.qgrad")))) << "the suffix added";
+    window.newGradient();
+    EXPECT_EQ(questions, 0) << "nothing unsaved to ask about";
+    EXPECT_EQ(model().rowCount(), 8);
+    ASSERT_TRUE(window.openGradient(files.filePath(QStringLiteral("g.qgrad"))));
+    EXPECT_EQ(stops(), saved);
+    EXPECT_FALSE(window.undoStack()->canUndo()) << "opening starts a fresh stack";
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, ARefusedFileChangesNothingAndSaysWhy)
+{
+    doubleClickStop(2);
+    const auto before = stops();
+    const QString title = window.windowTitle();
+    const QString path = writeFile(QStringLiteral("one.qgrad"), "{\"format\": \"quillet-gradient\", \"version\": 1, \"stops\": [[0, 0, 0]]}");
+    EXPECT_FALSE(window.openGradient(path));
+    EXPECT_EQ(stops(), before);
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.undoStack()->count(), 1);
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Cannot open gradient one.qgrad: 1 stops"))) << box->text().toStdString();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile notAFolder(files.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    EXPECT_FALSE(window.saveGradient(files.filePath(QStringLiteral("file/g.qgrad"))));
+    EXPECT_TRUE(window.isWindowModified());
+    box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Cannot save gradient g.qgrad: "))) << box->text().toStdString();
+}
+
+// Before New, Open, Quit and closing the window, a modified gradient asks:
+// Cancel keeps everything, Discard goes on, Save saves first (and a save
+// that fails or is cancelled cancels).
+TEST_F(GradientDocumentInWindowTest, UnsavedWorkIsAskedAbout)
+{
+    const QString other = files.filePath(QStringLiteral("other.qgrad"));
+    {
+        GradientDocument saved(DefaultGradient._colors);
+        saved.reverseStops();
+        ASSERT_EQ(saved.save(other), std::nullopt);
+    }
+    doubleClickStop(5);
+    const auto edited = stops();
+
+    answer = QMessageBox::Cancel;
+    window.newGradient();
+    chosenFile = other;
+    window.openGradientFile();
+    window.close();
+    EXPECT_TRUE(window.isVisible()) << "closing was cancelled";
+    window.quit();
+    EXPECT_EQ(questions, 4);
+    EXPECT_EQ(stops(), edited) << "Cancel keeps the gradient";
+
+    answer = QMessageBox::Save;
+    chosenFile.clear(); // the Save As dialog cancelled: so is the question
+    window.newGradient();
+    EXPECT_EQ(stops(), edited);
+    chosenFile = files.filePath(QStringLiteral("kept.qgrad"));
+    window.newGradient();
+    EXPECT_TRUE(QFile::exists(chosenFile)) << "saved first";
+    EXPECT_EQ(model().rowCount(), 8);
+    EXPECT_FALSE(window.isWindowModified());
+
+    doubleClickStop(5);
+    answer = QMessageBox::Discard;
+    chosenFile = other;
+    window.openGradientFile();
+    EXPECT_EQ(window._gradientDocument->path(), other) << "discarded, and the other opened";
+    doubleClickStop(1);
+    window.close();
+    EXPECT_FALSE(window.isVisible()) << "discarded and closed";
+    EXPECT_EQ(questions, 8);
+}
+
 // The history of picks as the user makes it, over a picture of three
 // columns: red, green, blue.
 class PickHistoryInWindowTest : public GradientEditorInWindowTest
