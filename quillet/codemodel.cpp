@@ -113,6 +113,14 @@ std::optional<QColor> readRepresentation(Representation representation, const QS
     return std::nullopt;
 }
 
+std::optional<QColor> readAnyRepresentation(const QString &text)
+{
+    for (const CodeModel::Row &row : CodeModel::RowMetadata)
+        if (const std::optional<QColor> color = readRepresentation(row.representation, text); color && color->isValid())
+            return color;
+    return std::nullopt;
+}
+
 CodeModel::CodeModel(QObject *parent)
     : QAbstractTableModel(parent)
     , _color(QColor::fromRgb(0, 0, 0))

@@ -42,6 +42,10 @@ QString formatRepresentation(Representation representation, const QColor &color,
 // outside 0..255 give the invalid colour, as QColor::fromRgb would; an unknown
 // colour name gives the invalid colour too.
 std::optional<QColor> readRepresentation(Representation representation, const QString &text);
+// The valid colour that the first of the nine forms reads from a text, in
+// the code table's order; nothing when none does (an unknown name, which
+// the hex form reads as the invalid colour, does not count).
+std::optional<QColor> readAnyRepresentation(const QString &text);
 
 // One colour in its nine code forms, a row each: Language, Repr., Value.
 // The Value cells are editable; an editor starts from the cell's text. A

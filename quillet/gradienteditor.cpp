@@ -1,6 +1,10 @@
 #include "gradienteditor.h"
 
+#include "codemodel.h"
+#include "editkeys.h"
+
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
 #include <QStyledItemDelegate>
@@ -14,7 +18,35 @@ namespace {
 class StopCellDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit StopCellDelegate(GradientEditor *editor)
+        : QStyledItemDelegate(editor->tableView)
+        , _editor(editor)
+    {
+    }
+
+    // The stop's colour as text, to type over.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return new QLineEdit(parent);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.siblingAtColumn(0).data().value<QColor>().name());
+    }
+
+    // The model is not told: the typed colour goes to whoever keeps the
+    // gradient, as one change.
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (text == index.siblingAtColumn(0).data().value<QColor>().name())
+            return;
+        if (const std::optional<QColor> color = readAnyRepresentation(text))
+            Q_EMIT _editor->stopTyped(index.row(), *color);
+        else
+            Q_EMIT _editor->stopTextRefused(text);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -31,6 +63,9 @@ public:
         painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
         painter->restore();
     }
+
+private:
+    GradientEditor *_editor;
 };
 
 } // namespace
@@ -44,7 +79,18 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     _allColorMaps = _gradient.allColorMaps();
     _gradientModel = std::make_unique<GradientModel>();
     tableView->setModel(_gradientModel.get());
-    tableView->setItemDelegate(new StopCellDelegate(tableView));
+    tableView->setItemDelegate(new StopCellDelegate(this));
+    editColumnOnKeys(tableView, 0);
+    // A row dragged moves its stop; colours from the history strip and
+    // other programs drop on rows. The selection is only the drag's: cells
+    // are drawn in their stop's colour regardless.
+    tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView->setDragEnabled(true);
+    tableView->setAcceptDrops(true);
+    tableView->setDragDropMode(QAbstractItemView::DragDrop);
+    tableView->setDefaultDropAction(Qt::CopyAction);
+    tableView->setDropIndicatorShown(true);
     _gradientModel->load(_allColorMaps, _gradient);
     tableView->resizeColumnsToContents();
     // A stop change can make any weight longer than those at the start.

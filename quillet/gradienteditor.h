@@ -14,10 +14,13 @@
 // members under their object names (tableView, gradientPreview).
 //
 // A double-click on a cell is passed on as doubleClicked; whoever handles it
-// changes the stop through the model and then hands the model's gradient and
-// maps to _gradient, _allColorMaps and the preview. The table opens no
-// in-place editors; each stop's cells show exactly its colour, and the weight
-// columns fit their texts after every change.
+// changes the stop and then hands the gradient and maps to the model,
+// _gradient, _allColorMaps and the preview. F2 or Return on a row edits its
+// colour as text in any code form; what the editor reads is passed on as
+// stopTyped, what it does not read as stopTextRefused, and the model is left
+// to whoever keeps the gradient. Rows drag to move and take dropped colours
+// (see GradientModel). Each stop's cells show exactly its colour, and the
+// weight columns fit their texts after every change.
 class GradientEditor : public QWidget, public Ui::GradientEditor
 {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
 
 Q_SIGNALS:
     void doubleClicked(const QModelIndex &index);
+    void stopTyped(int row, const QColor &color);
+    void stopTextRefused(const QString &text);
 
 private:
     void _fitWeightColumns();

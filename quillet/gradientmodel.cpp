@@ -1,5 +1,11 @@
 #include "gradientmodel.h"
 
+#include <QMimeData>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
 #include "tableheader.h"
 
 #include <QColor>
@@ -83,8 +89,8 @@ QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags GradientModel::flags(const QModelIndex &index) const
 {
-    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
-    return index.isValid() ? base | Qt::ItemIsEditable : base;
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+    return index.isValid() ? base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled : base;
 }
 
 bool GradientModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -132,4 +138,81 @@ void GradientModel::change(std::vector<ColorMap> allColorMaps, ColorGradient gra
     else if (after < before)
         endRemoveRows();
     Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
+}
+
+namespace {
+
+// A colour dropped as text: "#rrggbb" only, as colour pickers drag it.
+std::optional<QColor> droppedColor(const QMimeData &data)
+{
+    if (data.hasColor()) {
+        const QColor color = qvariant_cast<QColor>(data.colorData());
+        if (color.isValid())
+            return color;
+    }
+    if (data.hasText()) {
+        const QString text = data.text().trimmed();
+        static const QRegularExpression hex(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+        if (hex.match(text).hasMatch())
+            return QColor::fromString(text);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList GradientModel::mimeTypes() const
+{
+    return {QString::fromLatin1(StopMimeType), QStringLiteral("application/x-color"), QStringLiteral("text/plain")};
+}
+
+QMimeData *GradientModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty() || !indexes.front().isValid())
+        return nullptr;
+    const int row = indexes.front().row();
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(StopMimeType), QByteArray::number(row));
+    const QColor color = this->data(index(row, 0)).value<QColor>();
+    data->setColorData(color);
+    data->setText(color.name());
+    return data;
+}
+
+Qt::DropActions GradientModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+int GradientModel::_dropRow(int row, const QModelIndex &parent) const
+{
+    const int target = parent.isValid() ? parent.row() : row;
+    return std::clamp(target < 0 ? rowCount() - 1 : target, 0, rowCount() - 1);
+}
+
+bool GradientModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
+{
+    return data && (data->hasFormat(QString::fromLatin1(StopMimeType)) || droppedColor(*data));
+}
+
+bool GradientModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                 const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const int target = _dropRow(row, parent);
+    if (data->hasFormat(QString::fromLatin1(StopMimeType))) {
+        bool ok = false;
+        const int from = data->data(QString::fromLatin1(StopMimeType)).toInt(&ok);
+        if (!ok || from < 0 || from >= rowCount())
+            return false;
+        // Between rows, the stop goes into the gap: below itself that is
+        // one place less once it has left its own.
+        const int to = parent.isValid() || row < 0 || row <= from ? target : std::max(0, target - 1);
+        if (to != from)
+            Q_EMIT moveRequested(from, to);
+        return true;
+    }
+    Q_EMIT colorDropped(target, *droppedColor(*data));
+    return true;
 }

@@ -40,6 +40,21 @@ public:
     // and changes nothing.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // Dragged rows carry the stop's row (StopMimeType) and its colour, as a
+    // colour and as hex text, so that a stop dropped in another program is
+    // its colour. Drops never change the model itself: a row dropped on
+    // another asks for a move, a colour (application/x-color, or #rrggbb
+    // text) dropped on a row asks for that stop to take it; whoever keeps
+    // the gradient decides.
+    static constexpr auto StopMimeType = "application/x-quillet-stop";
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     // Shows another gradient with maps the caller has fitted; a model reset.
     void load(std::vector<ColorMap> allColorMaps, ColorGradient gradient);
     // The same without a reset, so that views keep their current row: rows
@@ -51,6 +66,11 @@ public:
     // 0.299 r + 0.587 g + 0.114 b in double precision against 186/255, strictly.
     static QColor textColor(const Color &stop);
 
+Q_SIGNALS:
+    void moveRequested(int from, int to);
+    void colorDropped(int row, const QColor &color);
+
+public:
     ColorGradient _gradient;
     std::vector<ColorMap> _allColorMaps;
     std::vector<double> _linearWeights;
@@ -59,4 +79,7 @@ public:
 
 private:
     void _determineWeights();
+    // The row a drop lands on: the row under it, else the gap's row, within
+    // the table.
+    int _dropRow(int row, const QModelIndex &parent) const;
 };

@@ -285,6 +285,21 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     });
     connect(actionReverseStops, &QAction::triggered, this, [this] { _gradientDocument->reverseStops(); });
     connect(stops->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::_updateStopActions);
+    // Typed, dropped and dragged stops are changes like any other.
+    const auto replaceStop = [this](int row, const QColor &color) {
+        if (!_gradientDocument->replaceStop(row, stopColorOf(color)))
+            showNotice(QStringLiteral("That colour cannot be a stop"), UnreadableImageMessageTime);
+    };
+    connect(gradientEditor, &GradientEditor::stopTyped, this, replaceStop);
+    connect(gradientEditor->_gradientModel.get(), &GradientModel::colorDropped, this, replaceStop);
+    connect(gradientEditor->_gradientModel.get(), &GradientModel::moveRequested, this,
+            [this, setCurrentStop](int from, int to) {
+                if (_gradientDocument->moveStop(from, to))
+                    setCurrentStop(to);
+            });
+    connect(gradientEditor, &GradientEditor::stopTextRefused, this, [this](const QString &text) {
+        showNotice(QStringLiteral("Not a colour in any code form: %1").arg(text.left(80)), UnreadableImageMessageTime);
+    });
     _updateStopActions();
 
     // The right column starts with the picked colour at its size and the
@@ -709,8 +724,8 @@ void MainWindow::paste()
     }
     if (taken)
         return;
-    // A colour as text, in the first code form that reads it as a colour:
-    // an unknown name reads as the invalid colour and does not count.
+    // A colour as text, in the first code form that reads it as a colour,
+    // as if typed into that form's row.
     for (int row = 0; row < CodeFormEntries; ++row) {
         const std::optional<QColor> color = readRepresentation(CodeModel::RowMetadata[std::size_t(row)].representation, text);
         if (color && color->isValid()) {

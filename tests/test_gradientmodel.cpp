@@ -213,3 +213,44 @@ TEST(TextColor, SwitchesStrictlyAboveTheThreshold)
 }
 
 } // namespace
+
+namespace {
+
+// Gradients of every length the document allows, changed in place through
+// inserts, removals and resets under the model checker: rows, weights and
+// maps always those of a ColorGradient of the same stops.
+TEST_F(GradientModelTest, ChangesOfAnyLengthKeepTheTableTrue)
+{
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    std::vector<Color> stops = DefaultGradient._colors;
+    const auto changeTo = [&](const std::vector<Color> &next) {
+        const ColorGradient gradient(next);
+        model.change(gradient.allColorMaps(), gradient);
+        ASSERT_EQ(model.rowCount(), int(next.size()));
+        EXPECT_EQ(model._rgbWeights, gradient.determineWeights(GradientWeight::RGB));
+        EXPECT_EQ(model._oklabWeights, gradient.determineWeights(GradientWeight::Oklab));
+        EXPECT_TRUE(model._allColorMaps == gradient.allColorMaps());
+        for (int row = 0; row < int(next.size()); ++row) {
+            const glm::vec3 c = next[std::size_t(row)]._color;
+            EXPECT_EQ(cell(row, 0).value<QColor>(), QColor::fromRgbF(c.x, c.y, c.z));
+            EXPECT_EQ(cell(row, 1).toDouble(), gradient.determineWeights(GradientWeight::Unweighted)[std::size_t(row)]);
+        }
+    };
+    stops.push_back(Color(0.2f, 0.9f, 0.1f));
+    changeTo(stops);
+    EXPECT_EQ(inserted.count(), 1);
+    stops.resize(2);
+    changeTo(stops);
+    EXPECT_EQ(removed.count(), 1);
+    while (stops.size() < 32)
+        stops.push_back(Color(float(stops.size()) / 32.0f, 0.5f, 0.25f));
+    changeTo(stops);
+    std::swap(stops[3], stops[30]);
+    changeTo(stops);
+    model.load(DefaultGradient.allColorMaps(), DefaultGradient);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 8);
+}
+
+} // namespace

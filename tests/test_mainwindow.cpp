@@ -6,6 +6,7 @@
 #include "glslang.h"
 #include "jpegscans.h"
 #include "mouse.h"
+#include "pickhistorystrip.h"
 #include "programdirectory.h"
 #include "programdirectoryoverride.h"
 #include "testimages.h"
@@ -687,6 +688,78 @@ TEST_F(GradientDocumentInWindowTest, ARefusedFileChangesNothingAndSaysWhy)
     box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Cannot save gradient g.qgrad: "))) << box->text().toStdString();
+}
+
+// F2 or Return on a stop's row edits its colour as text, in any code
+// form; text that does not read is refused with a notice.
+TEST_F(GradientDocumentInWindowTest, AStopTakesTypedText)
+{
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(4);
+    const char *const texts[] = {"#5f3dc4", "vec3(0.37, 0.24, 0.77)", "[95, 61, 196]"};
+    for (const char *text : texts) {
+        QTest::keyClick(table, Qt::Key_F2);
+        auto *editor = table->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << text;
+        EXPECT_EQ(editor->text(), stopShown(4).name()) << "the editor starts from the stop's hex";
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Replace Stop 4")) << text;
+    }
+    EXPECT_EQ(stopShown(4).name(), QStringLiteral("#5f3dc4"));
+    const int changes = window.undoStack()->count();
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "Return edits too";
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("not a colour"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.undoStack()->count(), changes) << "refused, the stop unchanged";
+    EXPECT_EQ(stopShown(4).name(), QStringLiteral("#5f3dc4"));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Not a colour in any code form: not a colour"));
+}
+
+// Rows dragged within the table move their stop; colours dropped on a row
+// (from the history strip, from other programs, as #rrggbb text) set it.
+TEST_F(GradientDocumentInWindowTest, DragsAndDropsOnTheTable)
+{
+    GradientModel &stopsModel = model();
+    std::unique_ptr<QMimeData> dragged(stopsModel.mimeData({stopsModel.index(1, 2)}));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(qvariant_cast<QColor>(dragged->colorData()), stopShown(1)) << "a stop dragged out is its colour";
+    EXPECT_EQ(dragged->text(), stopShown(1).name());
+    const QColor second = stopShown(1);
+    ASSERT_TRUE(stopsModel.dropMimeData(dragged.get(), Qt::CopyAction, -1, -1, stopsModel.index(5, 0)));
+    EXPECT_EQ(stopShown(5), second) << "dropped on row 5, the stop moved there";
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Move Stop 1"));
+    expectEverywhere();
+
+    // A swatch of the history strip, dropped through the view.
+    QMimeData *swatch = PickHistoryStrip::colorMimeData(QColor(0x12, 0x34, 0x56));
+    QTableView *table = window.gradientEditor->tableView;
+    const QPoint onRow3 = table->visualRect(stopsModel.index(3, 1)).center();
+    QDragEnterEvent enter(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &enter);
+    QDragMoveEvent move(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &move);
+    QDropEvent drop(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &drop);
+    EXPECT_EQ(stopShown(3), QColor(0x12, 0x34, 0x56));
+    delete swatch;
+
+    QMimeData text;
+    text.setText(QStringLiteral("#abcdef"));
+    ASSERT_TRUE(stopsModel.dropMimeData(&text, Qt::CopyAction, -1, -1, stopsModel.index(0, 0)));
+    EXPECT_EQ(stopShown(0), QColor(0xab, 0xcd, 0xef));
+    QMimeData words;
+    words.setText(QStringLiteral("a sunset"));
+    EXPECT_FALSE(stopsModel.canDropMimeData(&words, Qt::CopyAction, -1, -1, stopsModel.index(0, 0)));
+    EXPECT_EQ(window.undoStack()->count(), 3);
 }
 
 // Before New, Open, Quit and closing the window, a modified gradient asks:
