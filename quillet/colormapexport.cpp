@@ -3,6 +3,7 @@
 #include "colorgradient.h"
 #include "colormapcode.h"
 #include "colormaptext.h"
+#include "gradientdocument.h"
 #include "reporttext.h"
 
 #include <QColor>
@@ -153,6 +154,8 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         version,
         {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
          QStringLiteral("file")},
+        {QStringLiteral("gradient"), QStringLiteral("Read the stops from a Quillet gradient file (.qgrad)."),
+         QStringLiteral("file")},
         {QStringLiteral("weight"), QStringLiteral("Only the maps with this stop spacing: %1.").arg(listed(Weights)),
          QStringLiteral("weight")},
         {QStringLiteral("mix"), QStringLiteral("Only the maps with this mix: %1.").arg(listed(Mixes)),
@@ -234,9 +237,20 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                                             : std::nullopt;
 
     std::vector<Color> stops;
-    if (parser.isSet(QStringLiteral("stops"))) {
-        if (!parser.positionalArguments().isEmpty())
-            throw Refusal(QStringLiteral("give the stops as arguments or with --stops, not both"));
+    const int sources = int(parser.isSet(QStringLiteral("stops"))) + int(parser.isSet(QStringLiteral("gradient")))
+                        + int(!parser.positionalArguments().isEmpty());
+    if (sources > 1)
+        throw Refusal(QStringLiteral("give the stops as arguments, with --stops or with --gradient, only one of them"));
+    if (parser.isSet(QStringLiteral("gradient"))) {
+        const QString path = parser.value(QStringLiteral("gradient"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        const auto read = GradientDocument::read(file.read(GradientDocument::LargestFileBytes + 1));
+        if (const auto *refusal = std::get_if<GradientDocument::Refusal>(&read))
+            throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
+        stops = std::get<GradientDocument::FileContents>(read).stops;
+    } else if (parser.isSet(QStringLiteral("stops"))) {
         stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
     } else {
         for (const QString &argument : parser.positionalArguments())

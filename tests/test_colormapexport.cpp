@@ -1,5 +1,6 @@
 #include "colorgradient.h"
 #include "colormaptext.h"
+#include "gradientdocument.h"
 
 #include "glslang.h"
 
@@ -208,6 +209,23 @@ TEST(Stops, FromAFileOrStandardInputAsFromArguments)
     EXPECT_EQ(fromInput.output, expected);
 }
 
+// A gradient file saved by the window gives the maps of its stops, to the
+// bit as the stops were saved.
+TEST(Stops, FromAGradientFile)
+{
+    const QStringList options{QStringLiteral("--name"), QStringLiteral("n")};
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("warm.qgrad"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GradientDocument::write({Color(1.0f, 0.53333336f, 0.0f), Color(1.0f, 0.3882353f, 0.2784314f),
+                                        Color(0.07058824f, 0.20392157f, 0.3372549f)}));
+    file.close();
+    const Outcome fromFile = colormap(options + QStringList{QStringLiteral("--gradient"), path});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.error.toStdString();
+    EXPECT_EQ(fromFile.output, colormap(WarmStops + options).output) << "#f80, tomato, #123456";
+}
+
 TEST(Report, CommentsAboveEachFunctionStillCompile)
 {
     const Outcome run = colormap(WarmStops + QStringList{QStringLiteral("--weight"), QStringLiteral("oklab"),
@@ -298,7 +316,11 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          QByteArray("#123456\n").repeated(4097)},
         {QStringList(4097, QStringLiteral("red")), "4097 stops are more than the 4096 allowed"},
         {{QStringLiteral("red"), QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
-         "give the stops as arguments or with --stops, not both"},
+         "give the stops as arguments, with --stops or with --gradient, only one of them"},
+        {{QStringLiteral("--gradient"), QStringLiteral("/nonexistent/g.qgrad")},
+         "cannot read /nonexistent/g.qgrad: No such file or directory"},
+        {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
+         "cannot read gradient /dev/null: not JSON: illegal value at byte 0"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},
