@@ -22,5 +22,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     window->show();
+    // Files named on the command line (Qt has taken its own arguments):
+    // gradients and images, each reported as from the menus if it does not
+    // open; the window starts regardless.
+    window->openFiles(QApplication::arguments().mid(1));
     return application.exec();
 }

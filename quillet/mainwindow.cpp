@@ -6,6 +6,7 @@
 #include "imagelimit.h"
 #include "keyboardshortcuts.h"
 #include "numberformat.h"
+#include "pictureintake.h"
 #include "programdirectory.h"
 
 #include <QActionGroup>
@@ -138,6 +139,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         zoomLabel->setText(zoomMessage(zoom));
         zoomLabel->setVisible(zoom != 1.0);
     });
+    connect(picker, &PickableColorLabel::filesDropped, this, &MainWindow::openFiles);
     connect(picker, &PickableColorLabel::dropFailed, this,
             [this](const QString &notice) { showNotice(notice, UnreadableImageMessageTime); });
 
@@ -616,6 +618,18 @@ void MainWindow::open()
         openImage(path);
 }
 
+void MainWindow::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QFileInfo(path).suffix().compare(QLatin1String(GradientDocument::FileSuffix), Qt::CaseInsensitive) == 0) {
+            if (_maySetGradientAside())
+                openGradient(path);
+        } else {
+            openImage(path);
+        }
+    }
+}
+
 bool MainWindow::openImage(const QString &path)
 {
     // A picture that does not open leaves the one shown, and the title that
@@ -724,6 +738,11 @@ void MainWindow::paste()
     }
     if (taken)
         return;
+    // Files copied in a file manager open as they would from the menus.
+    if (const QStringList files = data ? quillet::localFilesOf(*data) : QStringList(); !files.isEmpty()) {
+        openFiles(files);
+        return;
+    }
     // A colour as text, in the first code form that reads it as a colour,
     // as if typed into that form's row.
     for (int row = 0; row < CodeFormEntries; ++row) {

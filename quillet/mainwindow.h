@@ -89,6 +89,10 @@ public:
     QUndoStack *undoStack();
     // Opens an image file into the picker as File > Open does.
     bool openImage(const QString &path);
+    // Opens each file as the menus would: a gradient file (.qgrad) as the
+    // document, after the question if the gradient is modified; anything
+    // else as an image. The command line, drops and pastes of files.
+    void openFiles(const QStringList &paths);
 
     // The gradient being edited.
     std::unique_ptr<GradientDocument> _gradientDocument;

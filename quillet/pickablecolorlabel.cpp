@@ -315,7 +315,7 @@ void PickableColorLabel::dragEnterEvent(QDragEnterEvent *event)
 {
     QWidget::dragEnterEvent(event);
     const QMimeData *data = event->mimeData();
-    if (data->hasImage() || data->hasHtml())
+    if (data->hasImage() || data->hasHtml() || !quillet::localFilesOf(*data).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -329,6 +329,9 @@ void PickableColorLabel::dropEvent(QDropEvent *event)
     if (data->hasHtml())
         if (const Loaded loaded = loadFromHTML(data->html()); loaded.failed)
             Q_EMIT dropFailed(QStringLiteral("The dropped page's image could not be read: %1").arg(loaded.reason));
+    if (!data->hasImage() && !data->hasHtml())
+        if (const QStringList files = quillet::localFilesOf(*data); !files.isEmpty())
+            Q_EMIT filesDropped(files);
 }
 
 QPointF PickableColorLabel::relativePosition(const QPointF &position, const QSize &widgetSize)

@@ -155,6 +155,8 @@ Q_SIGNALS:
     void zoomChanged(double zoom);
     // A dropped picture or page could not be shown; the picture stays.
     void dropFailed(const QString &notice);
+    // Files dropped from a file manager, for whoever opens files.
+    void filesDropped(const QStringList &paths);
     void hovered(const QPointF &cursor);
     // The image pixel under the pointer; nothing once the pointer is off the
     // picker or off the image.
@@ -165,10 +167,11 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    // Takes drags that carry an image or HTML; file names, URLs or plain
-    // text alone are refused.
+    // Takes drags that carry an image, HTML or local files; remote URLs or
+    // plain text alone are refused.
     void dragEnterEvent(QDragEnterEvent *event) override;
-    // The image first, then the HTML's image, each on its own.
+    // The image first, then the HTML's image, each on its own; files only
+    // when neither came.
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

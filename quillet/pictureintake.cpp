@@ -4,6 +4,9 @@
 #include "imagelimit.h"
 #include "reporttext.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -64,6 +67,17 @@ PictureIntake takeHtml(const QString &html, const PictureDownload &download)
 PictureIntake takeMimeImage(const QMimeData &data)
 {
     return guarded("cannot take the image", UnsupportedImageLine, [&] { return picture(untrustedImageOf(data)); });
+}
+
+QStringList localFilesOf(const QMimeData &data)
+{
+    QStringList files;
+    for (const QUrl &url : data.urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
 }
 
 void reportFailure(const PictureIntake &intake)

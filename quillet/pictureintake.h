@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -45,6 +46,11 @@ PictureIntake takeImageData(const QByteArray &data);
 PictureIntake takeHtml(const QString &html, const PictureDownload &download);
 // The image of drag-and-drop or clipboard data.
 PictureIntake takeMimeImage(const QMimeData &data);
+
+// The local files that drag-and-drop or clipboard data names (a file
+// manager's), when it names no other URLs: remote and other URLs are never
+// opened. Empty for anything else.
+QStringList localFilesOf(const QMimeData &data);
 
 // A failure as the program tells it: "quillet: " and the report on standard
 // error, then the line on standard output. Nothing for other outcomes.

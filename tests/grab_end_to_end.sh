@@ -32,7 +32,7 @@ start_program
 choose_css_hex
 
 visible() {
-    xdotool search --onlyvisible --name "^Quillet by Brannock$" >/dev/null 2>&1
+    xdotool search --onlyvisible --pid "$pid" --name "^Quillet by Brannock$" >/dev/null 2>&1
 }
 # Typed as the keyboard types, not sent to the window: with --window, xdotool
 # sends each key event through XTest while the window has the focus and as a

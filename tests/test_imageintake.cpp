@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
@@ -341,7 +342,9 @@ protected:
     }
 };
 
-TEST_F(DragAndDrop, ImagesAndHtmlAreTakenUrlsAndTextRefused)
+// Local files (a file manager's drag) are taken, to be opened as the menus
+// open them; remote URLs and text are not.
+TEST_F(DragAndDrop, ImagesHtmlAndFilesAreTakenRemoteUrlsAndTextRefused)
 {
     QMimeData image;
     image.setImageData(dropped());
@@ -350,8 +353,16 @@ TEST_F(DragAndDrop, ImagesAndHtmlAreTakenUrlsAndTextRefused)
     html.setHtml(QStringLiteral("<img src=\"x\">"));
     EXPECT_TRUE(dragEnter(html));
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
-    EXPECT_FALSE(dragEnter(files));
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/sunset.qgrad"))});
+    EXPECT_TRUE(dragEnter(files));
+    QSignalSpy opened(&picker, &PickableColorLabel::filesDropped);
+    drop(files);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].toStringList(), QStringList({QStringLiteral("/tmp/picture.png"), QStringLiteral("/tmp/sunset.qgrad")}));
+    QMimeData remote;
+    remote.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png")), QUrl(QStringLiteral("https://127.0.0.1/a.png"))});
+    EXPECT_FALSE(dragEnter(remote)) << "one remote URL refuses the drag";
     QMimeData text;
     text.setText(QStringLiteral("<img src=\"x\">"));
     EXPECT_FALSE(dragEnter(text));

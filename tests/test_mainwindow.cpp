@@ -762,6 +762,36 @@ TEST_F(GradientDocumentInWindowTest, DragsAndDropsOnTheTable)
     EXPECT_EQ(window.undoStack()->count(), 3);
 }
 
+// The command line, drops and pastes of files open them as the menus do:
+// gradients as the document, anything else as a picture.
+TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
+{
+    GradientDocument saved(DefaultGradient._colors);
+    saved.insertStop(0, Color(0.5f, 0.25f, 1.5f));
+    const QString gradient = files.filePath(QStringLiteral("wide.qgrad"));
+    ASSERT_EQ(saved.save(gradient), std::nullopt);
+    const QString image = files.filePath(QStringLiteral("sky.png"));
+    ASSERT_TRUE(QImage(5, 3, QImage::Format_RGB32).save(image));
+
+    window.openFiles({gradient, image});
+    EXPECT_EQ(window._gradientDocument->path(), gradient);
+    EXPECT_EQ(model().rowCount(), 9);
+    EXPECT_EQ(window.picker->_image.size(), QSize(5, 3));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 wide.qgrad[*]").arg(image));
+
+    window.openFiles({files.filePath(QStringLiteral("gone.png"))});
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Could not open gone.png: file not found"));
+    EXPECT_EQ(window.picker->_image.size(), QSize(5, 3));
+
+    // Pasted from a file manager.
+    window.newGradient();
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(gradient)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    window.actionPaste->trigger();
+    EXPECT_EQ(window._gradientDocument->path(), gradient);
+}
+
 // Before New, Open, Quit and closing the window, a modified gradient asks:
 // Cancel keeps everything, Discard goes on, Save saves first (and a save
 // that fails or is cancelled cancels).
@@ -1460,7 +1490,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Nothing to paste"},
         PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false,
                   "Nothing to paste"},
-        PasteCase{"file names", false, nullptr, nullptr, true, {}, false, "Nothing to paste"}),
+        // Files copied in a file manager open as from the menus.
+        PasteCase{"file names", false, nullptr, nullptr, true, {}, false, "Could not open picture.png: file not found"}),
     [](const auto &info) {
         std::string name;
         for (const char c : std::string(info.param.what))

@@ -87,7 +87,7 @@ start_program() {
     # while it looks at them.
     window=""
     for _ in $(seq 150); do
-        window=$(xdotool search --onlyvisible --name "^Quillet by Brannock$" 2>/dev/null | head -n 1)
+        window=$(xdotool search --onlyvisible --pid "$pid" --name "^Quillet by Brannock$" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.2
