@@ -11,6 +11,7 @@
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,18 +32,29 @@
 
 namespace {
 
+// The folder a dialog last took a file from, else the home folder.
+QString lastFolder(const char *key)
+{
+    const QString folder = QSettings().value(QString::fromLatin1(key)).toString();
+    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
 QString chooseImageFileWithDialog()
 {
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."), QDir::homePath(),
-                                        QStringLiteral("All Files (*.*)"));
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."),
+                                                      lastFolder(MainWindow::ImageFolderSetting),
+                                                      QStringLiteral("All Files (*.*)"));
+    if (!path.isEmpty())
+        QSettings().setValue(QString::fromLatin1(MainWindow::ImageFolderSetting), QFileInfo(path).absolutePath());
+    return path;
 }
 
 QString chooseGradientFileWithDialog(bool save)
 {
     const QString filter = QStringLiteral("Quillet gradients (*.qgrad)");
-    if (save)
-        return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), QDir::homePath(), filter);
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Gradient"), QDir::homePath(), filter);
+    const QString folder = lastFolder(MainWindow::GradientFolderSetting);
+    return save ? QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Gradient"), folder, filter);
 }
 
 QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
@@ -163,7 +175,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         {actionSamplePoint, 1}, {actionSample3, 3}, {actionSample5, 5}, {actionSample9, 9}};
     for (const auto &[action, size] : sampleSizes) {
         samples->addAction(action);
-        connect(action, &QAction::triggered, picker, [this, size = size] { picker->setSampleSize(size); });
+        connect(action, &QAction::triggered, picker, [this, size = size] {
+            picker->setSampleSize(size);
+            QSettings().setValue(setting(SampleSizeSetting), size);
+        });
     }
 
     // Choices take effect however they are made; only the user's are
@@ -186,6 +201,8 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
             [this](const QPointF &, const QColor &color) { pickHistory->setCurrentColor(color); });
     connect(pickHistory, &PickHistoryStrip::chosen, picker, &PickableColorLabel::pickColor);
     connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
+    _historyStore = std::make_unique<HistoryStore>(*_pickHistory, HistoryStore::defaultPath());
+    _historyStore->load();
 
     _codeModel = std::make_unique<CodeModel>();
     connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);
@@ -322,6 +339,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     gradientEditor->editorSplitter->setStretchFactor(1, 1);
     gradientEditor->editorSplitter->setSizes({tableHeight(gradientEditor->tableView),
                                               gradientEditor->gradientPreview->minimumHeight()});
+    _geometryDelay.setSingleShot(true);
+    _geometryDelay.setInterval(GeometryWriteDelay);
+    connect(&_geometryDelay, &QTimer::timeout, this, [this] { QSettings().setValue(setting(GeometrySetting), saveGeometry()); });
+    _recentGradientsMenu = new QMenu(QStringLiteral("Open &Recent Gradient"), menuFile);
+    _recentGradientsMenu->setObjectName(QStringLiteral("menuRecentGradients"));
+    menuFile->insertMenu(actionSaveGradient, _recentGradientsMenu);
+    connect(_recentGradientsMenu, &QMenu::aboutToShow, this, &MainWindow::_fillRecentGradients);
     _restoreSettings();
     const std::pair<QSplitter *, const char *> splitters[] = {
         {splitter, SplitterSetting},
@@ -335,6 +359,15 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 void MainWindow::_restoreSettings()
 {
     const QSettings settings;
+    restoreGeometry(settings.value(setting(GeometrySetting)).toByteArray());
+    const int sampleSize = settings.value(setting(SampleSizeSetting), 1).toInt();
+    const std::pair<QAction *, int> sampleSizes[] = {
+        {actionSamplePoint, 1}, {actionSample3, 3}, {actionSample5, 5}, {actionSample9, 9}};
+    for (const auto &[action, size] : sampleSizes)
+        if (size == sampleSize) {
+            action->setChecked(true);
+            picker->setSampleSize(size);
+        }
     splitter->restoreState(settings.value(setting(SplitterSetting)).toByteArray());
     sideSplitter->restoreState(settings.value(setting(SideSplitterSetting)).toByteArray());
     gradientEditor->editorSplitter->restoreState(settings.value(setting(EditorSplitterSetting)).toByteArray());
@@ -398,6 +431,9 @@ MainWindow::~MainWindow()
 {
     // The models go before the child widgets; the views must not outlive
     // them, the table least of all while it holds an open editor.
+    _historyStore.reset();
+    if (_geometryDelay.isActive())
+        QSettings().setValue(setting(GeometrySetting), saveGeometry());
     codeView->setModel(nullptr);
     pickHistory->setHistory(nullptr);
     _gradientDocument->disconnect(this);
@@ -544,6 +580,7 @@ bool MainWindow::openGradient(const QString &path)
                     QStringLiteral("Cannot open gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
         return false;
     }
+    _rememberGradientFile(path);
     return true;
 }
 
@@ -554,7 +591,60 @@ bool MainWindow::saveGradient(const QString &path)
                     QStringLiteral("Cannot save gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
         return false;
     }
+    _rememberGradientFile(path);
     return true;
+}
+
+QStringList MainWindow::recentGradients()
+{
+    return QSettings().value(setting(RecentGradientsSetting)).toStringList();
+}
+
+void MainWindow::_rememberGradientFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = recentGradients();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    QSettings settings;
+    settings.setValue(setting(RecentGradientsSetting), recent.mid(0, MostRecentGradients));
+    settings.setValue(setting(GradientFolderSetting), QFileInfo(absolute).absolutePath());
+}
+
+void MainWindow::_fillRecentGradients()
+{
+    _recentGradientsMenu->clear();
+    const QStringList recent = recentGradients();
+    for (const QString &path : recent) {
+        connect(_recentGradientsMenu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                QStringList kept = recentGradients();
+                kept.removeAll(path);
+                QSettings().setValue(setting(RecentGradientsSetting), kept);
+                showNotice(QStringLiteral("%1 is gone: taken off the recent gradients").arg(path), UnreadableImageMessageTime);
+                return;
+            }
+            if (_maySetGradientAside())
+                openGradient(path);
+        });
+    }
+    _recentGradientsMenu->setEnabled(true);
+    if (recent.isEmpty())
+        _recentGradientsMenu->addAction(QStringLiteral("No recent gradients"))->setEnabled(false);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible())
+        _geometryDelay.start();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible())
+        _geometryDelay.start();
 }
 
 bool MainWindow::_maySetGradientAside()

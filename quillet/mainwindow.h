@@ -2,6 +2,7 @@
 
 #include "codemodel.h"
 #include "gradientdocument.h"
+#include "historystore.h"
 #include "imagelimit.h"
 #include "pickhistory.h"
 #include "screencapture.h"
@@ -53,6 +54,14 @@ public:
     static constexpr auto EditorSplitterSetting = "window/editorSplitter";
     static constexpr auto KeepProportionsSetting = "view/keepProportions";
     static constexpr auto DecimalsSetting = "view/decimals";
+    static constexpr auto SampleSizeSetting = "view/sampleSize";
+    static constexpr auto GeometrySetting = "window/geometry";
+    static constexpr auto RecentGradientsSetting = "files/recentGradients";
+    static constexpr auto ImageFolderSetting = "files/imageFolder";
+    static constexpr auto GradientFolderSetting = "files/gradientFolder";
+    static constexpr int MostRecentGradients = 8;
+    // How soon after a change the window's geometry is written.
+    static constexpr int GeometryWriteDelay = 1000;
     // Grab Screen's waits (see ScreenGrabber).
     static constexpr int HiddenWindowSettleTime = ScreenGrabber::HiddenWindowSettleTime;
     static constexpr int HiddenWindowWaitLimit = ScreenGrabber::HiddenWindowWaitLimit;
@@ -96,6 +105,10 @@ public:
 
     // The gradient being edited.
     std::unique_ptr<GradientDocument> _gradientDocument;
+    // Keeps _pickHistory between runs.
+    std::unique_ptr<HistoryStore> _historyStore;
+    // The gradient files opened or saved lately, newest first.
+    static QStringList recentGradients();
     // Replaces the screen capture, so that tests decide what it gives.
     void setScreenCapturer(ScreenCapturer capturer);
     // The capture Grab Screen takes by default: through the desktop portal
@@ -177,6 +190,8 @@ public Q_SLOTS:
 protected:
     // A modified gradient is not closed without the question.
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Whether the document may be set aside: unmodified, saved, or
@@ -190,6 +205,8 @@ private:
     int _currentStop() const;
     void _changeStop(const std::function<bool(int row)> &change, int rowAfter);
     void _restoreSettings();
+    void _rememberGradientFile(const QString &path);
+    void _fillRecentGradients();
     void _followCopySelection();
     void _selectCopiedRow();
     void _updatePickInformation(const QPointF &cursor, const QColor &color);
@@ -204,4 +221,6 @@ private:
     QString _imageTitle;
     ScreenGrabber _screenGrabber;
     QTimer *_noticeTimer = nullptr;
+    QTimer _geometryDelay;
+    QMenu *_recentGradientsMenu = nullptr;
 };

@@ -73,6 +73,12 @@ void PickHistory::clear()
     _set({});
 }
 
+void PickHistory::restore(const QList<QColor> &colors)
+{
+    endRun();
+    _set(colors.mid(0, Capacity));
+}
+
 void PickHistory::setClock(Clock clock)
 {
     _clock = std::move(clock);

@@ -38,6 +38,9 @@ public:
     void addStep(const QColor &color);
     void endRun();
     void clear();
+    // The colours as stored from an earlier run, newest first, at most
+    // Capacity of them.
+    void restore(const QList<QColor> &colors);
     QList<QColor> colors() const { return _colors; }
 
     void setClock(Clock clock);

@@ -1276,6 +1276,51 @@ TEST_P(WindowLayout, EveryRowIsReachableAndNothingOverlaps)
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowLayout, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Smallest" : "Laptop"; });
 
+// The history of picks, the sample size and the recent gradients are
+// written when they change: a second window sees them while the first is
+// still open, and again after it has gone.
+TEST(WhatLasts, HistorySampleSizeAndRecentGradients)
+{
+    QTemporaryDir files;
+    const QString gradient = files.filePath(QStringLiteral("kept.qgrad"));
+    auto first = std::make_unique<MainWindow>();
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixelColor(0, 0, QColor(0x11, 0x22, 0x33));
+    image.setPixelColor(1, 0, QColor(0xaa, 0xbb, 0xcc));
+    first->picker->setImage(image);
+    first->resize(1000, 700);
+    const auto pickAt = [&](double rx) {
+        const QPointF at(rx * first->picker->width(), first->picker->height() / 2.0);
+        mouse::press(first->picker, at);
+        mouse::release(first->picker, at);
+    };
+    pickAt(0.25);
+    pickAt(0.75);
+    first->actionSample5->trigger();
+    ASSERT_TRUE(first->saveGradient(gradient));
+    QTest::qWait(HistoryStore::WriteDelay + 300);
+
+    const auto expectKept = [&](const char *when) {
+        MainWindow second;
+        EXPECT_EQ(second._pickHistory->colors(), QList<QColor>({QColor(0xaa, 0xbb, 0xcc), QColor(0x11, 0x22, 0x33)})) << when;
+        EXPECT_EQ(second.picker->sampleSize(), 5) << when;
+        EXPECT_TRUE(second.actionSample5->isChecked()) << when;
+        EXPECT_EQ(MainWindow::recentGradients(), QStringList{gradient}) << when;
+    };
+    expectKept("while the first window is open");
+    first->actionClearHistory->trigger();
+    first.reset();
+    MainWindow third;
+    EXPECT_TRUE(third._pickHistory->colors().isEmpty()) << "Clear History clears the stored history too";
+    QFile::remove(gradient);
+    third.findChild<QMenu *>(QStringLiteral("menuRecentGradients"))->aboutToShow();
+    const QList<QAction *> entries = third.findChild<QMenu *>(QStringLiteral("menuRecentGradients"))->actions();
+    ASSERT_EQ(entries.size(), 1);
+    entries.front()->trigger();
+    EXPECT_TRUE(MainWindow::recentGradients().isEmpty()) << "a missing file is taken off the list";
+    EXPECT_TRUE(third.noticeLabel->text().contains(QStringLiteral("is gone"))) << third.noticeLabel->text().toStdString();
+}
+
 // What the window remembers between runs: Keep Proportions, Decimals and
 // where its splitters were left. A first run has the defaults.
 TEST(RememberedChoices, OutliveTheWindow)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 namespace {
 
 // Each test starts as a first run of the program: what an earlier test made
-// the window remember is forgotten.
+// the window remember (settings, the stored history) is forgotten.
 class ForgetSettings : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
@@ -19,6 +20,7 @@ class ForgetSettings : public ::testing::EmptyTestEventListener
         QSettings settings;
         settings.clear();
         settings.sync();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 };
 
