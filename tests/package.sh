@@ -68,6 +68,14 @@ for page in root/usr/share/man/man1/*.1.gz; do
 done
 echo "desktop-file-validate, appstreamcli validate --no-net and man --warnings: clean"
 
+# The gradient files' type, as the system's database takes it; the desktop
+# entry opens them.
+update-mime-database root/usr/share/mime 2>mime.txt || { cat mime.txt; fail "update-mime-database"; }
+[ -f root/usr/share/mime/application/x-quillet-gradient.xml ] || fail "no application/x-quillet-gradient in the database"
+grep -q '^MimeType=application/x-quillet-gradient;' "root/usr/share/applications/$app.desktop" \
+    || fail "the desktop entry does not open gradient files"
+echo "application/x-quillet-gradient registered, and the desktop entry opens it"
+
 # The installed programs, from the throwaway root.
 root/usr/bin/quillet-colormap red blue --weight rgb --mix rgb --name installed >map.glsl || fail "quillet-colormap failed"
 head -n 1 map.glsl | grep -qx 'vec3 cmap_RGBRGB_installed(float t) {' || fail "quillet-colormap wrote: $(head -n 1 map.glsl)"
