@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -45,6 +46,30 @@ void BM_SixPolynomialFits(benchmark::State &state)
     state.counters["maps"] = double(fitted);
 }
 BENCHMARK(BM_SixPolynomialFits)->Unit(benchmark::kMillisecond);
+
+// The same six fits for gradients of 8 and of 32 stops (the most a gradient
+// document holds): the fits sample 256 positions either way, so the stop
+// count should cost little.
+ColorGradient gradientOf(int stops)
+{
+    std::vector<Color> colors;
+    for (int k = 0; k < stops; ++k)
+        colors.emplace_back(0.5f + 0.45f * std::sin(k * 1.7f), 0.5f + 0.45f * std::sin(k * 2.3f + 1.0f),
+                            0.5f + 0.45f * std::sin(k * 0.9f + 2.0f));
+    return ColorGradient(std::move(colors));
+}
+
+void BM_SixFitsOfStops(benchmark::State &state)
+{
+    const ColorGradient gradient = gradientOf(int(state.range(0)));
+    std::int64_t fitted = 0;
+    for (auto _ : state)
+        fitted += std::int64_t(gradient.allColorMaps().size());
+    if (fitted != 6 * state.iterations() || gradient._colors.size() != std::size_t(state.range(0)))
+        state.SkipWithError("not six maps of the stops asked for a run");
+    state.counters["maps"] = double(fitted);
+}
+BENCHMARK(BM_SixFitsOfStops)->ArgName("stops")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_SixCyclicFits(benchmark::State &state)
 {

@@ -58,9 +58,17 @@ bool waitForRebuiltFrame(GradientPreview &preview, int builds)
     return waitForFrame(preview) && preview._builds == builds + 1;
 }
 
+// With the built-in 8 stops and with 32, the most a gradient holds.
 void BM_StopChangeToRepaintedPreview(benchmark::State &state)
 {
     MainWindow window;
+    const int stops = int(state.range(0));
+    std::vector<Color> colors;
+    for (int k = 0; k < stops; ++k) {
+        const QColor c = nthColour(100 + k);
+        colors.emplace_back(float(c.redF()), float(c.greenF()), float(c.blueF()));
+    }
+    window._gradientDocument->reset(colors);
     window.show();
     GradientPreview &preview = *window.gradientEditor->gradientPreview;
     if (!QTest::qWaitForWindowExposed(&window) || !settled(preview)) {
@@ -68,11 +76,15 @@ void BM_StopChangeToRepaintedPreview(benchmark::State &state)
         return;
     }
     const GradientModel &model = *window.gradientEditor->_gradientModel;
+    if (model.rowCount() != stops) {
+        state.SkipWithError("the gradient has not the stops asked for");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         const int builds = preview._builds;
         window.picker->_color = nthColour(step);
-        window.updateGradientViewWithColor(model.index(step % 8, 0));
+        window.updateGradientViewWithColor(model.index(step % stops, 0));
         // The frame on screen, as start-up waits for it: a repaint() of the
         // widget alone does not always reach the GL paint.
         if (!waitForRebuiltFrame(preview, builds)) {
@@ -83,7 +95,7 @@ void BM_StopChangeToRepaintedPreview(benchmark::State &state)
     }
     state.counters["builds"] = preview._builds;
 }
-BENCHMARK(BM_StopChangeToRepaintedPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StopChangeToRepaintedPreview)->ArgName("stops")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The preview's rebuild alone, in the real window and to the frame on
 // screen: what a stop change costs beyond its own work.
