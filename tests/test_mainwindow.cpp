@@ -1312,6 +1312,8 @@ TEST(WhatLasts, HistorySampleSizeAndRecentGradients)
     first.reset();
     MainWindow third;
     EXPECT_TRUE(third._pickHistory->colors().isEmpty()) << "Clear History clears the stored history too";
+    EXPECT_EQ(third.picker->sampleSize(), 5) << "after the first window has gone";
+    EXPECT_EQ(MainWindow::recentGradients(), QStringList{gradient});
     QFile::remove(gradient);
     third.findChild<QMenu *>(QStringLiteral("menuRecentGradients"))->aboutToShow();
     const QList<QAction *> entries = third.findChild<QMenu *>(QStringLiteral("menuRecentGradients"))->actions();
