@@ -1,0 +1,49 @@
+#pragma once
+
+#include "color.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+namespace quillet {
+
+// Gradients of other programs read as stops. Quillet's stops have no
+// positions of their own (the spacing rules give them), so an import keeps
+// the colours and their order: positions, midpoints and blend modes are
+// read and dropped, and said to be.
+//
+// Every import follows the closing rule: Quillet's gradients close by
+// themselves, so a last stop equal to the first (in RGB, alpha aside) is
+// not repeated. The result has 2 to 32 stops; more colours are refused
+// with their count, never cut.
+struct ImportedGradient {
+    std::vector<Color> stops;
+    QString name;
+    // Positions or blend modes were in the file and are not kept.
+    bool droppedPositions = false;
+};
+
+// Why a text is no gradient of its format, with the line where known:
+// "line 4: expected 15 numbers".
+struct ImportRefusal {
+    QString why;
+};
+
+using ImportResult = std::variant<ImportedGradient, ImportRefusal>;
+
+// A GIMP gradient (.ggr): "GIMP Gradient", an optional "Name:" line, the
+// segment count, then per segment left, middle, right, the left colour
+// RGBA, the right colour RGBA, blend and colouring type, and in newer files
+// the two endpoint colour types (13 or 15 numbers). Stops: each segment's
+// left colour and the last one's right colour; a joint where one segment's
+// right colour differs from the next one's left gives both.
+ImportResult readGimpGradient(const QByteArray &text);
+
+// A GIMP palette (.gpl): "GIMP Palette", optional "Name:" and "Columns:"
+// lines, "#" comments, then "R G B" from 0 to 255 with an optional name.
+ImportResult readGimpPalette(const QByteArray &text);
+
+} // namespace quillet
