@@ -3,7 +3,7 @@
 #include "colorgradient.h"
 #include "colormapcode.h"
 #include "colormaptext.h"
-#include "gradientdocument.h"
+#include "gradientimport.h"
 #include "reporttext.h"
 
 #include <QColor>
@@ -154,7 +154,8 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         version,
         {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
          QStringLiteral("file")},
-        {QStringLiteral("gradient"), QStringLiteral("Read the stops from a Quillet gradient file (.qgrad)."),
+        {QStringLiteral("gradient"),
+         QStringLiteral("Read the stops from a gradient file: Quillet (.qgrad), GIMP gradient (.ggr) or palette (.gpl)."),
          QStringLiteral("file")},
         {QStringLiteral("weight"), QStringLiteral("Only the maps with this stop spacing: %1.").arg(listed(Weights)),
          QStringLiteral("weight")},
@@ -243,13 +244,12 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         throw Refusal(QStringLiteral("give the stops as arguments, with --stops or with --gradient, only one of them"));
     if (parser.isSet(QStringLiteral("gradient"))) {
         const QString path = parser.value(QStringLiteral("gradient"));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        const auto read = GradientDocument::read(file.read(GradientDocument::LargestFileBytes + 1));
-        if (const auto *refusal = std::get_if<GradientDocument::Refusal>(&read))
+        if (!QFile::exists(path))
+            throw Refusal(QStringLiteral("cannot read %1: No such file or directory").arg(path));
+        const quillet::ImportResult read = quillet::importGradientFile(path);
+        if (const auto *refusal = std::get_if<quillet::ImportRefusal>(&read))
             throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
-        stops = std::get<GradientDocument::FileContents>(read).stops;
+        stops = std::get<quillet::ImportedGradient>(read).stops;
     } else if (parser.isSet(QStringLiteral("stops"))) {
         stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
     } else {

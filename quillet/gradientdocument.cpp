@@ -196,6 +196,16 @@ bool GradientDocument::reverseStops()
     return _push(std::move(after), QStringLiteral("Reverse Stops"));
 }
 
+bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &text)
+{
+    if (stops.size() < std::size_t(MinimumStops) || stops.size() > std::size_t(MaximumStops)
+        || !std::all_of(stops.begin(), stops.end(), [](const Color &stop) { return finite(stop); }))
+        return false;
+    for (Color &stop : stops)
+        stop = inRgb(stop);
+    return _push(std::move(stops), text);
+}
+
 void GradientDocument::reset(std::vector<Color> stops)
 {
     _undoStack.clear();

@@ -74,6 +74,8 @@ public:
     // Stop 0 stays; the others in reverse order: every map becomes its
     // mirror image, t -> 1 - t.
     bool reverseStops();
+    // All stops at once (an import), one command of that name.
+    bool replaceStops(std::vector<Color> stops, const QString &text);
 
     // A new document: these stops, no file, a fresh stack.
     void reset(std::vector<Color> stops);

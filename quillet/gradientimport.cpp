@@ -1,5 +1,10 @@
 #include "gradientimport.h"
 
+#include "gradientdocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <QList>
 #include <QStringList>
 
@@ -124,6 +129,37 @@ ImportResult readGimpPalette(const QByteArray &text)
         gradient.stops.emplace_back(float(rgb[0] / 255.0), float(rgb[1] / 255.0), float(rgb[2] / 255.0), ColorSpace::RGB);
     }
     return finished(std::move(gradient));
+}
+
+ImportResult readAnyGradient(const QByteArray &text, const QString &fileName)
+{
+    const QByteArray start = text.left(256).trimmed();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (start.startsWith("GIMP Gradient") || (!start.startsWith("GIMP Palette") && suffix == QLatin1String("ggr")))
+        return readGimpGradient(text);
+    if (start.startsWith("GIMP Palette") || suffix == QLatin1String("gpl"))
+        return readGimpPalette(text);
+    if (start.startsWith('{') || suffix == QLatin1String(GradientDocument::FileSuffix)) {
+        const auto read = GradientDocument::read(text);
+        if (const auto *refused = std::get_if<GradientDocument::Refusal>(&read))
+            return ImportRefusal{refused->why};
+        const auto &contents = std::get<GradientDocument::FileContents>(read);
+        return ImportedGradient{contents.stops, contents.name, false};
+    }
+    return ImportRefusal{QStringLiteral("not a gradient this program reads (GIMP gradient or palette, Quillet gradient)")};
+}
+
+ImportResult importGradientFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImportRefusal{file.errorString()};
+    if (file.size() > LargestImportBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
+    const QByteArray text = file.read(LargestImportBytes + 1);
+    if (text.size() > LargestImportBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
+    return readAnyGradient(text, path);
 }
 
 } // namespace quillet

@@ -46,4 +46,13 @@ ImportResult readGimpGradient(const QByteArray &text);
 // lines, "#" comments, then "R G B" from 0 to 255 with an optional name.
 ImportResult readGimpPalette(const QByteArray &text);
 
+// Any gradient text Quillet reads, told apart by its content first (the
+// GIMP headers, a Quillet gradient's JSON), by the file name's extension
+// second.
+ImportResult readAnyGradient(const QByteArray &text, const QString &fileName = {});
+
+// A file's gradient; a file over LargestImportBytes is refused unread.
+inline constexpr qint64 LargestImportBytes = 1 << 20;
+ImportResult importGradientFile(const QString &path);
+
 } // namespace quillet

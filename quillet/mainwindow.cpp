@@ -3,6 +3,7 @@
 #include "colormapcode.h"
 #include "colormaptext.h"
 #include "editkeys.h"
+#include "gradientimport.h"
 #include "imagelimit.h"
 #include "keyboardshortcuts.h"
 #include "numberformat.h"
@@ -51,10 +52,14 @@ QString chooseImageFileWithDialog()
 
 QString chooseGradientFileWithDialog(bool save)
 {
-    const QString filter = QStringLiteral("Quillet gradients (*.qgrad)");
     const QString folder = lastFolder(MainWindow::GradientFolderSetting);
-    return save ? QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), folder, filter)
-                : QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Gradient"), folder, filter);
+    if (save)
+        return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), folder,
+                                            QStringLiteral("Quillet gradients (*.qgrad)"));
+    return QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Open Gradient"), folder,
+        QStringLiteral("Gradients (*.qgrad *.ggr *.gpl);;Quillet gradients (*.qgrad);;GIMP gradients and palettes "
+                       "(*.ggr *.gpl);;All files (*)"));
 }
 
 QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
@@ -234,6 +239,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionOpenGradient, &QAction::triggered, this, &MainWindow::openGradientFile);
     connect(actionSaveGradient, &QAction::triggered, this, &MainWindow::saveGradientFile);
     connect(actionSaveGradientAs, &QAction::triggered, this, &MainWindow::saveGradientFileAs);
+    connect(actionImportGradient, &QAction::triggered, this, [this] {
+        const QString path = _chooseGradientFile(false);
+        if (!path.isEmpty())
+            importGradient(path);
+    });
     actionOpenGradient->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     actionSaveGradient->setShortcuts(QKeySequence::Save);
     if (actionSaveGradient->shortcuts().isEmpty())
@@ -592,6 +602,27 @@ bool MainWindow::saveGradient(const QString &path)
         return false;
     }
     _rememberGradientFile(path);
+    return true;
+}
+
+bool MainWindow::importGradient(const QString &path)
+{
+    const QString file = QFileInfo(path).fileName();
+    const quillet::ImportResult result = quillet::importGradientFile(path);
+    if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result)) {
+        showRefusal(this, QStringLiteral("Import Gradient"), QStringLiteral("Cannot import %1: %2").arg(file, refused->why));
+        return false;
+    }
+    const auto &imported = std::get<quillet::ImportedGradient>(result);
+    if (!_gradientDocument->replaceStops(imported.stops, QStringLiteral("Import Gradient"))) {
+        showRefusal(this, QStringLiteral("Import Gradient"),
+                    QStringLiteral("Cannot import %1: its colours cannot be stops").arg(file));
+        return false;
+    }
+    QString notice = QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(file);
+    if (imported.droppedPositions)
+        notice += QStringLiteral("; positions and blend modes are not kept");
+    showNotice(notice, CopiedMessageTime * 2);
     return true;
 }
 

@@ -95,6 +95,9 @@ public:
     // and gives false, everything unchanged.
     bool openGradient(const QString &path);
     bool saveGradient(const QString &path);
+    // Takes another program's gradient (GIMP gradient or palette) as the
+    // stops, one undoable change; a refusal as openGradient's.
+    bool importGradient(const QString &path);
     QUndoStack *undoStack();
     // Opens an image file into the picker as File > Open does.
     bool openImage(const QString &path);

@@ -224,6 +224,16 @@ TEST(Stops, FromAGradientFile)
     const Outcome fromFile = colormap(options + QStringList{QStringLiteral("--gradient"), path});
     EXPECT_EQ(fromFile.status, 0) << fromFile.error.toStdString();
     EXPECT_EQ(fromFile.output, colormap(WarmStops + options).output) << "#f80, tomato, #123456";
+
+    // A GIMP palette of the same colours, told by its content.
+    const QString palette = directory.filePath(QStringLiteral("warm.txt"));
+    QFile gpl(palette);
+    ASSERT_TRUE(gpl.open(QIODevice::WriteOnly));
+    gpl.write("GIMP Palette\nName: Warm\n255 136 0 orange\n255 99 71 tomato\n18 52 86\n");
+    gpl.close();
+    const Outcome fromPalette = colormap(options + QStringList{QStringLiteral("--gradient"), palette});
+    EXPECT_EQ(fromPalette.status, 0) << fromPalette.error.toStdString();
+    EXPECT_EQ(fromPalette.output, fromFile.output);
 }
 
 TEST(Report, CommentsAboveEachFunctionStillCompile)
@@ -320,7 +330,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("--gradient"), QStringLiteral("/nonexistent/g.qgrad")},
          "cannot read /nonexistent/g.qgrad: No such file or directory"},
         {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
-         "cannot read gradient /dev/null: not JSON: illegal value at byte 0"},
+         "cannot read gradient /dev/null: not a gradient this program reads (GIMP gradient or palette, Quillet gradient)"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},

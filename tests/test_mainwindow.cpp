@@ -792,6 +792,35 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
     EXPECT_EQ(window._gradientDocument->path(), gradient);
 }
 
+// Another program's gradient comes in as one undoable change, and says
+// what it did not keep.
+TEST_F(GradientDocumentInWindowTest, ImportsAreOneChange)
+{
+    const auto before = stops();
+    const QString path = writeFile(QStringLiteral("sunset.ggr"),
+                                   "GIMP Gradient\nName: Sunset\n2\n0 0.25 0.5 1 0 0 1 0 0 1 1 0 0\n"
+                                   "0.5 0.75 1 0 0 1 1 0 1 0 1 0 0 0 0\n");
+    ASSERT_TRUE(window.importGradient(path));
+    EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Imported 3 stops from sunset.ggr; positions and blend modes are not kept"));
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Import Gradient"));
+    expectEverywhere();
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+
+    const QString palette = writeFile(QStringLiteral("warm.gpl"), "GIMP Palette\n255 0 0\n0 0 255\n");
+    ASSERT_TRUE(window.importGradient(palette));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Imported 2 stops from warm.gpl"));
+
+    const auto imported = stops();
+    const QString bad = writeFile(QStringLiteral("bad.ggr"), "GIMP Gradient\n1\n0 0.5 1 0 0 0 1 1 1\n");
+    EXPECT_FALSE(window.importGradient(bad));
+    EXPECT_EQ(stops(), imported);
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot import bad.ggr: line 3: expected 15 numbers"));
+}
+
 // Before New, Open, Quit and closing the window, a modified gradient asks:
 // Cancel keeps everything, Discard goes on, Save saves first (and a save
 // that fails or is cancelled cancels).
