@@ -80,14 +80,16 @@ ImportResult readGimpGradient(const QByteArray &text)
         const QStringList fields = lines[at].simplified().split(u' ');
         if (fields.size() != 13 && fields.size() != 15)
             return refusal(at, QStringLiteral("expected 15 numbers"));
-        double numbers[15] = {};
+        float numbers[15] = {};
         for (qsizetype f = 0; f < fields.size(); ++f) {
-            numbers[f] = fields[f].toDouble(&ok);
+            // As the stops hold them: a number beyond a float's range is
+            // no colour either.
+            numbers[f] = float(fields[f].toDouble(&ok));
             if (!ok || !std::isfinite(numbers[f]))
                 return refusal(at, QStringLiteral("\"%1\" is no number").arg(fields[f].left(40)));
         }
-        read.push_back({Color(float(numbers[3]), float(numbers[4]), float(numbers[5]), ColorSpace::RGB),
-                        Color(float(numbers[7]), float(numbers[8]), float(numbers[9]), ColorSpace::RGB)});
+        read.push_back({Color(numbers[3], numbers[4], numbers[5], ColorSpace::RGB),
+                        Color(numbers[7], numbers[8], numbers[9], ColorSpace::RGB)});
     }
     gradient.stops.push_back(read.front().left);
     for (std::size_t k = 1; k < read.size(); ++k) {

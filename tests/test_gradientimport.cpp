@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"a short line", "GIMP Gradient\n2\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\n0 0.5 1 0 0 0 1 1 1 1 1\n", {},
                    "line 4: expected 15 numbers"},
         ImportCase{"a bad number", "GIMP Gradient\n1\n0 0.5 1 0 zero 0 1 1 1 1 1 0 0\n", {}, "line 3: \"zero\" is no number"},
+        // Found by the fuzzer: finite as a double, infinite as a stop.
+        ImportCase{"a number beyond a float", "GIMP Gradient\n1\n0 0.5 1 0 1e300 0 1 1 1 1 1 0 0\n", {},
+                   "line 3: \"1e300\" is no number"},
         ImportCase{"segments missing", "GIMP Gradient\n3\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\n", {}, "line 4: expected 3 segments, found 1"},
         ImportCase{"one colour only", "GIMP Gradient\n1\n0 0.5 1 0.5 0.5 0.5 1 0.5 0.5 0.5 1 0 0\n", {},
                    "1 colour: a gradient needs 2 at least"},
