@@ -1,14 +1,15 @@
 #include "gradientdocument.h"
 
+#include "numberformat.h"
+#include "savedfile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUndoCommand>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -36,14 +37,6 @@ private:
     std::vector<Color> _after;
 };
 
-// The shortest decimal that reads back to the same float.
-QByteArray shortest(float value)
-{
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? QByteArray(buffer, end - buffer) : QByteArray("0");
-}
-
 bool finite(const Color &color)
 {
     return std::isfinite(color._color.x) && std::isfinite(color._color.y) && std::isfinite(color._color.z);
@@ -69,7 +62,8 @@ QByteArray GradientDocument::write(const std::vector<Color> &stops, const QStrin
     text += "  \"stops\": [\n";
     for (std::size_t k = 0; k < stops.size(); ++k) {
         const glm::vec3 c = inRgb(stops[k])._color;
-        text += "    [" + shortest(c.x) + ", " + shortest(c.y) + ", " + shortest(c.z) + "]";
+        text += "    [" + quillet::formatShortestFloat(c.x) + ", " + quillet::formatShortestFloat(c.y) + ", "
+                + quillet::formatShortestFloat(c.z) + "]";
         text += k + 1 < stops.size() ? ",\n" : "\n";
     }
     text += "  ]\n}\n";
@@ -236,20 +230,8 @@ std::optional<QString> GradientDocument::open(const QString &path)
 
 std::optional<QString> GradientDocument::save(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray text = write(_stops, _name);
-    // Flushed and checked here: QSaveFile's commit() ignores a failure of
-    // the flush it makes when closing (a full disk), and would put a
-    // truncated file in place of the old one.
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    if (std::optional<QString> why = quillet::saveWholeFile(path, write(_stops, _name)))
         return why;
-    }
-    if (!file.commit())
-        return file.errorString();
     _path = path;
     _undoStack.setClean();
     Q_EMIT fileChanged();

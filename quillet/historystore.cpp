@@ -1,6 +1,8 @@
 #include "historystore.h"
 
+#include "numberformat.h"
 #include "pickhistory.h"
+#include "savedfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -19,13 +19,6 @@
 namespace {
 
 constexpr auto Format = "quillet-history";
-
-QByteArray shortest(float value)
-{
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? QByteArray(buffer, end - buffer) : QByteArray("0");
-}
 
 } // namespace
 
@@ -40,7 +33,8 @@ QByteArray HistoryStore::text(const QList<QColor> &colors)
     for (qsizetype k = 0; k < colors.size(); ++k) {
         float r = 0, g = 0, b = 0;
         colors[k].getRgbF(&r, &g, &b);
-        text += (k ? ", [" : "[") + shortest(r) + ", " + shortest(g) + ", " + shortest(b) + "]";
+        text += (k ? ", [" : "[") + quillet::formatShortestFloat(r) + ", " + quillet::formatShortestFloat(g) + ", "
+                + quillet::formatShortestFloat(b) + "]";
     }
     return text + "]}\n";
 }
@@ -121,15 +115,7 @@ void HistoryStore::flush()
 void HistoryStore::_write()
 {
     QDir().mkpath(QFileInfo(_path).absolutePath());
-    QSaveFile file(_path);
-    const QByteArray bytes = text(_history.colors());
-    // Flushed and checked before the commit, which would not notice a
-    // failed flush and put a truncated file in place.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        std::cerr << "quillet: cannot store the history in " << _path.toStdString() << ": "
-                  << file.errorString().toStdString() << std::endl;
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    if (const std::optional<QString> why = quillet::saveWholeFile(_path, text(_history.colors())))
+        std::cerr << "quillet: cannot store the history in " << _path.toStdString() << ": " << why->toStdString()
+                  << std::endl;
 }

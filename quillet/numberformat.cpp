@@ -58,14 +58,19 @@ QString formatShortest(double value)
     return QString::fromStdString(text);
 }
 
-QString formatGlslFloat(float value)
+QByteArray formatShortestFloat(float value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".e") == std::string::npos)
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+QString formatGlslFloat(float value)
+{
+    QByteArray text = formatShortestFloat(value);
+    if (!text.contains('.') && !text.contains('e'))
         text += ".0";
-    return QString::fromStdString(text);
+    return QString::fromLatin1(text);
 }
 
 } // namespace quillet

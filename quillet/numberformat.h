@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quillet {
@@ -12,6 +13,10 @@ namespace quillet {
 //   0.0  1.0  -0.25  0.995  0.0001  9999999999999998.0  1e-05  1e+16  1.5e+300
 // Non-finite values read "inf", "-inf" and "nan".
 QString formatShortest(double value);
+
+// The shortest text that reads back to exactly the same float, as
+// std::to_chars writes it: 0.15, 1, -0.5, 1e+20. Not for infinities or NaN.
+QByteArray formatShortestFloat(float value);
 
 // The shortest text that reads back to exactly the same float, written as a
 // GLSL floating-point literal: always with a point or an exponent
