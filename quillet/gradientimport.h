@@ -46,9 +46,22 @@ ImportResult readGimpGradient(const QByteArray &text);
 // lines, "#" comments, then "R G B" from 0 to 255 with an optional name.
 ImportResult readGimpPalette(const QByteArray &text);
 
+// The first linear-gradient(), radial-gradient() or conic-gradient() (or
+// its repeating- form) in a CSS text: its colour stops in order, in any
+// colour syntax readCssColor reads. Directions, positions, hints and the
+// interpolation space are read and dropped.
+ImportResult readCssGradient(const QByteArray &text);
+
+// The first linearGradient or radialGradient of an SVG document, in
+// document order, that has stops of its own or through its href (at most 8
+// links within the document, no circle); each stop's stop-color from its
+// style or attribute. A document with a DTD is refused unread, so no entity
+// of it is ever expanded.
+ImportResult readSvgGradient(const QByteArray &text);
+
 // Any gradient text Quillet reads, told apart by its content first (the
-// GIMP headers, a Quillet gradient's JSON), by the file name's extension
-// second.
+// GIMP headers, a Quillet gradient's JSON, an SVG element, a CSS gradient
+// function), by the file name's extension second.
 ImportResult readAnyGradient(const QByteArray &text, const QString &fileName = {});
 
 // A file's gradient; a file over LargestImportBytes is refused unread.

@@ -129,6 +129,115 @@ INSTANTIATE_TEST_SUITE_P(
                    {}, "33 colours: a gradient has at most 32"}),
     [](const auto &info) { return nameOf(info.param.what); });
 
+class CssGradients : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(CssGradients, ReadAsStops)
+{
+    expectCase(GetParam(), quillet::readCssGradient(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CssGradients,
+    ::testing::Values(
+        ImportCase{"plain stops", "background: linear-gradient(red, #00f, rgb(0 255 0));", {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+        ImportCase{"direction, positions and hints dropped",
+                   ".a { background-image: linear-gradient(to right in oklab, #ff0000 0%, 30%, hsl(240 100% 50%) 50% 70%,\n"
+                   "  rgba(0, 255, 0, 0.5) calc(100% - 4px)) }",
+                   {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+        ImportCase{"the first gradient of several", "x: radial-gradient(circle at 10% 20%, white, black), linear-gradient(red, blue)",
+                   {{1, 1, 1}, {0, 0, 0}}},
+        ImportCase{"repeating conic, closing stop not repeated", "REPEATING-CONIC-GRADIENT(from 90deg, #123456, #abcdef 25%, #123456)",
+                   {{byte(0x12), byte(0x34), byte(0x56)}, {byte(0xab), byte(0xcd), byte(0xef)}}},
+        ImportCase{"comments are spaces", "linear-gradient(/* a, b */ red /* 0% */, blue)", {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"oklab stops", "linear-gradient(oklab(1 0 0), oklch(0 0 0))", {{1, 1, 1}, {0, 0, 0}}},
+        ImportCase{"no gradient", "color: red;", {}, "line 1: no linear-gradient()"},
+        ImportCase{"not closed", "\nlinear-gradient(red, blue", {}, "line 2: the gradient's parenthesis is never closed"},
+        ImportCase{"no colours", "linear-gradient(to right, 10%, 20%)", {}, "line 1: the gradient has no colours"},
+        ImportCase{"a stop that is no colour", "linear-gradient(red,\n  bleu 20%)", {}, "line 2: \"bleu 20%\" is no colour stop"},
+        ImportCase{"a stop with two colours", "linear-gradient(red blue, green)", {}, "line 1: \"red blue\" holds two colours"},
+        ImportCase{"a bad position", "linear-gradient(red far, green)", {}, "line 1: \"far\" is no position"},
+        ImportCase{"one colour", "linear-gradient(red, red)", {}, "1 colour: a gradient needs 2 at least"}),
+    [](const auto &info) { return nameOf(info.param.what); });
+
+TEST(CssGradients, SayWhetherPositionsWereDropped)
+{
+    const auto plain = quillet::readCssGradient("linear-gradient(to right, red, blue)");
+    const auto placed = quillet::readCssGradient("linear-gradient(red 10%, blue)");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(plain));
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(placed));
+    EXPECT_FALSE(std::get<ImportedGradient>(plain).droppedPositions);
+    EXPECT_TRUE(std::get<ImportedGradient>(placed).droppedPositions);
+}
+
+class SvgGradients : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(SvgGradients, ReadAsStops)
+{
+    expectCase(GetParam(), quillet::readSvgGradient(GetParam().text));
+}
+
+const QByteArray SvgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SvgGradients,
+    ::testing::Values(
+        ImportCase{"attributes and style", SvgHead + "<defs><linearGradient id=\"g\">\n<stop offset=\"0\" stop-color=\"#ff0000\"/>\n"
+                                                     "<stop offset=\"0.5\" style=\"stop-opacity: 1; stop-color: rgb(0, 0, 255)\"/>\n"
+                                                     "<stop offset=\"1\"/></linearGradient></defs></svg>",
+                   {{1, 0, 0}, {0, 0, 1}, {0, 0, 0}}, "", "g"},
+        ImportCase{"the first with stops, through links",
+                   SvgHead + "<radialGradient id=\"a\" xlink:href=\"#b\"/>\n<linearGradient id=\"c\"><stop stop-color=\"white\"/>"
+                             "<stop stop-color=\"black\"/></linearGradient>\n<linearGradient id=\"b\" href=\"#c\"/></svg>",
+                   {{1, 1, 1}, {0, 0, 0}}, "", "a"},
+        ImportCase{"a link outside is not followed",
+                   SvgHead + "<linearGradient id=\"a\" href=\"http://127.0.0.1:9/g.svg#x\"/><linearGradient id=\"d\">"
+                             "<stop stop-color=\"lime\"/><stop stop-color=\"blue\"/></linearGradient></svg>",
+                   {{0, 1, 0}, {0, 0, 1}}, "", "d"},
+        ImportCase{"a circle of links", SvgHead + "<linearGradient id=\"a\" href=\"#b\"/><linearGradient id=\"b\" href=\"#a\"/></svg>", {},
+                   "the gradients' links go round in a circle"},
+        ImportCase{"too many links", [] {
+                       QByteArray text = SvgHead;
+                       for (int k = 0; k < 10; ++k)
+                           text += "<linearGradient id=\"g" + QByteArray::number(k) + "\" href=\"#g" + QByteArray::number(k + 1) + "\"/>";
+                       return text + "<linearGradient id=\"g10\"><stop/><stop stop-color=\"red\"/></linearGradient></svg>";
+                   }(),
+                   {}, "more than 8 links"},
+        ImportCase{"a DTD with entities", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"#ff0000\"><!ENTITY b \"&a;&a;&a;\">]>\n" + SvgHead
+                                              + "<linearGradient><stop stop-color=\"&b;\"/><stop/></linearGradient></svg>",
+                   {}, "line 2: the document has a DTD"},
+        ImportCase{"a stop colour that is no colour", SvgHead + "<linearGradient>\n<stop stop-color=\"currentColor\"/></linearGradient></svg>",
+                   {}, "line 3: \"currentColor\" is no colour"},
+        ImportCase{"no stops", SvgHead + "<linearGradient id=\"a\"/></svg>", {}, "no linearGradient or radialGradient with stops"},
+        ImportCase{"broken XML", SvgHead + "<linearGradient>\n<stop stop-color=\"red\">\n</svg>", {}, "line 4: Opening and ending tag mismatch"}),
+    [](const auto &info) { return nameOf(info.param.what); });
+
+// Told apart by content first, by the extension only where the content
+// says nothing.
+TEST(AnyGradient, ToldByContentThenExtension)
+{
+    struct Case {
+        QByteArray text;
+        const char *file;
+        std::size_t stops;
+    };
+    const Case cases[] = {
+        {"GIMP Palette\n0 0 0\n255 255 255\n", "looks.ggr", 2},
+        {"linear-gradient(red, green, blue)", "", 3},
+        {SvgHead + "<linearGradient><stop/><stop stop-color=\"red\"/></linearGradient></svg>", "x.css", 2},
+        {"<div style=\"background: linear-gradient(red, blue)\"></div>", "", 2},
+        {"{\"format\": \"quillet-gradient\", \"version\": 1, \"stops\": [[0, 0, 0], [1, 1, 1]]}", "", 2},
+    };
+    for (const Case &c : cases) {
+        const auto result = quillet::readAnyGradient(c.text, QString::fromLatin1(c.file));
+        ASSERT_TRUE(std::holds_alternative<ImportedGradient>(result))
+            << c.text.toStdString() << ": " << std::get<ImportRefusal>(result).why.toStdString();
+        EXPECT_EQ(std::get<ImportedGradient>(result).stops.size(), c.stops) << c.text.toStdString();
+    }
+    const auto unknown = quillet::readAnyGradient("red, blue", QStringLiteral("colours.txt"));
+    ASSERT_TRUE(std::holds_alternative<ImportRefusal>(unknown));
+    EXPECT_TRUE(std::get<ImportRefusal>(unknown).why.startsWith(QStringLiteral("not a gradient")));
+}
+
 // Files other programs ship, where the machine has them (Debian's
 // gimp-data): each reads, or is refused only for having more colours than
 // a gradient holds, and its colours are those its lines list.

@@ -1,0 +1,82 @@
+#include "colorgradient.h"
+#include "csscolor.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+struct CssCase {
+    const char *text;
+    std::optional<std::array<double, 3>> rgb; // 0..255; nothing: refused
+    double tolerance = 0.0;
+};
+
+class CssColors : public ::testing::TestWithParam<CssCase> {};
+
+TEST_P(CssColors, ReadToStopValues)
+{
+    const CssCase &c = GetParam();
+    const std::optional<Color> read = quillet::readCssColor(QString::fromUtf8(c.text));
+    if (!c.rgb) {
+        EXPECT_FALSE(read) << c.text << " read as " << read->toString();
+        return;
+    }
+    ASSERT_TRUE(read) << c.text;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(read->_color[k] * 255.0, (*c.rgb)[std::size_t(k)], c.tolerance + 1e-4) << c.text << " channel " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CssColors,
+    ::testing::Values(
+        CssCase{"#f80", {{255, 136, 0}}}, CssCase{"#F808", {{255, 136, 0}}}, CssCase{"#123456", {{18, 52, 86}}},
+        CssCase{"#12345678", {{18, 52, 86}}}, CssCase{"  #abcdef  ", {{171, 205, 239}}},
+        CssCase{"rgb(255, 128, 0)", {{255, 128, 0}}}, CssCase{"rgba(255,128,0,0.5)", {{255, 128, 0}}},
+        CssCase{"rgb(255 128 0 / 50%)", {{255, 128, 0}}}, CssCase{"RGB(100%, 50%, 0%)", {{255, 127.5, 0}}},
+        CssCase{"rgb(300 -5 12.5)", {{255, 0, 12.5}}}, CssCase{"rgb(none 0 0)", {{0, 0, 0}}},
+        CssCase{"hsl(120, 100%, 50%)", {{0, 255, 0}}}, CssCase{"hsl(0.5turn 100% 25%)", {{0, 127.5, 127.5}}},
+        CssCase{"hsla(-120deg, 100%, 50%, 0.3)", {{0, 0, 255}}}, CssCase{"hsl(3.14159265rad 100 50)", {{0, 255, 255}}, 1e-3},
+        CssCase{"rebeccapurple", {{102, 51, 153}}}, CssCase{"DarkSlateGrey", {{47, 79, 79}}},
+        CssCase{"transparent", {{0, 0, 0}}},
+        // Oklab and OkLCh of CSS Color 4: white, black and sRGB red.
+        CssCase{"oklab(1 0 0)", {{255, 255, 255}}, 0.01}, CssCase{"oklab(0% 0 0)", {{0, 0, 0}}},
+        CssCase{"oklch(0.627955 0.257683 29.2339)", {{255, 0, 0}}, 0.02},
+        CssCase{"oklab(62.7955% 56.2% 31.4%)", {{254.94, 0.53, 1.03}}, 0.05},
+        // Outside sRGB: kept, not clamped (a green beyond the gamut).
+        CssCase{"oklch(0.9 0.4 140)", {{-100.08, 275.97, -118.43}}, 0.1},
+        CssCase{"currentColor", std::nullopt}, CssCase{"#12", std::nullopt}, CssCase{"#ggg", std::nullopt},
+        CssCase{"rgb(1, 2)", std::nullopt}, CssCase{"rgb(1px 2 3)", std::nullopt}, CssCase{"lab(50 0 0)", std::nullopt},
+        CssCase{"rgb(1 2 3", std::nullopt}, CssCase{"notacolour", std::nullopt}, CssCase{"", std::nullopt}));
+
+// Every name Qt knows (the same list of CSS and SVG) reads to Qt's colour.
+TEST(CssNamedColors, AgreeWithQt)
+{
+    const QStringList names = QColor::colorNames();
+    ASSERT_GT(names.size(), 140);
+    for (const QString &name : names) {
+        const std::optional<Color> read = quillet::readCssColor(name);
+        ASSERT_TRUE(read) << name.toStdString();
+        const QColor qt(name);
+        EXPECT_EQ(std::lround(read->_color.r * 255.0), qt.red()) << name.toStdString();
+        EXPECT_EQ(std::lround(read->_color.g * 255.0), qt.green()) << name.toStdString();
+        EXPECT_EQ(std::lround(read->_color.b * 255.0), qt.blue()) << name.toStdString();
+    }
+}
+
+// Encoding undoes the decoding the fits use, over the whole range and
+// beyond it, and is odd below 0.
+TEST(SrgbCurve, EncodingUndoesDecoding)
+{
+    for (const double c : {0.0, 0.002, 0.04045, 0.2, 0.5, 0.99, 1.0, 2.5})
+        EXPECT_NEAR(quillet::linearToSrgb(srgbToLinear(c)), c, 1e-7) << c;
+    EXPECT_DOUBLE_EQ(quillet::linearToSrgb(-0.5), -quillet::linearToSrgb(0.5));
+}
+
+} // namespace
