@@ -3,6 +3,8 @@
 #include "colorgradient.h"
 #include "colormapcode.h"
 #include "colormaptext.h"
+#include "gradientexport.h"
+#include "gradientdocument.h"
 #include "gradientimport.h"
 #include "reporttext.h"
 
@@ -45,11 +47,20 @@ constexpr Choice Weights[] = {{"unweighted", int(GradientWeight::Unweighted)},
                               {"oklab", int(GradientWeight::Oklab)}};
 constexpr Choice Mixes[] = {{"rgb", int(GradientMix::RGB)}, {"oklab", int(GradientMix::Oklab)}};
 
-// The code formats are the code module's languages; JSON comes after them.
+// The code formats are the code module's languages; JSON comes after them,
+// then the gradient files of other programs.
 constexpr int JsonFormat = int(CodeLanguage::Python) + 1;
-constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)}, {"hlsl", int(CodeLanguage::HLSL)},
-                              {"wgsl", int(CodeLanguage::WGSL)}, {"c", int(CodeLanguage::C)},
-                              {"python", int(CodeLanguage::Python)}, {"json", JsonFormat}};
+constexpr int FirstFileFormat = JsonFormat + 1;
+constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)},
+                              {"hlsl", int(CodeLanguage::HLSL)},
+                              {"wgsl", int(CodeLanguage::WGSL)},
+                              {"c", int(CodeLanguage::C)},
+                              {"python", int(CodeLanguage::Python)},
+                              {"json", JsonFormat},
+                              {"ggr", FirstFileFormat + int(GradientFileFormat::GimpGradient)},
+                              {"gpl", FirstFileFormat + int(GradientFileFormat::GimpPalette)},
+                              {"css", FirstFileFormat + int(GradientFileFormat::Css)},
+                              {"svg", FirstFileFormat + int(GradientFileFormat::Svg)}};
 constexpr Choice Forms[] = {{"polynomial", int(MapForm::Polynomial)},
                             {"cyclic", int(MapForm::Cyclic)},
                             {"exact", int(MapForm::Exact)}};
@@ -143,7 +154,8 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     parser.setApplicationDescription(QStringLiteral(
         "Writes a gradient's colour maps as GLSL, HLSL, WGSL, C or Python functions,\n"
         "or as JSON with their fit reports: degree-6 polynomials of t in [0, 1],\n"
-        "Fourier series that wrap (cyclic), or the gradient itself (exact)."));
+        "Fourier series that wrap (cyclic), or the gradient itself (exact);\n"
+        "or the gradient as a GIMP gradient or palette, CSS or SVG."));
     parser.addPositionalArgument(QStringLiteral("stops"),
                                  QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
                                  QStringLiteral("[stops...]"));
@@ -155,7 +167,8 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
          QStringLiteral("file")},
         {QStringLiteral("gradient"),
-         QStringLiteral("Read the stops from a gradient file: Quillet (.qgrad), GIMP gradient (.ggr) or palette (.gpl)."),
+         QStringLiteral("Read the stops from a gradient file: Quillet (.qgrad), GIMP gradient (.ggr) or palette (.gpl),\n"
+                        "CSS or SVG."),
          QStringLiteral("file")},
         {QStringLiteral("weight"), QStringLiteral("Only the maps with this stop spacing: %1.").arg(listed(Weights)),
          QStringLiteral("weight")},
@@ -164,7 +177,10 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         {QStringLiteral("name"),
          QStringLiteral("Name the functions cmap_<weight><mix>_<name> instead of with a random slug."),
          QStringLiteral("name")},
-        {QStringLiteral("format"), QStringLiteral("Write %1 (default glsl).").arg(listed(Formats)),
+        {QStringLiteral("format"),
+         QStringLiteral("Write %1 (default glsl); ggr, gpl, css and svg write the gradient itself,\n"
+                        "for one --weight (default unweighted) and --mix (default rgb).")
+             .arg(listed(Formats)),
          QStringLiteral("format")},
         {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
          QStringLiteral("form")},
@@ -199,6 +215,14 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
     const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
     const int format = choose(parser, QStringLiteral("format"), Formats).value_or(int(CodeLanguage::GLSL));
+    const bool gradientFile = format >= FirstFileFormat;
+    if (gradientFile)
+        // A gradient file is the gradient itself, one spacing and mix: no
+        // fit, no function, no report.
+        for (const char *option : {"form", "harmonics", "linear", "report", "name", "samples"})
+            if (parser.isSet(QLatin1String(option)))
+                throw Refusal(QStringLiteral("--%1 does not apply to --format %2")
+                                  .arg(QLatin1String(option), parser.value(QStringLiteral("format")).toLower()));
     const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));
     const bool linear = parser.isSet(QStringLiteral("linear"));
     int samples = 256;
@@ -261,6 +285,17 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     if (stops.size() > std::size_t(MaxStops))
         throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MaxStops));
     const ColorGradient gradient(stops);
+    if (gradientFile) {
+        if (stops.size() > std::size_t(GradientDocument::MaximumStops) || stops.size() < std::size_t(GradientDocument::MinimumStops))
+            throw Refusal(QStringLiteral("a gradient file holds %1 to %2 stops, not %3")
+                              .arg(GradientDocument::MinimumStops)
+                              .arg(GradientDocument::MaximumStops)
+                              .arg(stops.size()));
+        outcome.output = writeGradient(gradient, GradientWeight(weight.value_or(int(GradientWeight::Unweighted))),
+                                       GradientMix(mix.value_or(int(GradientMix::RGB))),
+                                       GradientFileFormat(format - FirstFileFormat));
+        return outcome;
+    }
 
     // The copy selector's order: weights as declared, the Oklab mix first.
     const auto language = CodeLanguage(format);

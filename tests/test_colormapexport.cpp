@@ -236,6 +236,36 @@ TEST(Stops, FromAGradientFile)
     EXPECT_EQ(fromPalette.output, fromFile.output);
 }
 
+// The gradient files: the chosen spacing and mix (unweighted, RGB mix
+// unless told), read back by --gradient to the same maps.
+TEST(GradientFiles, WrittenForOneSpacingAndMixAndReadBack)
+{
+    const Outcome css = colormap(WarmStops + QStringList{QStringLiteral("--format"), QStringLiteral("css")});
+    ASSERT_EQ(css.status, 0) << css.error.toStdString();
+    EXPECT_EQ(css.output, "linear-gradient(to right, #ff8800 0%, #ff6347 33.3333%, #123456 66.6667%, #ff8800 100%)\n");
+    const Outcome weighted = colormap(WarmStops + QStringList{QStringLiteral("--format"), QStringLiteral("css"),
+                                                              QStringLiteral("--weight"), QStringLiteral("rgb")});
+    EXPECT_NE(weighted.output, css.output);
+    const Outcome oklab = colormap(WarmStops + QStringList{QStringLiteral("--format"), QStringLiteral("ggr"),
+                                                           QStringLiteral("--mix"), QStringLiteral("oklab")});
+    EXPECT_GT(oklab.output.count('\n'), 10) << "an Oklab mix is written as many RGB segments";
+
+    QTemporaryDir directory;
+    const QStringList options{QStringLiteral("--name"), QStringLiteral("n")};
+    for (const char *format : {"ggr", "gpl", "css", "svg"}) {
+        const Outcome written = colormap(WarmStops + QStringList{QStringLiteral("--format"), QString::fromLatin1(format)});
+        ASSERT_EQ(written.status, 0) << format << ": " << written.error.toStdString();
+        const QString path = directory.filePath(QStringLiteral("warm.") + QString::fromLatin1(format));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.output);
+        file.close();
+        const Outcome read = colormap(options + QStringList{QStringLiteral("--gradient"), path});
+        EXPECT_EQ(read.status, 0) << format << ": " << read.error.toStdString();
+        EXPECT_EQ(read.output, colormap(WarmStops + options).output) << format;
+    }
+}
+
 TEST(Report, CommentsAboveEachFunctionStillCompile)
 {
     const Outcome run = colormap(WarmStops + QStringList{QStringLiteral("--weight"), QStringLiteral("oklab"),
@@ -286,7 +316,21 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--weight must be unweighted, rgb or oklab, not 'heavy'"},
         {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
-         "--format must be glsl, hlsl, wgsl, c, python or json, not 'spirv'"},
+         "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css or svg, not 'spirv'"},
+        {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css"), QStringLiteral("--form"),
+          QStringLiteral("exact")},
+         "--form does not apply to --format css"},
+        {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("GGR"), QStringLiteral("--linear")},
+         "--linear does not apply to --format ggr"},
+        {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("svg"), QStringLiteral("--name"),
+          QStringLiteral("x")},
+         "--name does not apply to --format svg"},
+        {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("gpl"), QStringLiteral("--report")},
+         "--report does not apply to --format gpl"},
+        {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("gpl"), QStringLiteral("--harmonics"),
+          QStringLiteral("3")},
+         "--harmonics does not apply to --format gpl"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("css")}, "a gradient file holds 2 to 32 stops, not 1"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("spline")},
          "--form must be polynomial, cyclic or exact, not 'spline'"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
@@ -330,7 +374,8 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("--gradient"), QStringLiteral("/nonexistent/g.qgrad")},
          "cannot read /nonexistent/g.qgrad: No such file or directory"},
         {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
-         "cannot read gradient /dev/null: not a gradient this program reads (GIMP gradient or palette, Quillet gradient)"},
+         "cannot read gradient /dev/null: not a gradient this program reads (GIMP gradient or palette, CSS, SVG, Quillet "
+         "gradient)"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},

@@ -238,9 +238,28 @@ TEST(AnyGradient, ToldByContentThenExtension)
     EXPECT_TRUE(std::get<ImportRefusal>(unknown).why.startsWith(QStringLiteral("not a gradient")));
 }
 
+// The colours a file lists, read line by line apart from the readers: a
+// palette's "R G B" lines as fractions of 255, a gradient's segment ends.
+std::vector<std::array<float, 3>> listedColours(const QByteArray &text, bool palette)
+{
+    std::vector<std::array<float, 3>> colours;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype k = palette ? 1 : 3; k < lines.size(); ++k) {
+        const QList<QByteArray> fields = lines[k].simplified().split(' ');
+        bool ok = false;
+        if (palette && fields.size() >= 3 && (fields[0].toInt(&ok), ok)) {
+            colours.push_back({byte(fields[0].toInt()), byte(fields[1].toInt()), byte(fields[2].toInt())});
+        } else if (!palette && fields.size() >= 13) {
+            colours.push_back({float(fields[3].toDouble()), float(fields[4].toDouble()), float(fields[5].toDouble())});
+            colours.push_back({float(fields[7].toDouble()), float(fields[8].toDouble()), float(fields[9].toDouble())});
+        }
+    }
+    return colours;
+}
+
 // Files other programs ship, where the machine has them (Debian's
 // gimp-data): each reads, or is refused only for having more colours than
-// a gradient holds, and its colours are those its lines list.
+// a gradient holds, and its colours are those its lines list, in order.
 TEST(OtherProgramsFiles, ReadWhereInstalled)
 {
     int read = 0;
@@ -250,13 +269,31 @@ TEST(OtherProgramsFiles, ReadWhereInstalled)
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray text = file.read(1 << 20);
-            const auto result = name.endsWith(QLatin1String(".ggr")) ? quillet::readGimpGradient(text)
-                                                                       : quillet::readGimpPalette(text);
+            const bool palette = name.endsWith(QLatin1String(".gpl"));
+            const auto result = palette ? quillet::readGimpPalette(text) : quillet::readGimpGradient(text);
+            ++read;
             if (const auto *refused = std::get_if<ImportRefusal>(&result)) {
                 EXPECT_TRUE(refused->why.contains(QStringLiteral("at most 32")) || refused->why.contains(QStringLiteral("needs 2")))
                     << name.toStdString() << ": " << refused->why.toStdString();
+                continue;
             }
-            ++read;
+            const std::vector<Color> &stops = std::get<ImportedGradient>(result).stops;
+            const std::vector<std::array<float, 3>> listed = listedColours(text, palette);
+            ASSERT_FALSE(listed.empty()) << name.toStdString();
+            // Each stop is the next listed colour that differs from the
+            // last one taken (a joint of equal colours is one stop).
+            std::size_t at = 0;
+            for (std::size_t k = 0; k < stops.size(); ++k) {
+                const std::array<float, 3> stop{stops[k]._color.r, stops[k]._color.g, stops[k]._color.b};
+                while (at < listed.size() && listed[at] != stop)
+                    ++at;
+                ASSERT_LT(at, listed.size()) << name.toStdString() << ": stop " << k << " is not listed in order";
+                if (palette) {
+                    EXPECT_EQ(at, k) << name.toStdString() << ": a palette's colours are its stops, one each";
+                }
+                ++at;
+            }
+            EXPECT_EQ(stops.front()._color.r, listed.front()[0]) << name.toStdString();
         }
     }
     if (read == 0)

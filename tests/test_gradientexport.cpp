@@ -1,0 +1,162 @@
+#include "csscolor.h"
+#include "gradientexport.h"
+#include "gradientimport.h"
+
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using quillet::GradientFileFormat;
+using quillet::GradientKnot;
+
+constexpr GradientFileFormat AllFormats[] = {GradientFileFormat::GimpGradient, GradientFileFormat::GimpPalette,
+                                             GradientFileFormat::Css, GradientFileFormat::Svg};
+constexpr GradientWeight AllWeights[] = {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab};
+
+std::vector<Color> randomStops(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> count(2, 12);
+    std::uniform_real_distribution<float> component(0.0f, 1.0f);
+    std::vector<Color> stops(std::size_t(count(random)));
+    for (Color &stop : stops)
+        stop = Color(component(random), component(random), component(random));
+    return stops;
+}
+
+// How closely a format gives the stops back: exactly, to 8 bits, or to the
+// six decimals of a percentage.
+float precisionOf(GradientFileFormat format)
+{
+    switch (format) {
+    case GradientFileFormat::GimpGradient: return 0.0f;
+    case GradientFileFormat::GimpPalette:
+    case GradientFileFormat::Css: return 0.5f / 255.0f + 1e-6f;
+    case GradientFileFormat::Svg: return 1e-7f;
+    }
+    return 0.0f;
+}
+
+TEST(GradientExport, RoundTripsGiveTheStopsBack)
+{
+    std::mt19937 random(2026);
+    for (int trial = 0; trial < 40; ++trial) {
+        const ColorGradient gradient(randomStops(random));
+        for (const GradientFileFormat format : AllFormats)
+            for (const GradientWeight weight : AllWeights) {
+                const QByteArray text = quillet::writeGradient(gradient, weight, GradientMix::RGB, format, QStringLiteral("trial"));
+                const auto read = quillet::readAnyGradient(text, QStringLiteral("g.") + quillet::gradientFileSuffix(format));
+                ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read))
+                    << text.toStdString() << std::get<quillet::ImportRefusal>(read).why.toStdString();
+                const std::vector<Color> &stops = std::get<quillet::ImportedGradient>(read).stops;
+                ASSERT_EQ(stops.size(), gradient._colors.size()) << text.toStdString();
+                for (std::size_t k = 0; k < stops.size(); ++k)
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(stops[k]._color[c], gradient._colors[k]._color[c], precisionOf(format))
+                            << text.toStdString() << "stop " << k;
+            }
+    }
+}
+
+TEST(GradientExport, WritesTheFormatsDocumentedShapes)
+{
+    const ColorGradient gradient{Color(1, 0, 0), Color(0, 0, 1)};
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::Css),
+              "linear-gradient(to right, #ff0000 0%, #0000ff 50%, #ff0000 100%)\n");
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::GimpGradient,
+                                     QStringLiteral("Two\nlines")),
+              "GIMP Gradient\nName: Two lines\n2\n"
+              "0.0 0.25 0.5 1 0 0 1 0 0 1 1 0 0 0 0\n"
+              "0.5 0.75 1.0 0 0 1 1 1 0 0 1 0 0 0 0\n");
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::RGB, GradientFileFormat::GimpPalette),
+              "GIMP Palette\nName: Quillet\nColumns: 2\n#\n255   0   0\tStop 0\n  0   0 255\tStop 1\n");
+    const QByteArray svg = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB,
+                                                  GradientFileFormat::Svg, QStringLiteral("<R&B>"));
+    EXPECT_TRUE(svg.contains("<title>&lt;R&amp;B&gt;</title>")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("<stop offset=\"0.5\" stop-color=\"rgb(0%, 0%, 100%)\"/>")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("fill=\"url(#gradient)\"")) << svg.toStdString();
+}
+
+TEST(GradientExport, FormatsByNameOrSuffix)
+{
+    EXPECT_EQ(quillet::gradientFileFormat(QStringLiteral("/tmp/a.GGR")), GradientFileFormat::GimpGradient);
+    EXPECT_EQ(quillet::gradientFileFormat(QStringLiteral("svg")), GradientFileFormat::Svg);
+    EXPECT_FALSE(quillet::gradientFileFormat(QStringLiteral("out.qgrad")));
+}
+
+// Straight lines between the knots, as a program reading the file draws
+// the gradient, against evaluate() at 1024 points.
+double furthestFromGradient(const std::vector<GradientKnot> &knots, const ColorGradient &gradient, GradientWeight weight)
+{
+    double furthest = 0.0;
+    for (int i = 0; i < 1024; ++i) {
+        const double t = i / 1024.0;
+        std::size_t k = 0;
+        while (k + 2 < knots.size() && knots[k + 1].position <= t)
+            ++k;
+        const double span = knots[k + 1].position - knots[k].position;
+        const float u = span > 0.0 ? float((t - knots[k].position) / span) : 0.0f;
+        const Color drawn = Color::mix(knots[k].color, knots[k + 1].color, u);
+        const Color exact = gradient.evaluate(t, weight, GradientMix::Oklab);
+        for (int c = 0; c < 3; ++c)
+            furthest = std::max(furthest, std::abs(double(drawn._color[c]) - exact._color[c]));
+    }
+    return furthest;
+}
+
+std::vector<GradientKnot> knotsOfGimpGradient(const QByteArray &text)
+{
+    std::vector<GradientKnot> knots;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype k = 3; k < lines.size(); ++k) {
+        const QList<QByteArray> f = lines[k].split(' ');
+        if (f.size() != 15)
+            continue;
+        knots.push_back({f[0].toDouble(), Color(f[3].toFloat(), f[4].toFloat(), f[5].toFloat())});
+        if (k + 2 == lines.size())
+            knots.push_back({f[2].toDouble(), Color(f[7].toFloat(), f[8].toFloat(), f[9].toFloat())});
+    }
+    return knots;
+}
+
+std::vector<GradientKnot> knotsOfSvg(const QByteArray &text)
+{
+    std::vector<GradientKnot> knots;
+    QXmlStreamReader xml(text);
+    while (xml.readNextStartElement() || !xml.atEnd()) {
+        if (xml.isStartElement() && xml.name() == QLatin1String("stop")) {
+            const std::optional<Color> color = quillet::readCssColor(xml.attributes().value(QLatin1String("stop-color")));
+            EXPECT_TRUE(color);
+            knots.push_back({xml.attributes().value(QLatin1String("offset")).toDouble(), color.value_or(Color())});
+        }
+        if (!xml.isStartElement())
+            xml.readNext();
+    }
+    return knots;
+}
+
+TEST(GradientExport, OklabMixesAreSampledCloselyEnough)
+{
+    std::mt19937 random(16);
+    for (int trial = 0; trial < 12; ++trial) {
+        const ColorGradient gradient(randomStops(random));
+        for (const GradientWeight weight : AllWeights) {
+            const std::vector<GradientKnot> knots = quillet::gradientKnots(gradient, weight, GradientMix::Oklab);
+            EXPECT_GT(knots.size(), gradient._colors.size() + 1) << "an Oklab mix is a curve: more knots than stops";
+            EXPECT_LE(furthestFromGradient(knots, gradient, weight), quillet::ExportTolerance);
+            const QByteArray ggr = quillet::writeGradient(gradient, weight, GradientMix::Oklab, GradientFileFormat::GimpGradient);
+            const std::vector<GradientKnot> inGgr = knotsOfGimpGradient(ggr);
+            ASSERT_EQ(inGgr.size(), knots.size());
+            EXPECT_LE(furthestFromGradient(inGgr, gradient, weight), quillet::ExportTolerance);
+            const QByteArray svg = quillet::writeGradient(gradient, weight, GradientMix::Oklab, GradientFileFormat::Svg);
+            const std::vector<GradientKnot> inSvg = knotsOfSvg(svg);
+            ASSERT_EQ(inSvg.size(), knots.size());
+            EXPECT_LE(furthestFromGradient(inSvg, gradient, weight), quillet::ExportTolerance + 1e-6);
+        }
+    }
+}
+
+} // namespace
