@@ -57,7 +57,10 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus)
          QStringLiteral("Picker: move the pick by a pixel")},
         {QStringLiteral("%1arrows").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker: move the pick by ten pixels")},
-        {key(Qt::Key_Escape), QStringLiteral("Picker: during a drag, go back to the pick before it")},
+        {key(Qt::Key_Escape), QStringLiteral("Picker: during a drag, go back to the pick before it; during a drawing, "
+                                             "leave the gradient as it was")},
+        {QStringLiteral("%1drag").arg(held(Qt::ShiftModifier)),
+         QStringLiteral("Picker: draw a gradient across the picture, its stops sampled along the line")},
         {QStringLiteral("%1wheel").arg(held(Qt::ControlModifier)), QStringLiteral("Picker: zoom about the pointer")},
         {QStringLiteral("Wheel, %1wheel").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker, zoomed in: pan up and down, across")},

@@ -3,12 +3,13 @@
 #include "colormapcode.h"
 #include "colormaptext.h"
 #include "editkeys.h"
-#include "gradientimport.h"
 #include "imagelimit.h"
+#include "imagesample.h"
 #include "keyboardshortcuts.h"
 #include "numberformat.h"
 #include "pictureintake.h"
 #include "programdirectory.h"
+#include "savedfile.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMimeData>
@@ -30,6 +32,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -58,8 +61,34 @@ QString chooseGradientFileWithDialog(bool save)
                                             QStringLiteral("Quillet gradients (*.qgrad)"));
     return QFileDialog::getOpenFileName(
         nullptr, QStringLiteral("Open Gradient"), folder,
-        QStringLiteral("Gradients (*.qgrad *.ggr *.gpl);;Quillet gradients (*.qgrad);;GIMP gradients and palettes "
-                       "(*.ggr *.gpl);;All files (*)"));
+        QStringLiteral("Gradients (*.qgrad *.ggr *.gpl *.css *.svg);;Quillet gradients (*.qgrad);;GIMP gradients and "
+                       "palettes (*.ggr *.gpl);;CSS and SVG (*.css *.svg);;All files (*)"));
+}
+
+// The six spacings and mixes in the copy selector's order, the default
+// (unweighted stops, RGB mix) chosen; then the file, its format by the
+// filter unless the name says.
+MainWindow::GradientExport chooseExportWithDialogs(QWidget *window)
+{
+    QStringList bands;
+    for (const auto &map : MainWindow::CopiedColorMaps)
+        bands << quillet::colorMapTitle(map.weight, map.mix);
+    bool ok = false;
+    const QString band = QInputDialog::getItem(window, QStringLiteral("Export Gradient"),
+                                               QStringLiteral("Spacing and mix of the exported gradient:"), bands,
+                                               1, false, &ok);
+    if (!ok)
+        return {};
+    const auto chosen = MainWindow::CopiedColorMaps[std::size_t(std::max<qsizetype>(0, bands.indexOf(band)))];
+    const QStringList filters{QStringLiteral("GIMP gradient (*.ggr)"), QStringLiteral("GIMP palette (*.gpl)"),
+                              QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};
+    QString filter = filters.front();
+    QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Export Gradient"),
+                                                lastFolder(MainWindow::GradientFolderSetting),
+                                                filters.join(QStringLiteral(";;")), &filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + filter.section(u'.', 1).chopped(1);
+    return {path, chosen.weight, chosen.mix};
 }
 
 QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
@@ -79,12 +108,6 @@ void showRefusal(QWidget *window, const QString &title, const QString &text)
     box->setObjectName(QStringLiteral("gradientRefusal"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-// A colour as a stop takes it: its fractions, the invalid colour as black.
-Color stopColorOf(const QColor &color)
-{
-    return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
 }
 
 QIcon programIcon()
@@ -113,6 +136,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     , _chooseImageFile(chooseImageFileWithDialog)
     , _chooseGradientFile(chooseGradientFileWithDialog)
     , _askToSave([this] { return askToSaveWithDialog(this); })
+    , _chooseExport([this] { return chooseExportWithDialogs(this); })
 {
     allowLargeImages();
     setupUi(this);
@@ -244,6 +268,42 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         if (!path.isEmpty())
             importGradient(path);
     });
+    connect(actionExportGradient, &QAction::triggered, this, &MainWindow::exportGradientFile);
+    connect(actionPasteGradient, &QAction::triggered, this, &MainWindow::pasteGradient);
+    connect(actionCopyGradient, &QAction::triggered, this, &MainWindow::copyGradient);
+
+    // Draw Gradient: the mode and the count of its stops, beside each other
+    // in the status bar. A drawing shows live without touching the
+    // document, and becomes one command at its end.
+    auto *drawButton = new QToolButton(statusBar());
+    drawButton->setDefaultAction(actionDrawGradient);
+    drawButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    drawnStopCount = new QSpinBox(statusBar());
+    drawnStopCount->setObjectName(QStringLiteral("drawnStopCount"));
+    drawnStopCount->setRange(GradientDocument::MinimumStops, GradientDocument::MaximumStops);
+    drawnStopCount->setSuffix(QStringLiteral(" stops"));
+    drawnStopCount->setToolTip(QStringLiteral("How many stops Draw Gradient samples along its line"));
+    drawnStopCount->setValue(int(_gradientDocument->stops().size()));
+    statusBar()->insertPermanentWidget(0, drawButton);
+    statusBar()->insertPermanentWidget(1, drawnStopCount);
+    picker->setDrawnStopCount(drawnStopCount->value());
+    connect(drawnStopCount, &QSpinBox::valueChanged, this, [this](int count) {
+        picker->setDrawnStopCount(count);
+        if (drawnStopCount->hasFocus())
+            _drawnStopCountChosen = true;
+    });
+    connect(drawnStopCount, &QAbstractSpinBox::editingFinished, this, [this] { _drawnStopCountChosen = true; });
+    connect(actionDrawGradient, &QAction::toggled, picker, &PickableColorLabel::setDrawsGradient);
+    connect(picker, &PickableColorLabel::gradientDrawing, this, [this](const std::vector<Color> &stops) {
+        if (stops.size() >= std::size_t(GradientDocument::MinimumStops))
+            _showStops(stops);
+    });
+    connect(picker, &PickableColorLabel::gradientDrawingCancelled, this, &MainWindow::_showGradient);
+    connect(picker, &PickableColorLabel::gradientDrawn, this, [this](const std::vector<Color> &stops) {
+        if (!_gradientDocument->replaceStops(stops, QStringLiteral("Draw Gradient")))
+            _showGradient();
+    });
+
     actionOpenGradient->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     actionSaveGradient->setShortcuts(QKeySequence::Save);
     if (actionSaveGradient->shortcuts().isEmpty())
@@ -288,13 +348,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     };
     connect(actionInsertStopBefore, &QAction::triggered, this, [this, setCurrentStop] {
         const int row = std::max(_currentStop(), 0);
-        if (_gradientDocument->insertStop(row, stopColorOf(picker->_color)))
+        if (_gradientDocument->insertStop(row, quillet::stopColorOf(picker->_color)))
             setCurrentStop(row);
     });
     connect(actionInsertStopAfter, &QAction::triggered, this, [this, setCurrentStop] {
         const int current = _currentStop();
         const int row = current < 0 ? int(_gradientDocument->stops().size()) : current + 1;
-        if (_gradientDocument->insertStop(row, stopColorOf(picker->_color)))
+        if (_gradientDocument->insertStop(row, quillet::stopColorOf(picker->_color)))
             setCurrentStop(row);
     });
     connect(actionDeleteStop, &QAction::triggered, this, [this, setCurrentStop] {
@@ -316,7 +376,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(stops->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::_updateStopActions);
     // Typed, dropped and dragged stops are changes like any other.
     const auto replaceStop = [this](int row, const QColor &color) {
-        if (!_gradientDocument->replaceStop(row, stopColorOf(color)))
+        if (!_gradientDocument->replaceStop(row, quillet::stopColorOf(color)))
             showNotice(QStringLiteral("That colour cannot be a stop"), UnreadableImageMessageTime);
     };
     connect(gradientEditor, &GradientEditor::stopTyped, this, replaceStop);
@@ -520,7 +580,7 @@ void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
     // The picked colour, not a typed one: typing changes the code table
     // only. One undoable change; the document's change then goes the whole
     // road to the table, the editor and the preview.
-    if (!_gradientDocument->replaceStop(index.row(), stopColorOf(picker->_color)))
+    if (!_gradientDocument->replaceStop(index.row(), quillet::stopColorOf(picker->_color)))
         showNotice(QStringLiteral("The picked colour cannot be a stop"), UnreadableImageMessageTime);
 }
 
@@ -537,7 +597,17 @@ int MainWindow::_currentStop() const
 
 void MainWindow::_showGradient()
 {
-    const ColorGradient gradient(_gradientDocument->stops());
+    _showStops(_gradientDocument->stops());
+    if (!_drawnStopCountChosen) {
+        const QSignalBlocker quiet(drawnStopCount);
+        drawnStopCount->setValue(int(_gradientDocument->stops().size()));
+        picker->setDrawnStopCount(drawnStopCount->value());
+    }
+}
+
+void MainWindow::_showStops(const std::vector<Color> &stops)
+{
+    const ColorGradient gradient(stops);
     std::vector<ColorMap> maps = gradient.allColorMaps();
     gradientEditor->_gradientModel->change(maps, gradient);
     gradientEditor->_gradient = gradient;
@@ -607,23 +677,90 @@ bool MainWindow::saveGradient(const QString &path)
 
 bool MainWindow::importGradient(const QString &path)
 {
-    const QString file = QFileInfo(path).fileName();
-    const quillet::ImportResult result = quillet::importGradientFile(path);
-    if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result)) {
-        showRefusal(this, QStringLiteral("Import Gradient"), QStringLiteral("Cannot import %1: %2").arg(file, refused->why));
+    return _takeGradient(quillet::importGradientFile(path), QFileInfo(path).fileName(), QStringLiteral("Import Gradient"));
+}
+
+bool MainWindow::_takeGradient(const quillet::ImportResult &result, const QString &from, const QString &commandText)
+{
+    // A file is named in a box, as Open and Save do; a paste in the status
+    // bar, where its text is not in the way of another try.
+    const bool pasted = from.isEmpty();
+    const auto refuse = [&](const QString &why) {
+        if (pasted)
+            showNotice(QStringLiteral("Cannot paste a gradient: %1").arg(why), NothingToPasteMessageTime);
+        else
+            showRefusal(this, commandText, QStringLiteral("Cannot import %1: %2").arg(from, why));
         return false;
-    }
+    };
+    if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result))
+        return refuse(refused->why);
     const auto &imported = std::get<quillet::ImportedGradient>(result);
-    if (!_gradientDocument->replaceStops(imported.stops, QStringLiteral("Import Gradient"))) {
-        showRefusal(this, QStringLiteral("Import Gradient"),
-                    QStringLiteral("Cannot import %1: its colours cannot be stops").arg(file));
-        return false;
-    }
-    QString notice = QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(file);
+    if (!_gradientDocument->replaceStops(imported.stops, commandText))
+        return refuse(QStringLiteral("its colours cannot be stops"));
+    QString notice = pasted ? QStringLiteral("Pasted %1 stops").arg(imported.stops.size())
+                            : QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(from);
     if (imported.droppedPositions)
         notice += QStringLiteral("; positions and blend modes are not kept");
     showNotice(notice, CopiedMessageTime * 2);
     return true;
+}
+
+bool MainWindow::exportGradient(const QString &path, GradientWeight weight, GradientMix mix)
+{
+    const QString file = QFileInfo(path).fileName();
+    const std::optional<quillet::GradientFileFormat> format = quillet::gradientFileFormat(path);
+    if (!format) {
+        showRefusal(this, QStringLiteral("Export Gradient"),
+                    QStringLiteral("Cannot export %1: the name ends in none of .ggr, .gpl, .css and .svg").arg(file));
+        return false;
+    }
+    const QByteArray text = quillet::writeGradient(ColorGradient(_gradientDocument->stops()), weight, mix, *format,
+                                                   _gradientDocument->name());
+    if (const std::optional<QString> why = quillet::saveWholeFile(path, text)) {
+        showRefusal(this, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
+        return false;
+    }
+    showNotice(QStringLiteral("Exported the gradient to %1 (%2)").arg(file, quillet::colorMapTitle(weight, mix)), CopiedMessageTime * 2);
+    return true;
+}
+
+void MainWindow::exportGradientFile()
+{
+    const GradientExport chosen = _chooseExport();
+    if (!chosen.path.isEmpty() && exportGradient(chosen.path, chosen.weight, chosen.mix))
+        QSettings().setValue(setting(GradientFolderSetting), QFileInfo(chosen.path).absolutePath());
+}
+
+void MainWindow::setGradientExportChooser(GradientExportChooser chooser)
+{
+    _chooseExport = std::move(chooser);
+}
+
+void MainWindow::pasteGradient()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QByteArray text;
+    if (data && data->hasFormat(QStringLiteral("image/svg+xml")))
+        text = data->data(QStringLiteral("image/svg+xml"));
+    else if (data && data->hasText())
+        text = data->text().toUtf8();
+    if (text.trimmed().isEmpty()) {
+        showNotice(QStringLiteral("Nothing to paste: the clipboard holds no gradient"), NothingToPasteMessageTime);
+        return;
+    }
+    if (text.size() > quillet::LargestImportBytes) {
+        showNotice(QStringLiteral("Cannot paste a gradient: the text is larger than 1 MiB"), NothingToPasteMessageTime);
+        return;
+    }
+    _takeGradient(quillet::readAnyGradient(text), {}, QStringLiteral("Paste Gradient"));
+}
+
+void MainWindow::copyGradient()
+{
+    const QByteArray css = quillet::writeGradient(ColorGradient(_gradientDocument->stops()), GradientWeight::Unweighted,
+                                                  GradientMix::RGB, quillet::GradientFileFormat::Css);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(css).trimmed());
+    showNotice(QStringLiteral("Copied the gradient as CSS"), CopiedMessageTime);
 }
 
 QStringList MainWindow::recentGradients()

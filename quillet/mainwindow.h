@@ -2,6 +2,8 @@
 
 #include "codemodel.h"
 #include "gradientdocument.h"
+#include "gradientexport.h"
+#include "gradientimport.h"
 #include "historystore.h"
 #include "imagelimit.h"
 #include "pickhistory.h"
@@ -12,11 +14,13 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The program's one window: the picker, the colour swatch, the loupe, the
 // history of picks, the status-bar position display and the File/Edit/View/
@@ -78,6 +82,14 @@ public:
     // Asks whether to save a modified gradient before it is set aside:
     // Save, Discard or Cancel.
     using SaveQuestion = std::function<QMessageBox::StandardButton()>;
+    // Asks where to export the gradient and under which spacing and mix; an
+    // empty path means cancelled.
+    struct GradientExport {
+        QString path;
+        GradientWeight weight = GradientWeight::Unweighted;
+        GradientMix mix = GradientMix::RGB;
+    };
+    using GradientExportChooser = std::function<GradientExport()>;
     // Takes a picture of the screen that holds the window's centre.
     using ScreenCapturer = ScreenGrabber::Capturer;
 
@@ -89,15 +101,19 @@ public:
     void setImageFileChooser(ImageFileChooser chooser);
     void setGradientFileChooser(GradientFileChooser chooser);
     void setSaveQuestion(SaveQuestion question);
+    void setGradientExportChooser(GradientExportChooser chooser);
 
     // Opens a gradient file as the document, or saves the document to one:
     // no dialog and no question. A refusal is shown as the menus show it
     // and gives false, everything unchanged.
     bool openGradient(const QString &path);
     bool saveGradient(const QString &path);
-    // Takes another program's gradient (GIMP gradient or palette) as the
-    // stops, one undoable change; a refusal as openGradient's.
+    // Takes another program's gradient (GIMP gradient or palette, CSS, SVG)
+    // as the stops, one undoable change; a refusal as openGradient's.
     bool importGradient(const QString &path);
+    // Writes the gradient for another program, the format by the path's
+    // extension (.ggr, .gpl, .css, .svg), under one spacing and mix.
+    bool exportGradient(const QString &path, GradientWeight weight, GradientMix mix);
     QUndoStack *undoStack();
     // Opens an image file into the picker as File > Open does.
     bool openImage(const QString &path);
@@ -129,6 +145,9 @@ public:
     // Permanent status-bar labels: notices, and the zoom while zoomed.
     QLabel *noticeLabel = nullptr;
     QLabel *zoomLabel = nullptr;
+    // How many stops Draw Gradient samples: the gradient's count until the
+    // user sets another.
+    QSpinBox *drawnStopCount = nullptr;
 
     // The code table's model: the picked or typed colour in its nine forms.
     std::unique_ptr<CodeModel> _codeModel;
@@ -179,6 +198,14 @@ public Q_SLOTS:
     // table's colour as if typed there. With nothing usable, or when a
     // picture does not read, noticeLabel says so.
     void paste();
+    // Takes a gradient in any text Import Gradient reads (CSS, SVG, GIMP)
+    // from the clipboard as the stops, one undoable change; noticeLabel says
+    // what came in or why nothing did.
+    void pasteGradient();
+    // The gradient as CSS (unweighted stops, RGB mix) on the clipboard.
+    void copyGradient();
+    // Asks for a file and a spacing and mix, then exports.
+    void exportGradientFile();
     void quit();
     void about();
     // Lists every key of the window in a window of its own.
@@ -203,6 +230,11 @@ private:
     // The document's gradient everywhere: table, editor, preview, actions,
     // title.
     void _showGradient();
+    // Stops shown in the table and the preview without changing the
+    // document: a drawing under way.
+    void _showStops(const std::vector<Color> &stops);
+    // An imported or pasted gradient as the stops, or why not; false then.
+    bool _takeGradient(const quillet::ImportResult &result, const QString &from, const QString &commandText);
     void _updateStopActions();
     void _updateTitle();
     int _currentStop() const;
@@ -219,6 +251,9 @@ private:
     ImageFileChooser _chooseImageFile;
     GradientFileChooser _chooseGradientFile;
     SaveQuestion _askToSave;
+    GradientExportChooser _chooseExport;
+    // The user set drawnStopCount: it no longer follows the gradient.
+    bool _drawnStopCountChosen = false;
     // The title without the gradient's part: the form's, or it with the
     // image's path after Open.
     QString _imageTitle;

@@ -1,6 +1,8 @@
 #include "pickablecolorlabel.h"
 
 #include "download.h"
+#include "gradientdocument.h"
+#include "imagesample.h"
 #include "pictureintake.h"
 #include "programdirectory.h"
 
@@ -247,35 +249,7 @@ void PickableColorLabel::fit()
 
 QColor PickableColorLabel::sampleAt(QPoint pixel) const
 {
-    if (!_image.valid(pixel))
-        return {};
-    if (_sampleSize == 1)
-        return _image.pixelColor(pixel);
-    // The mean over the square's pixels inside the image, rounded to
-    // nearest, at 16 bits for every format deeper than 8 bits a channel.
-    const int half = _sampleSize / 2;
-    const QRect square = QRect(pixel.x() - half, pixel.y() - half, _sampleSize, _sampleSize).intersected(_image.rect());
-    const bool deep = _image.depth() >= 64 || _image.format() == QImage::Format_Grayscale16
-                      || _image.format() == QImage::Format_RGB30 || _image.format() == QImage::Format_BGR30
-                      || _image.format() == QImage::Format_A2RGB30_Premultiplied
-                      || _image.format() == QImage::Format_A2BGR30_Premultiplied;
-    qint64 sums[3] = {0, 0, 0};
-    for (int y = square.top(); y <= square.bottom(); ++y) {
-        for (int x = square.left(); x <= square.right(); ++x) {
-            const QColor c = _image.pixelColor(x, y);
-            if (deep) {
-                const QRgba64 v = c.rgba64();
-                sums[0] += v.red(), sums[1] += v.green(), sums[2] += v.blue();
-            } else {
-                sums[0] += c.red(), sums[1] += c.green(), sums[2] += c.blue();
-            }
-        }
-    }
-    const qint64 count = qint64(square.width()) * square.height();
-    const auto mean = [count](qint64 sum) { return (sum + count / 2) / count; };
-    if (deep)
-        return QColor::fromRgba64(quint16(mean(sums[0])), quint16(mean(sums[1])), quint16(mean(sums[2])));
-    return QColor(int(mean(sums[0])), int(mean(sums[1])), int(mean(sums[2])));
+    return quillet::sampleSquare(_image, pixel, _sampleSize);
 }
 
 void PickableColorLabel::setDownloader(Downloader downloader)
@@ -353,10 +327,36 @@ QColor PickableColorLabel::contrastColor(const QColor &color)
     return luma > 186.0 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+void PickableColorLabel::setDrawsGradient(bool draws)
+{
+    _drawsGradient = draws;
+    setCursor(draws ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void PickableColorLabel::setDrawnStopCount(int count)
+{
+    _drawnStopCount = std::clamp(count, int(GradientDocument::MinimumStops), int(GradientDocument::MaximumStops));
+}
+
+void PickableColorLabel::_drawTo(QPointF position)
+{
+    _syncView();
+    _drawing->setP2(position);
+    _drawnGradient = quillet::drawGradient(_image, _view, *_drawing, _drawnStopCount, _sampleSize);
+    update();
+}
+
 void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     Q_EMIT stepsInterrupted();
+    if (event->button() == Qt::LeftButton && (_drawsGradient || (event->modifiers() & Qt::ShiftModifier))
+        && !_image.isNull()) {
+        _drawing = QLineF(event->position(), event->position());
+        _drawTo(event->position());
+        Q_EMIT gradientDrawing(_drawnGradient.stops);
+        return;
+    }
     _beforePress = {_cursor, _color, _pickedPixel};
     _picking = true;
     _pick(event);
@@ -365,6 +365,13 @@ void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 void PickableColorLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
+    if (_drawing) {
+        _drawTo(event->position());
+        _drawing.reset();
+        update();
+        Q_EMIT gradientDrawn(_drawnGradient.stops);
+        return;
+    }
     // After Escape the drag is over already, and its release picks nothing;
     // nor does one outside the picture.
     if (std::exchange(_picking, false) && _pickedPixel)
@@ -388,8 +395,12 @@ void PickableColorLabel::pickColor(const QColor &color)
 void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    if (_picking)
+    if (_drawing) {
+        _drawTo(event->position());
+        Q_EMIT gradientDrawing(_drawnGradient.stops);
+    } else if (_picking) {
         _pick(event);
+    }
     _hover(event->position());
 }
 
@@ -424,6 +435,12 @@ void PickableColorLabel::wheelEvent(QWheelEvent *event)
 
 void PickableColorLabel::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && _drawing) {
+        _drawing.reset();
+        update();
+        Q_EMIT gradientDrawingCancelled();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && _picking) {
         // The drag ends where it began; the release that follows picks
         // nothing.
@@ -537,6 +554,33 @@ void PickableColorLabel::paintEvent(QPaintEvent *event)
     painter.drawEllipse(QRectF(corner, QSizeF(s, s)));
 
     _paintSampleSquare(painter, s, contrast);
+    _paintDrawing(painter);
+}
+
+void PickableColorLabel::_paintDrawing(QPainter &painter)
+{
+    if (!_drawing || _drawnGradient.points.empty())
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    // Black under white: the line reads on any picture.
+    const QLineF line(_drawnGradient.points.front(), _drawnGradient.points.back());
+    painter.setPen(QPen(Qt::black, 3.0));
+    painter.drawLine(line);
+    painter.setPen(QPen(Qt::white, 1.0));
+    painter.drawLine(line);
+    // Each sample point a dot of the colour it takes, ringed the same way.
+    const double radius = std::clamp(height() * 0.012, 3.0, 7.0);
+    for (std::size_t k = 0; k < _drawnGradient.points.size(); ++k) {
+        const Color &stop = _drawnGradient.stops[k];
+        painter.setBrush(QColor::fromRgbF(std::clamp(stop._color.r, 0.0f, 1.0f), std::clamp(stop._color.g, 0.0f, 1.0f),
+                                          std::clamp(stop._color.b, 0.0f, 1.0f)));
+        painter.setPen(QPen(Qt::black, 3.0));
+        painter.drawEllipse(_drawnGradient.points[k], radius, radius);
+        painter.setPen(QPen(Qt::white, 1.0));
+        painter.drawEllipse(_drawnGradient.points[k], radius, radius);
+    }
+    painter.restore();
 }
 
 void PickableColorLabel::_paintGrid(QPainter &painter)

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include "drawngradient.h"
 #include "pickview.h"
 
 #include <functional>
@@ -33,6 +34,11 @@ class QPaintEvent;
 // picks, moving with a button held keeps picking, and every movement reports
 // the pointer position. Escape during a drag puts back the pick from before
 // the press; the arrow keys move the pick by a pixel (Shift: ten).
+//
+// In the drawing mode, or with Shift held at the press, a drag draws a
+// gradient across the picture instead of picking (quillet::drawGradient):
+// the line and its sample points show while it lasts, Escape cancels it,
+// the release finishes it.
 //
 // Ctrl+wheel zooms about the pointer; zoomed in, the wheel pans. Which image
 // pixel each widget pixel shows is quillet::PickView's; the widget draws the
@@ -118,6 +124,14 @@ public:
     // the image's own depth (16 bits a channel for 16-bit images), rounded
     // to nearest. The invalid colour outside the image.
     QColor sampleAt(QPoint pixel) const;
+    // The drawing mode: every drag draws a gradient. Off by default, when
+    // only a drag begun with Shift does.
+    bool drawsGradient() const { return _drawsGradient; }
+    void setDrawsGradient(bool draws);
+    // How many stops a drawing samples, 2 to 32.
+    int drawnStopCount() const { return _drawnStopCount; }
+    void setDrawnStopCount(int count);
+    bool isDrawingGradient() const { return _drawing.has_value(); }
     // A pick of a colour from elsewhere (the history): it becomes _color,
     // the cursor and the picked pixel stay, and it is emitted as a finished
     // pick.
@@ -163,6 +177,10 @@ Q_SIGNALS:
     void pointerPixelChanged(const std::optional<QPoint> &pixel);
     void imageChanged(const QImage &image);
     void sampleSizeChanged(int size);
+    // A drawing's stops at each move, at its end, or its cancelling.
+    void gradientDrawing(const std::vector<Color> &stops);
+    void gradientDrawn(const std::vector<Color> &stops);
+    void gradientDrawingCancelled();
 
 protected:
     bool event(QEvent *event) override;
@@ -190,6 +208,9 @@ private:
     QPointF _zoomAnchor() const;
     void _paintGrid(QPainter &painter);
     void _paintSampleSquare(QPainter &painter, double ringSize, const QColor &contrast);
+    void _paintDrawing(QPainter &painter);
+    // The drawing's end moved to a widget position.
+    void _drawTo(QPointF position);
     Loaded _showIntake(const quillet::PictureIntake &intake);
     // The image as drawn: scaled to the widget by the same rule the pick
     // uses, so what is picked is always what is seen.
@@ -209,4 +230,10 @@ private:
     } _beforePress;
 
     Downloader _download;
+
+    bool _drawsGradient = false;
+    int _drawnStopCount = 8;
+    // The line of the drawing under way, and what it samples.
+    std::optional<QLineF> _drawing;
+    quillet::DrawnGradient _drawnGradient;
 };

@@ -9,16 +9,16 @@
 namespace mouse {
 
 inline void send(QWidget *widget, QEvent::Type type, QPointF position, Qt::MouseButton button,
-                 Qt::MouseButtons buttons)
+                 Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
 inline void press(QWidget *widget, QPointF position, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::MouseButtons held = Qt::NoButton)
+                  Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    send(widget, QEvent::MouseButtonPress, position, button, held | button);
+    send(widget, QEvent::MouseButtonPress, position, button, held | button, modifiers);
 }
 
 inline void release(QWidget *widget, QPointF position, Qt::MouseButton button = Qt::LeftButton,

@@ -821,6 +821,119 @@ TEST_F(GradientDocumentInWindowTest, ImportsAreOneChange)
     EXPECT_EQ(box->text(), QStringLiteral("Cannot import bad.ggr: line 3: expected 15 numbers"));
 }
 
+// Paste Gradient takes the texts Import reads; Copy Gradient gives CSS
+// that Paste takes back.
+TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
+{
+    const auto before = stops();
+    QGuiApplication::clipboard()->setText(QStringLiteral("background: linear-gradient(90deg, #ff0000 0%, #0000ff 40%, lime);"));
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Pasted 3 stops; positions and blend modes are not kept"));
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Paste Gradient"));
+    expectEverywhere();
+
+    const auto pasted = stops();
+    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(red, bleu)"));
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), pasted);
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Cannot paste a gradient: line 1: \"bleu\" is no colour stop"));
+
+    window.actionCopyGradient->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("linear-gradient(to right, #ff0000 0%, #0000ff 33.3333%, #00ff00 66.6667%, #ff0000 100%)"));
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), pasted);
+    EXPECT_EQ(window.undoStack()->count(), 1) << "the redo of the first paste was replaced by the second";
+}
+
+// Export writes the format its name says, under the chosen spacing and
+// mix, and Import reads it back to the same stops.
+TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
+{
+    const std::vector<Color> original = window._gradientDocument->stops();
+    window.setGradientExportChooser([this] {
+        return MainWindow::GradientExport{files.filePath(QStringLiteral("out.svg")), GradientWeight::RGB, GradientMix::RGB};
+    });
+    window.actionExportGradient->trigger();
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Exported the gradient to out.svg (%1)")
+                                              .arg(quillet::colorMapTitle(GradientWeight::RGB, GradientMix::RGB)));
+    for (const char *name : {"out.svg", "out.ggr"}) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(path)) {
+            ASSERT_TRUE(window.exportGradient(path, GradientWeight::Oklab, GradientMix::RGB));
+        }
+        window._gradientDocument->reverseStops();
+        ASSERT_TRUE(window.importGradient(path)) << name;
+        ASSERT_EQ(window._gradientDocument->stops().size(), original.size());
+        for (std::size_t k = 0; k < original.size(); ++k)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(window._gradientDocument->stops()[k]._color[c], original[k]._color[c], 1e-6) << name << " stop " << k;
+    }
+    EXPECT_FALSE(window.exportGradient(files.filePath(QStringLiteral("out.png")), GradientWeight::RGB, GradientMix::RGB));
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css and .svg"));
+    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.png"))));
+}
+
+// Shift+drag draws: live in the table without a command, one "Draw
+// Gradient" command at the release; Escape and Undo give back the gradient
+// to the bit.
+TEST_F(GradientDocumentInWindowTest, DrawnGradients)
+{
+    QImage image(4, 1, QImage::Format_RGB32);
+    const QColor colours[] = {QColor(10, 20, 30), QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)};
+    for (int x = 0; x < 4; ++x)
+        image.setPixelColor(x, 0, colours[x]);
+    window.picker->setImage(image);
+    const auto before = stops();
+    ASSERT_EQ(window.drawnStopCount->value(), int(before.size())) << "the count follows the gradient";
+    window.drawnStopCount->setFocus();
+    window.drawnStopCount->setValue(4);
+    window.drawnStopCount->clearFocus();
+
+    mouse::press(window.picker, at(0.01, 0.5), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    mouse::move(window.picker, at(0.6, 0.5), Qt::LeftButton);
+    EXPECT_TRUE(window.picker->isDrawingGradient());
+    EXPECT_EQ(model().rowCount(), 4) << "the table shows the drawing live";
+    EXPECT_EQ(window._gradientDocument->stops().size(), before.size()) << "the document is not touched";
+    EXPECT_FALSE(window._gradientDocument->isModified());
+    EXPECT_EQ(window.undoStack()->count(), 0);
+    QTest::keyClick(window.picker, Qt::Key_Escape);
+    EXPECT_FALSE(window.picker->isDrawingGradient());
+    EXPECT_EQ(stops(), before);
+    mouse::release(window.picker, at(0.6, 0.5));
+    EXPECT_EQ(stops(), before) << "the release after Escape draws nothing";
+    expectEverywhere();
+
+    mouse::press(window.picker, at(0.0, 0.5), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    mouse::move(window.picker, at(0.5, 0.5), Qt::LeftButton);
+    mouse::release(window.picker, at(1.2, 0.5));
+    std::vector<glm::vec3> drawn;
+    for (const QColor &c : colours)
+        drawn.push_back({float(c.redF()), float(c.greenF()), float(c.blueF())});
+    EXPECT_EQ(stops(), drawn);
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Draw Gradient"));
+    expectEverywhere();
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+
+    // The mode draws without Shift; the count stays the user's.
+    window.actionDrawGradient->trigger();
+    mouse::press(window.picker, at(0.99, 0.5));
+    mouse::release(window.picker, at(0.0, 0.5));
+    std::reverse(drawn.begin(), drawn.end());
+    EXPECT_EQ(stops(), drawn);
+    window.actionDrawGradient->trigger();
+    mouse::press(window.picker, at(0.3, 0.5));
+    mouse::release(window.picker, at(0.3, 0.5));
+    EXPECT_EQ(stops(), drawn) << "a plain press picks again";
+    EXPECT_EQ(window.drawnStopCount->value(), 4);
+}
+
 // Before New, Open, Quit and closing the window, a modified gradient asks:
 // Cancel keeps everything, Discard goes on, Save saves first (and a save
 // that fails or is cancelled cancels).

@@ -1,0 +1,41 @@
+#include "drawngradient.h"
+
+#include "gradientdocument.h"
+#include "imagesample.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+QPointF clampedInto(QPointF point, QRect area)
+{
+    return {std::clamp(point.x(), area.left() + 0.5, area.left() + area.width() - 0.5),
+            std::clamp(point.y(), area.top() + 0.5, area.top() + area.height() - 0.5)};
+}
+
+} // namespace
+
+DrawnGradient drawGradient(const QImage &image, const PickView &view, QLineF line, int count, int sampleSize)
+{
+    DrawnGradient drawn;
+    const QRect area = view.area();
+    if (image.isNull() || area.isEmpty())
+        return drawn;
+    count = std::clamp(count, GradientDocument::MinimumStops, GradientDocument::MaximumStops);
+    const QPointF a = clampedInto(line.p1(), area);
+    const QPointF b = clampedInto(line.p2(), area);
+    for (int i = 0; i < count; ++i) {
+        const QPointF point = a + (b - a) * (double(i) / (count - 1));
+        const std::optional<QPoint> pixel = view.imagePixelAt(point);
+        if (!pixel)
+            return {};
+        drawn.points.push_back(point);
+        drawn.pixels.push_back(*pixel);
+        drawn.stops.push_back(stopColorOf(sampleSquare(image, *pixel, sampleSize)));
+    }
+    return drawn;
+}
+
+} // namespace quillet
