@@ -350,16 +350,7 @@ std::optional<Color> function(const QString &name, QStringView arguments)
     return std::nullopt;
 }
 
-} // namespace
-
-double linearToSrgb(double c)
-{
-    if (c < 0.0)
-        return -linearToSrgb(-c);
-    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-}
-
-std::optional<Color> readCssColor(QStringView text)
+std::optional<Color> readAnyCssColor(QStringView text)
 {
     text = text.trimmed();
     if (text.startsWith(u'#'))
@@ -374,6 +365,24 @@ std::optional<Color> readCssColor(QStringView text)
     if (inside.contains(u'(') || inside.contains(u')'))
         return std::nullopt;
     return function(name, inside);
+}
+
+} // namespace
+
+double linearToSrgb(double c)
+{
+    if (c < 0.0)
+        return -linearToSrgb(-c);
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+std::optional<Color> readCssColor(QStringView text)
+{
+    // Oklab's cube takes a huge but finite a or b beyond a float.
+    std::optional<Color> color = readAnyCssColor(text);
+    if (color && !(std::isfinite(color->_color.r) && std::isfinite(color->_color.g) && std::isfinite(color->_color.b)))
+        return std::nullopt;
+    return color;
 }
 
 } // namespace quillet

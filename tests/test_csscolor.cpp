@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         CssCase{"oklab(62.7955% 56.2% 31.4%)", {{254.94, 0.53, 1.03}}, 0.05},
         // Outside sRGB: kept, not clamped (a green beyond the gamut).
         CssCase{"oklch(0.9 0.4 140)", {{-100.08, 275.97, -118.43}}, 0.1},
-        CssCase{"currentColor", std::nullopt}, CssCase{"#12", std::nullopt}, CssCase{"#ggg", std::nullopt},
+        CssCase{"oklab(0.5 1e200 0)", std::nullopt}, CssCase{"currentColor", std::nullopt}, CssCase{"#12", std::nullopt}, CssCase{"#ggg", std::nullopt},
         CssCase{"rgb(1, 2)", std::nullopt}, CssCase{"rgb(1px 2 3)", std::nullopt}, CssCase{"lab(50 0 0)", std::nullopt},
         CssCase{"rgb(1 2 3", std::nullopt}, CssCase{"notacolour", std::nullopt}, CssCase{"", std::nullopt}));
 
