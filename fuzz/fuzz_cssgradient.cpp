@@ -3,9 +3,8 @@
 // A gradient that reads, written back as CSS, reads again to as many stops
 // within 8 bits.
 #include "csscolor.h"
-#include "fuzzing.h"
 #include "gradientexport.h"
-#include "gradientimport.h"
+#include "importcheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,14 +39,10 @@ int testOneInput(const std::uint8_t *data, std::size_t size)
     if (const std::optional<Color> colour = quillet::readCssColor(QString::fromUtf8(bytes)))
         FUZZ_CHECK(finite(*colour));
     const quillet::ImportResult result = quillet::readCssGradient(bytes);
-    if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result)) {
-        FUZZ_CHECK(!refused->why.isEmpty());
+    const quillet::ImportedGradient *imported = checkImport(result);
+    if (!imported)
         return 0;
-    }
-    const auto &read = std::get<quillet::ImportedGradient>(result);
-    FUZZ_CHECK(read.stops.size() >= 2 && read.stops.size() <= 32);
-    for (const Color &stop : read.stops)
-        FUZZ_CHECK(finite(stop));
+    const quillet::ImportedGradient &read = *imported;
     // Clamping to the 8 bits of hex can make neighbours equal, and the last
     // equal to the first, which the closing rule then drops: compare only
     // where the stops stay apart in 8 bits.
