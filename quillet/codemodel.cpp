@@ -1,5 +1,8 @@
 #include "codemodel.h"
 
+#include "colorgradient.h"
+#include "picture.h"
+
 #include "formatstring.h"
 #include "tableheader.h"
 
@@ -74,6 +77,36 @@ QString formatRepresentation(Representation representation, const QColor &color,
         {QStringLiteral("name"), color.name()},
     };
     return parsedTemplate(representation).fill(values, decimals);
+}
+
+QString formatRepresentation(Representation representation, const QColor &shown, const Color &values, int decimals)
+{
+    const quillet::FormatString::Values filled{
+        {QStringLiteral("redf"), double(values._color.r)},
+        {QStringLiteral("greenf"), double(values._color.g)},
+        {QStringLiteral("bluef"), double(values._color.b)},
+        {QStringLiteral("red"), qlonglong(shown.red())},
+        {QStringLiteral("green"), qlonglong(shown.green())},
+        {QStringLiteral("blue"), qlonglong(shown.blue())},
+        {QStringLiteral("name"), shown.name()},
+    };
+    return parsedTemplate(representation).fill(filled, decimals, true);
+}
+
+std::optional<Color> readFractions(Representation representation, const QString &text)
+{
+    const auto values = parsedTemplate(representation).match(text);
+    if (!values)
+        return std::nullopt;
+    const auto *redf = captured<double>(*values, "redf");
+    const auto *greenf = captured<double>(*values, "greenf");
+    const auto *bluef = captured<double>(*values, "bluef");
+    if (!redf || !greenf || !bluef)
+        return std::nullopt;
+    const Color read{float(*redf), float(*greenf), float(*bluef)};
+    if (!std::isfinite(read._color.r) || !std::isfinite(read._color.g) || !std::isfinite(read._color.b))
+        return std::nullopt;
+    return read;
 }
 
 std::optional<QColor> readRepresentation(Representation representation, const QString &text)
@@ -152,13 +185,13 @@ QVariant CodeModel::data(const QModelIndex &index, int role) const
         case 1:
             return QString::fromLatin1(row.shortName);
         case ValueColumn:
-            return formatRepresentation(row.representation, _color, _decimals);
+            return _text(row.representation);
         }
         return {};
     case Qt::EditRole:
         // The editor starts from what the cell shows.
         if (index.column() == ValueColumn)
-            return formatRepresentation(row.representation, _color, _decimals);
+            return _text(row.representation);
         return {};
     case Qt::BackgroundRole:
         return index.row() % 2 == 0 ? QColor(225, 225, 225) : QColor(183, 183, 183);
@@ -190,12 +223,22 @@ bool CodeModel::setData(const QModelIndex &index, const QVariant &value, int rol
     // The shown text handed back unchanged (an editor opened and closed)
     // keeps the colour: its rounded fractions may read as a neighbour.
     const Representation representation = RowMetadata[std::size_t(index.row())].representation;
-    if (value.toString() == formatRepresentation(representation, _color, _decimals))
+    if (value.toString() == _text(representation))
         return true;
     const auto color = readRepresentation(representation, value.toString());
     if (!color)
         return false;
-    _color = *color;
+    const std::optional<Color> typed = _linear ? readFractions(representation, value.toString()) : std::nullopt;
+    if (typed) {
+        // Typed linear values: shown as the 8 bits they encode to.
+        const Color encoded = quillet::Picture::encoded(*typed);
+        const auto shown = [](float c) { return std::clamp(double(c), 0.0, 1.0); };
+        _color = QColor::fromRgbF(float(shown(encoded._color.r)), float(shown(encoded._color.g)), float(shown(encoded._color.b)));
+        _values = typed;
+        _floatValues = true;
+    } else {
+        _setColor(*color);
+    }
     Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
     return true;
 }
@@ -211,6 +254,42 @@ void CodeModel::setDecimals(int decimals)
 void CodeModel::load(const QColor &color)
 {
     beginResetModel();
-    _color = color;
+    _setColor(color);
     endResetModel();
+}
+
+void CodeModel::load(const QColor &shown, const Color &values)
+{
+    beginResetModel();
+    _color = shown;
+    _values = values;
+    _floatValues = true;
+    endResetModel();
+}
+
+void CodeModel::_setColor(const QColor &color)
+{
+    _color = color;
+    _floatValues = false;
+    _values.reset();
+    if (_linear && color.isValid())
+        _values = Color(float(srgbToLinear(color.redF())), float(srgbToLinear(color.greenF())),
+                        float(srgbToLinear(color.blueF())));
+}
+
+void CodeModel::setLinearValues(bool linear)
+{
+    if (linear == _linear)
+        return;
+    _linear = linear;
+    // A float pick's values are linear whatever the switch says.
+    if (!_floatValues)
+        _setColor(_color);
+    Q_EMIT dataChanged(index(0, ValueColumn), index(rowCount() - 1, ValueColumn), {Qt::DisplayRole});
+}
+
+QString CodeModel::_text(Representation representation) const
+{
+    return _values ? formatRepresentation(representation, _color, *_values, _decimals)
+                   : formatRepresentation(representation, _color, _decimals);
 }

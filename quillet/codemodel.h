@@ -1,5 +1,7 @@
 #pragma once
 
+#include "color.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -34,6 +36,10 @@ const QString &representationTemplate(Representation representation);
 // reads back to the same 8-bit components, at 5 every 16-bit colour to the
 // same 16-bit components.
 QString formatRepresentation(Representation representation, const QColor &color, int decimals = 2);
+// The same for a float picture's pick: the fraction forms from its values,
+// unclamped (a non-zero value that would show as 0 in exponent form), the
+// whole-number forms and hex from the colour shown.
+QString formatRepresentation(Representation representation, const QColor &shown, const Color &values, int decimals);
 
 // The colour a text describes in the given form, or nothing when the text does
 // not read under the form's template. Fractions go to QColor::fromRgbF as
@@ -42,6 +48,9 @@ QString formatRepresentation(Representation representation, const QColor &color,
 // outside 0..255 give the invalid colour, as QColor::fromRgb would; an unknown
 // colour name gives the invalid colour too.
 std::optional<QColor> readRepresentation(Representation representation, const QString &text);
+// A fraction form's three numbers as typed, in single precision; nothing
+// for the other forms, for a text they do not read, or beyond a float.
+std::optional<Color> readFractions(Representation representation, const QString &text);
 // The valid colour that the first of the nine forms reads from a text, in
 // the code table's order; nothing when none does (an unknown name, which
 // the hex form reads as the invalid colour, does not count).
@@ -91,6 +100,14 @@ public:
 
     // Shows another colour; announced as a reset, not as dataChanged.
     void load(const QColor &color);
+    // A float picture's pick: its values for the fraction forms, the colour
+    // shown for the others.
+    void load(const QColor &shown, const Color &values);
+    // Linear Values: an 8- or 16-bit colour's fraction forms show it decoded
+    // by the sRGB curve, and fractions typed are read as linear values,
+    // shown by the colour they encode to. Float picks are linear already.
+    void setLinearValues(bool linear);
+    bool linearValues() const { return _linear; }
     // Writes the fraction forms with this many decimals, FewestDecimals to
     // MostDecimals; others are refused. Announced as dataChanged of the
     // Value column for the display role.
@@ -98,7 +115,16 @@ public:
     int decimals() const { return _decimals; }
 
     QColor _color;
+    // The fraction forms' values where they are not _color's own: a float
+    // pick's, typed linear values, or _color decoded under Linear Values.
+    std::optional<Color> _values;
 
 private:
+    QString _text(Representation representation) const;
+    void _setColor(const QColor &color);
+    bool _linear = false;
+    // _values came with the colour (a float pick, typed linear values).
+    bool _floatValues = false;
+
     int _decimals = FewestDecimals;
 };

@@ -1,7 +1,6 @@
 #include "drawngradient.h"
 
 #include "gradientdocument.h"
-#include "imagesample.h"
 
 #include <algorithm>
 
@@ -17,11 +16,11 @@ QPointF clampedInto(QPointF point, QRect area)
 
 } // namespace
 
-DrawnGradient drawGradient(const QImage &image, const PickView &view, QLineF line, int count, int sampleSize)
+DrawnGradient drawGradient(const Picture &picture, const PickView &view, QLineF line, int count, int sampleSize)
 {
     DrawnGradient drawn;
     const QRect area = view.area();
-    if (image.isNull() || area.isEmpty())
+    if (picture.isNull() || area.isEmpty())
         return drawn;
     count = std::clamp(count, GradientDocument::MinimumStops, GradientDocument::MaximumStops);
     const QPointF a = clampedInto(line.p1(), area);
@@ -33,7 +32,7 @@ DrawnGradient drawGradient(const QImage &image, const PickView &view, QLineF lin
             return {};
         drawn.points.push_back(point);
         drawn.pixels.push_back(*pixel);
-        drawn.stops.push_back(stopColorOf(sampleSquare(image, *pixel, sampleSize)));
+        drawn.stops.push_back(picture.stopOf(picture.value(*pixel, sampleSize)));
     }
     return drawn;
 }

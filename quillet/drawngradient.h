@@ -1,6 +1,7 @@
 #pragma once
 
 #include "color.h"
+#include "picture.h"
 #include "pickview.h"
 
 #include <QImage>
@@ -19,7 +20,8 @@ namespace quillet {
 //     p_i = a + i / (N - 1) (b - a),   i = 0 .. N - 1.
 // Each point takes the image pixel a pick there would take (the view's
 // imagePixelAt, at any zoom), and each stop is that pixel's sample, point
-// or square mean, exactly as the picker samples it.
+// or square mean, exactly as the picker samples it, as a stop holds it
+// (Picture::stopOf).
 struct DrawnGradient {
     std::vector<QPointF> points;
     std::vector<QPoint> pixels;
@@ -27,6 +29,6 @@ struct DrawnGradient {
 };
 
 // Nothing for an empty image; count is held to 2 .. 32.
-DrawnGradient drawGradient(const QImage &image, const PickView &view, QLineF line, int count, int sampleSize);
+DrawnGradient drawGradient(const Picture &picture, const PickView &view, QLineF line, int count, int sampleSize);
 
 } // namespace quillet

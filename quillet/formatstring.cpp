@@ -211,7 +211,22 @@ bool FormatString::spaceAllowedBetween(const Segment &before, const Segment &aft
     return !(wordLike(before) && wordLike(after));
 }
 
-QString FormatString::fill(const Values &values, int fixedDecimals) const
+QString FormatString::fixedText(double number, int decimals, bool tinyInExponent)
+{
+    // Half of the last place: anything smaller would show as 0.
+    if (tinyInExponent && number != 0.0 && std::abs(number) < 0.5 * std::pow(10.0, -decimals)) {
+        QString text = QString::number(number, 'e', 2);
+        // 1.00e-04 as 1.00e-4: the exponent's digits as they count.
+        const qsizetype e = text.indexOf(u'e');
+        qsizetype digits = e + 2;
+        while (digits < text.size() - 1 && text[digits] == u'0')
+            text.remove(digits, 1);
+        return text;
+    }
+    return QString::number(number, 'f', decimals);
+}
+
+QString FormatString::fill(const Values &values, int fixedDecimals, bool tinyInExponent) const
 {
     QString text;
     for (const Segment &segment : _segments) {
@@ -225,7 +240,7 @@ QString FormatString::fill(const Values &values, int fixedDecimals) const
         const Value &value = *found;
         if (segment.kind == Kind::Fixed) {
             if (const auto *number = std::get_if<double>(&value))
-                text += QString::number(*number, 'f', fixedDecimals);
+                text += fixedText(*number, fixedDecimals, tinyInExponent);
             else
                 throw std::invalid_argument("field " + segment.text.toStdString() + " needs a number");
         } else if (const auto *whole = std::get_if<qlonglong>(&value)) {

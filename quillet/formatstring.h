@@ -55,7 +55,11 @@ public:
 
     // Throws std::invalid_argument when a field has no value or one of the
     // wrong kind.
-    QString fill(const Values &values, int fixedDecimals = 2) const;
+    // With `tinyInExponent`, a fixed-point value other than 0 that would
+    // show as 0 at that many decimals is written with three significant
+    // digits in exponent form instead (1.00e-4), which reads back.
+    QString fill(const Values &values, int fixedDecimals = 2, bool tinyInExponent = false) const;
+    static QString fixedText(double number, int decimals, bool tinyInExponent);
 
     // The captured values by field name, or nothing when the text does not
     // match. Whole numbers too long for qlonglong saturate at its limits.

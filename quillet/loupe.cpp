@@ -43,7 +43,11 @@ void Loupe::follow(const PickableColorLabel *picker)
     setImage(picker->_image);
     setSampleSize(picker->sampleSize());
     setPickedPixel(picker->_pickedPixel);
-    connect(picker, &PickableColorLabel::imageChanged, this, &Loupe::setImage);
+    _picture = picker->picture();
+    connect(picker, &PickableColorLabel::imageChanged, this, [this, picker](const QImage &image) {
+        _picture = picker->picture();
+        setImage(image);
+    });
     connect(picker, &PickableColorLabel::pointerPixelChanged, this, &Loupe::setPointerPixel);
     connect(picker, &PickableColorLabel::sampleSizeChanged, this, &Loupe::setSampleSize);
     connect(picker, &PickableColorLabel::picked, this, [this, picker] { setPickedPixel(picker->_pickedPixel); });
@@ -77,6 +81,8 @@ QString Loupe::text() const
     const std::optional<QPoint> pixel = centre();
     if (!pixel)
         return {};
+    if (_picture.isFloat() && _picture.valid(*pixel))
+        return quillet::loupeValuesText(*pixel, _picture.value(*pixel, 1));
     std::optional<QColor> color;
     if (_image.valid(*pixel))
         color = _image.pixelColor(*pixel);

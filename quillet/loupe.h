@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loupegrid.h"
+#include "picture.h"
 
 #include <QFont>
 #include <QHash>
@@ -84,6 +85,8 @@ private:
     } _line;
 
     QImage _image;
+    // The picture's own values, for the line of a float picture.
+    quillet::Picture _picture;
     // The blocks as drawn, kept for the next paint.
     QImage _square;
     std::optional<QPoint> _pointerPixel;

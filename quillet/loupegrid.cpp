@@ -22,4 +22,14 @@ QString loupeText(QPoint pixel, const std::optional<QColor> &color)
     return position + QStringLiteral("  ") + QColor(color->rgb()).name();
 }
 
+QString loupeValuesText(QPoint pixel, const Color &values)
+{
+    return QStringLiteral("x %1, y %2  %3 %4 %5")
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(double(values._color.r), 0, 'g', 4)
+        .arg(double(values._color.g), 0, 'g', 4)
+        .arg(double(values._color.b), 0, 'g', 4);
+}
+
 } // namespace quillet

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include "color.h"
+
 #include <QString>
 
 #include <optional>
@@ -36,5 +38,8 @@ struct LoupeGrid {
 // hex of the 8-bit colour the block shows, "x 1234, y 567  #52ffb1"; without
 // a colour (a pixel outside the image) the position alone.
 QString loupeText(QPoint pixel, const std::optional<QColor> &color);
+// The same for a float picture's pixel: its own values, four significant
+// digits each, "x 12, y 7  4.25 1.5 0.0312".
+QString loupeValuesText(QPoint pixel, const Color &values);
 
 } // namespace quillet

@@ -47,7 +47,7 @@ QString chooseImageFileWithDialog()
 {
     const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."),
                                                       lastFolder(MainWindow::ImageFolderSetting),
-                                                      QStringLiteral("All Files (*.*)"));
+                                                      QStringLiteral("All Files (*.*);;Float and HDR pictures (*.exr *.hdr *.pfm *.tif *.tiff)"));
     if (!path.isEmpty())
         QSettings().setValue(QString::fromLatin1(MainWindow::ImageFolderSetting), QFileInfo(path).absolutePath());
     return path;
@@ -304,6 +304,30 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
             _showGradient();
     });
 
+    // Exposure and Linear Values: how float pictures show, and which values
+    // the fraction forms give.
+    exposure = new QDoubleSpinBox(statusBar());
+    exposure->setObjectName(QStringLiteral("exposure"));
+    exposure->setRange(-10.0, 10.0);
+    exposure->setSingleStep(ExposureStep);
+    exposure->setDecimals(2);
+    exposure->setPrefix(QStringLiteral("Exposure "));
+    exposure->setToolTip(QStringLiteral("The exposure a float picture is shown at, in stops; its values stay as they are"));
+    valuesLabel = new QLabel(statusBar());
+    valuesLabel->setObjectName(QStringLiteral("valuesLabel"));
+    statusBar()->insertPermanentWidget(0, valuesLabel);
+    statusBar()->insertPermanentWidget(1, exposure);
+    connect(exposure, &QDoubleSpinBox::valueChanged, picker, &PickableColorLabel::setExposure);
+    connect(actionExposureUp, &QAction::triggered, this, [this] { exposure->setValue(exposure->value() + ExposureStep); });
+    connect(actionExposureDown, &QAction::triggered, this, [this] { exposure->setValue(exposure->value() - ExposureStep); });
+    connect(actionExposureReset, &QAction::triggered, this, [this] { exposure->setValue(0.0); });
+    connect(actionLinearValues, &QAction::toggled, this, [this](bool on) {
+        _codeModel->setLinearValues(on);
+        _updateValuesShown();
+    });
+    connect(picker, &PickableColorLabel::imageChanged, this, &MainWindow::_updateValuesShown);
+    _updateValuesShown();
+
     actionOpenGradient->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     actionSaveGradient->setShortcuts(QKeySequence::Save);
     if (actionSaveGradient->shortcuts().isEmpty())
@@ -348,13 +372,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     };
     connect(actionInsertStopBefore, &QAction::triggered, this, [this, setCurrentStop] {
         const int row = std::max(_currentStop(), 0);
-        if (_gradientDocument->insertStop(row, quillet::stopColorOf(picker->_color)))
+        if (_gradientDocument->insertStop(row, picker->pickedStop()))
             setCurrentStop(row);
     });
     connect(actionInsertStopAfter, &QAction::triggered, this, [this, setCurrentStop] {
         const int current = _currentStop();
         const int row = current < 0 ? int(_gradientDocument->stops().size()) : current + 1;
-        if (_gradientDocument->insertStop(row, quillet::stopColorOf(picker->_color)))
+        if (_gradientDocument->insertStop(row, picker->pickedStop()))
             setCurrentStop(row);
     });
     connect(actionDeleteStop, &QAction::triggered, this, [this, setCurrentStop] {
@@ -562,7 +586,10 @@ void MainWindow::_showSwatch(const QColor &color)
 
 void MainWindow::_updatePickInformation(const QPointF &, const QColor &color)
 {
-    _codeModel->load(color);
+    if (picker->pickedLinear())
+        _codeModel->load(color, picker->pickedValue());
+    else
+        _codeModel->load(color);
     _showSwatch(color);
 }
 
@@ -580,7 +607,7 @@ void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
     // The picked colour, not a typed one: typing changes the code table
     // only. One undoable change; the document's change then goes the whole
     // road to the table, the editor and the preview.
-    if (!_gradientDocument->replaceStop(index.row(), quillet::stopColorOf(picker->_color)))
+    if (!_gradientDocument->replaceStop(index.row(), picker->pickedStop()))
         showNotice(QStringLiteral("The picked colour cannot be a stop"), UnreadableImageMessageTime);
 }
 
@@ -615,6 +642,18 @@ void MainWindow::_showStops(const std::vector<Color> &stops)
     gradientEditor->gradientPreview->changeColorMaps(maps);
     gradientEditor->gradientPreview->changeCyclicMaps(gradient.allCyclicMaps());
     _updateStopActions();
+}
+
+void MainWindow::_updateValuesShown()
+{
+    const bool floats = picker->picture().isFloat();
+    exposure->setEnabled(floats);
+    actionExposureUp->setEnabled(floats);
+    actionExposureDown->setEnabled(floats);
+    actionExposureReset->setEnabled(floats);
+    valuesLabel->setText(floats ? QStringLiteral("Linear values of a float picture")
+                         : actionLinearValues->isChecked() ? QStringLiteral("Linear values (sRGB decoded)")
+                                                           : QStringLiteral("sRGB values"));
 }
 
 void MainWindow::_updateStopActions()
@@ -896,6 +935,16 @@ bool MainWindow::openImage(const QString &path)
         showNotice(QStringLiteral("Could not open %1: %2").arg(QFileInfo(path).fileName(), lowerFirst(why)),
                    UnreadableImageMessageTime);
     };
+    if (const std::optional<quillet::OpenedFloatPicture> opened = quillet::openFloatPicture(path)) {
+        if (opened->image.isNull()) {
+            refuse(opened->why);
+            return false;
+        }
+        picker->setImage(opened->image);
+        _imageTitle = QStringLiteral("Quillet by Brannock - %1").arg(path);
+        _updateTitle();
+        return true;
+    }
     // A picture whose decoding could take minutes is refused before any of
     // it is decoded.
     try {
@@ -971,7 +1020,7 @@ void MainWindow::paste()
     const QMimeData *data = clipboard->mimeData();
     // Read everything first: fetching the image from another program can
     // replace the clipboard's data under our feet.
-    const bool hasImage = data && data->hasImage();
+    const bool hasImage = data && quillet::carriesPicture(*data);
     const bool hasHtml = data && data->hasHtml();
     const QString html = hasHtml ? data->html() : QString();
     const QString text = data && data->hasText() ? data->text() : QString();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -148,6 +149,11 @@ public:
     // How many stops Draw Gradient samples: the gradient's count until the
     // user sets another.
     QSpinBox *drawnStopCount = nullptr;
+    // The exposure float pictures show at, in stops; which values the code
+    // forms give.
+    QDoubleSpinBox *exposure = nullptr;
+    QLabel *valuesLabel = nullptr;
+    static constexpr double ExposureStep = 1.0 / 3.0;
 
     // The code table's model: the picked or typed colour in its nine forms.
     std::unique_ptr<CodeModel> _codeModel;
@@ -237,6 +243,9 @@ private:
     bool _takeGradient(const quillet::ImportResult &result, const QString &from, const QString &commandText);
     void _updateStopActions();
     void _updateTitle();
+    // The exposure box and the values label follow the picture and Linear
+    // Values.
+    void _updateValuesShown();
     int _currentStop() const;
     void _changeStop(const std::function<bool(int row)> &change, int rowAfter);
     void _restoreSettings();

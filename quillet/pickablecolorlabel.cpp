@@ -56,12 +56,14 @@ PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
     // A press gives the picker the keyboard: the arrow keys move the pick.
     setFocusPolicy(Qt::ClickFocus);
     // A missing or unreadable start image leaves the picker empty.
-    _image = QImage(quillet::programFile(QString::fromLatin1(DefaultImage)));
+    _picture = quillet::Picture(QImage(quillet::programFile(QString::fromLatin1(DefaultImage))));
+    _image = _picture.pixels();
 }
 
 void PickableColorLabel::setImage(const QImage &image)
 {
-    _image = image;
+    _picture = quillet::Picture(image);
+    _image = _picture.shownImage(_exposure);
     // A new picture starts with the whole of it in view.
     _view.fit();
     _syncView();
@@ -249,7 +251,35 @@ void PickableColorLabel::fit()
 
 QColor PickableColorLabel::sampleAt(QPoint pixel) const
 {
-    return quillet::sampleSquare(_image, pixel, _sampleSize);
+    return _picture.shown(pixel, _sampleSize, _exposure);
+}
+
+Color PickableColorLabel::pickedValue() const
+{
+    return _value;
+}
+
+Color PickableColorLabel::pickedStop() const
+{
+    return _valueLinear ? quillet::Picture::encoded(_value) : _value;
+}
+
+void PickableColorLabel::setExposure(double stops)
+{
+    stops = std::clamp(stops, -10.0, 10.0);
+    if (stops == _exposure)
+        return;
+    _exposure = stops;
+    if (!_picture.isFloat())
+        return;
+    // The values stay; what shows of them changes.
+    _image = _picture.shownImage(_exposure);
+    _drawnStale = true;
+    if (_pickedPixel && _value._color == _picture.value(*_pickedPixel, _sampleSize)._color)
+        _color = sampleAt(*_pickedPixel);
+    update();
+    Q_EMIT imageChanged(_image);
+    Q_EMIT picked(_cursor, _color);
 }
 
 void PickableColorLabel::setDownloader(Downloader downloader)
@@ -289,7 +319,7 @@ void PickableColorLabel::dragEnterEvent(QDragEnterEvent *event)
 {
     QWidget::dragEnterEvent(event);
     const QMimeData *data = event->mimeData();
-    if (data->hasImage() || data->hasHtml() || !quillet::localFilesOf(*data).isEmpty())
+    if (quillet::carriesPicture(*data) || data->hasHtml() || !quillet::localFilesOf(*data).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -297,13 +327,13 @@ void PickableColorLabel::dropEvent(QDropEvent *event)
 {
     QWidget::dropEvent(event);
     const QMimeData *data = event->mimeData();
-    if (data->hasImage())
+    if (quillet::carriesPicture(*data))
         if (const Loaded loaded = loadFromMimeImage(*data); loaded.failed)
             Q_EMIT dropFailed(QStringLiteral("The dropped picture could not be read: %1").arg(loaded.reason));
     if (data->hasHtml())
         if (const Loaded loaded = loadFromHTML(data->html()); loaded.failed)
             Q_EMIT dropFailed(QStringLiteral("The dropped page's image could not be read: %1").arg(loaded.reason));
-    if (!data->hasImage() && !data->hasHtml())
+    if (!quillet::carriesPicture(*data) && !data->hasHtml())
         if (const QStringList files = quillet::localFilesOf(*data); !files.isEmpty())
             Q_EMIT filesDropped(files);
 }
@@ -342,7 +372,7 @@ void PickableColorLabel::_drawTo(QPointF position)
 {
     _syncView();
     _drawing->setP2(position);
-    _drawnGradient = quillet::drawGradient(_image, _view, *_drawing, _drawnStopCount, _sampleSize);
+    _drawnGradient = quillet::drawGradient(_picture, _view, *_drawing, _drawnStopCount, _sampleSize);
     update();
 }
 
@@ -357,7 +387,7 @@ void PickableColorLabel::mousePressEvent(QMouseEvent *event)
         Q_EMIT gradientDrawing(_drawnGradient.stops);
         return;
     }
-    _beforePress = {_cursor, _color, _pickedPixel};
+    _beforePress = {_cursor, _color, _value, _valueLinear, _pickedPixel};
     _picking = true;
     _pick(event);
 }
@@ -387,6 +417,8 @@ void PickableColorLabel::leaveEvent(QEvent *event)
 void PickableColorLabel::pickColor(const QColor &color)
 {
     _color = color;
+    _value = quillet::stopColorOf(color);
+    _valueLinear = false;
     Q_EMIT picked(_cursor, _color);
     Q_EMIT pickFinished(_color);
     update();
@@ -447,6 +479,8 @@ void PickableColorLabel::keyPressEvent(QKeyEvent *event)
         _picking = false;
         _cursor = _beforePress.cursor;
         _color = _beforePress.color;
+        _value = _beforePress.value;
+        _valueLinear = _beforePress.linear;
         _pickedPixel = _beforePress.pixel;
         Q_EMIT picked(_cursor, _color);
         update();
@@ -496,6 +530,8 @@ void PickableColorLabel::_pick(QMouseEvent *event)
     // valid() also rejects every point of an empty image; asking pixelColor()
     // for such a point would print a warning on each move of a drag.
     _color = _pickedPixel ? sampleAt(*_pickedPixel) : QColor();
+    _value = _pickedPixel ? _picture.value(*_pickedPixel, _sampleSize) : Color();
+    _valueLinear = _picture.isFloat();
     Q_EMIT picked(_cursor, _color);
     update();
 }
@@ -506,6 +542,8 @@ void PickableColorLabel::_pickPixel(QPoint pixel)
     _cursor = QPointF((pixel.x() + 0.5) / _image.width(), (pixel.y() + 0.5) / _image.height());
     _pickedPixel = pixel;
     _color = sampleAt(pixel);
+    _value = _picture.value(pixel, _sampleSize);
+    _valueLinear = _picture.isFloat();
     Q_EMIT picked(_cursor, _color);
     update();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "drawngradient.h"
+#include "picture.h"
 #include "pickview.h"
 
 #include <functional>
@@ -132,6 +133,21 @@ public:
     int drawnStopCount() const { return _drawnStopCount; }
     void setDrawnStopCount(int count);
     bool isDrawingGradient() const { return _drawing.has_value(); }
+    // The last pick's values as the picture holds them: an 8- or 16-bit
+    // picture's as fractions, a float picture's floats (NaN and infinities
+    // included). A colour from pickColor() as its fractions.
+    Color pickedValue() const;
+    // Whether those values are linear light (a float picture's).
+    bool pickedLinear() const { return _valueLinear; }
+    // The pick as a gradient stop holds it: sRGB-encoded (see
+    // quillet::Picture::stopOf).
+    Color pickedStop() const;
+    // Float pictures show through an exposure of this many stops, -10 to
+    // +10 (quillet::Picture); other pictures ignore it. A change re-emits
+    // imageChanged() and picked(), the values kept.
+    double exposure() const { return _exposure; }
+    void setExposure(double stops);
+    const quillet::Picture &picture() const { return _picture; }
     // A pick of a colour from elsewhere (the history): it becomes _color,
     // the cursor and the picked pixel stay, and it is emitted as a finished
     // pick.
@@ -142,6 +158,8 @@ public:
     // Black or white, whichever reads better against the picked colour.
     static QColor contrastColor(const QColor &color);
 
+    // The picture as shown: an 8- or 16-bit one itself, a float one through
+    // the exposure.
     QImage _image;
     QPointF _cursor{0.0, 0.0};
     QColor _color;
@@ -226,8 +244,15 @@ private:
     struct Pick {
         QPointF cursor;
         QColor color;
+        Color value;
+        bool linear;
         std::optional<QPoint> pixel;
     } _beforePress;
+
+    quillet::Picture _picture;
+    double _exposure = 0.0;
+    Color _value;
+    bool _valueLinear = false;
 
     Downloader _download;
 

@@ -1,9 +1,11 @@
 #include "pictureintake.h"
 
+#include "floatreaders.h"
 #include "htmlimage.h"
 #include "imagelimit.h"
 #include "reporttext.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -46,12 +48,48 @@ PictureIntake picture(QImage image)
 
 } // namespace
 
+QImage decodeAnyUntrustedPicture(const QByteArray &encoded)
+{
+    if (floatFormatOf(encoded) == FloatFormat::None)
+        return decodeUntrustedImage(encoded);
+    const FloatPictureRead read = readFloatPicture(encoded, LargestUntrustedImageBytes, true);
+    if (const auto *failed = std::get_if<FloatPictureFailure>(&read))
+        throw std::runtime_error(failed->why.toStdString());
+    return std::get<QImage>(read);
+}
+
+std::optional<OpenedFloatPicture> openFloatPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || floatFormatOf(file.peek(16)) == FloatFormat::None)
+        return std::nullopt;
+    // Compressed pictures are smaller than their pixels, and none is larger
+    // than them by more than its header and offsets: a file over twice the
+    // limit holds no picture within it.
+    if (file.size() > 2 * LargestOpenedImageBytes)
+        return OpenedFloatPicture{{}, QStringLiteral("the file is over %1 MiB").arg(2 * LargestOpenedImageBytes >> 20)};
+    const FloatPictureRead read = readFloatPicture(file.readAll(), LargestOpenedImageBytes, false);
+    if (const auto *failed = std::get_if<FloatPictureFailure>(&read))
+        return OpenedFloatPicture{{}, failed->why};
+    return OpenedFloatPicture{std::get<QImage>(read), {}};
+}
+
+bool carriesPicture(const QMimeData &data)
+{
+    if (data.hasImage())
+        return true;
+    for (const char *type : FloatPictureTypes)
+        if (data.hasFormat(QLatin1String(type)))
+            return true;
+    return false;
+}
+
 PictureIntake takeImageData(const QByteArray &data)
 {
     // The format comes from the data itself. Data that does not decode, or
     // an image too large or too slow to take, is a failure.
     return guarded("cannot load the image data", UnsupportedImageLine,
-                   [&] { return picture(decodeUntrustedImage(data)); });
+                   [&] { return picture(decodeAnyUntrustedPicture(data)); });
 }
 
 PictureIntake takeHtml(const QString &html, const PictureDownload &download)
@@ -60,13 +98,18 @@ PictureIntake takeHtml(const QString &html, const PictureDownload &download)
         const std::optional<std::string> source = firstImageSource(html.toStdString());
         if (!source)
             return PictureIntake{};
-        return picture(decodeUntrustedImage(imageSourceData(*source, download)));
+        return picture(decodeAnyUntrustedPicture(imageSourceData(*source, download)));
     });
 }
 
 PictureIntake takeMimeImage(const QMimeData &data)
 {
-    return guarded("cannot take the image", UnsupportedImageLine, [&] { return picture(untrustedImageOf(data)); });
+    return guarded("cannot take the image", UnsupportedImageLine, [&] {
+        for (const char *type : FloatPictureTypes)
+            if (const QByteArray bytes = data.data(QLatin1String(type)); !bytes.isEmpty())
+                return picture(decodeAnyUntrustedPicture(bytes));
+        return picture(untrustedImageOf(data));
+    });
 }
 
 QStringList localFilesOf(const QMimeData &data)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QMimeData;
@@ -44,8 +45,29 @@ PictureIntake takeImageData(const QByteArray &data);
 // The picture of the first img of the HTML: inline, or fetched through
 // `download`. HTML without an img changes nothing.
 PictureIntake takeHtml(const QString &html, const PictureDownload &download);
-// The image of drag-and-drop or clipboard data.
+// The image of drag-and-drop or clipboard data: a float picture under its
+// media type (FloatPictureTypes) first, then any other image.
 PictureIntake takeMimeImage(const QMimeData &data);
+// Whether drag-and-drop or clipboard data carries an image of any kind.
+bool carriesPicture(const QMimeData &data);
+
+// The media types of float pictures, which Qt's readers do not know.
+inline constexpr const char *FloatPictureTypes[] = {"image/x-exr", "image/vnd.radiance", "image/x-portable-floatmap"};
+
+// A float picture file the user opens, held to LargestOpenedImageBytes:
+// the picture, or why not; nothing for a file that is no float picture by
+// its first bytes (Qt's readers take those).
+struct OpenedFloatPicture {
+    QImage image;
+    QString why;
+};
+std::optional<OpenedFloatPicture> openFloatPicture(const QString &path);
+
+// Encoded bytes of any picture this program reads: float pictures (told by
+// their first bytes) by its own readers, the others as
+// decodeUntrustedImage does; both held to `limit`. Throws, saying why, for
+// bytes that do not decode.
+QImage decodeAnyUntrustedPicture(const QByteArray &encoded);
 
 // The local files that drag-and-drop or clipboard data names (a file
 // manager's), when it names no other URLs: remote and other URLs are never

@@ -53,7 +53,7 @@ TEST_P(DrawnGradients, StopsArePixelsUnderEvenlySpacedPoints)
     quillet::PickView view;
     view.setSizes(image.size(), QSize(80, 10));
     view.setZoom(c.zoom, QPointF(40.0, 5.0));
-    const quillet::DrawnGradient drawn = quillet::drawGradient(image, view, QLineF(-30.0, 2.0, 120.0, 2.0), c.count, c.sampleSize);
+    const quillet::DrawnGradient drawn = quillet::drawGradient(quillet::Picture(image), view, QLineF(-30.0, 2.0, 120.0, 2.0), c.count, c.sampleSize);
     ASSERT_EQ(drawn.stops.size(), c.columns.size()) << c.what;
     ASSERT_EQ(drawn.points.size(), c.columns.size());
     EXPECT_EQ(drawn.points.front(), QPointF(0.5, 2.0));
@@ -83,16 +83,16 @@ TEST(DrawnGradient, CountHeldToTheStopLimitsAndEmptyImageGivesNothing)
     quillet::PickView view;
     const QImage image = columns();
     view.setSizes(image.size(), QSize(80, 10));
-    EXPECT_EQ(quillet::drawGradient(image, view, QLineF(0, 0, 80, 10), 1, 1).stops.size(), 2u);
-    EXPECT_EQ(quillet::drawGradient(image, view, QLineF(0, 0, 80, 10), 100, 1).stops.size(), 32u);
+    EXPECT_EQ(quillet::drawGradient(quillet::Picture(image), view, QLineF(0, 0, 80, 10), 1, 1).stops.size(), 2u);
+    EXPECT_EQ(quillet::drawGradient(quillet::Picture(image), view, QLineF(0, 0, 80, 10), 100, 1).stops.size(), 32u);
     // A point of a line: every stop the same pixel.
-    const auto still = quillet::drawGradient(image, view, QLineF(35, 5, 35, 5), 3, 1);
+    const auto still = quillet::drawGradient(quillet::Picture(image), view, QLineF(35, 5, 35, 5), 3, 1);
     ASSERT_EQ(still.pixels.size(), 3u);
     EXPECT_EQ(still.pixels[0], QPoint(3, 1));
     EXPECT_EQ(still.pixels[2], QPoint(3, 1));
     quillet::PickView empty;
     empty.setSizes(QSize(), QSize(80, 10));
-    EXPECT_TRUE(quillet::drawGradient(QImage(), empty, QLineF(0, 0, 80, 10), 4, 1).stops.empty());
+    EXPECT_TRUE(quillet::drawGradient(quillet::Picture(), empty, QLineF(0, 0, 80, 10), 4, 1).stops.empty());
 }
 
 } // namespace

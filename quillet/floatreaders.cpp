@@ -1,0 +1,356 @@
+#include "floatreaders.h"
+
+#include "imagelimit.h"
+
+#include <ImfChannelList.h>
+#include <ImfCheckFile.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfInputFile.h>
+#include <ImfPartType.h>
+#include <Iex.h>
+
+// The Radiance decoder of stb_image, compiled here so that the fuzzers
+// instrument it; nothing else of it.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_HDR
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+#include <QStringList>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace quillet {
+
+namespace {
+
+constexpr int FloatPixelBits = 128;
+
+FloatPictureFailure failure(const QString &why)
+{
+    return {why};
+}
+
+// Why a size cannot be read, or nothing: within the limit and a QImage can
+// hold it.
+std::optional<QString> refusedSize(std::int64_t width, std::int64_t height, std::int64_t limit)
+{
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("the header gives a size of %1 x %2 pixels").arg(width).arg(height);
+    if (width > std::numeric_limits<int>::max() / 16 || height > std::numeric_limits<int>::max()
+        || decodedImageBytes(int(width), int(height), FloatPixelBits) > limit)
+        return QStringLiteral("the image is %1 x %2 pixels, %3 MiB decoded as floats, over the %4 MiB allowed")
+            .arg(width)
+            .arg(height)
+            .arg(double(width) * double(height) * 16.0 / double(1 << 20), 0, 'f', 0)
+            .arg(limit >> 20);
+    return std::nullopt;
+}
+
+std::optional<QImage> floatImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA32FPx4);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+float *row(QImage &image, int y)
+{
+    return reinterpret_cast<float *>(image.scanLine(y));
+}
+
+// The file's bytes as OpenEXR reads a stream: every read inside them, or
+// the exception it expects at the end.
+class MemoryStream final : public Imf::IStream
+{
+public:
+    explicit MemoryStream(const QByteArray &bytes)
+        : Imf::IStream("memory")
+        , _bytes(bytes)
+    {
+    }
+
+    bool read(char c[], int n) override
+    {
+        if (n < 0 || _at > std::uint64_t(_bytes.size()) || std::uint64_t(n) > std::uint64_t(_bytes.size()) - _at)
+            throw IEX_NAMESPACE::InputExc("the file ends early");
+        std::memcpy(c, _bytes.constData() + _at, std::size_t(n));
+        _at += std::uint64_t(n);
+        return _at < std::uint64_t(_bytes.size());
+    }
+    std::uint64_t tellg() override { return _at; }
+    void seekg(std::uint64_t position) override { _at = position; }
+    void clear() override {}
+
+private:
+    const QByteArray &_bytes;
+    std::uint64_t _at = 0;
+};
+
+// Where the pixels of the RGBE data from `at` end, as stb_image's decoder
+// reads them; nothing when the data ends first or a run would not move
+// on (a count of 0, on which that decoder never finishes).
+std::optional<qsizetype> radianceDataEnd(const QByteArray &bytes, qsizetype at, qint64 width, qint64 height)
+{
+    const qsizetype size = bytes.size();
+    const auto flatFrom = [&](qsizetype from, qint64 pixels) -> std::optional<qsizetype> {
+        if (pixels * 4 > size - from)
+            return std::nullopt;
+        return from + qsizetype(pixels * 4);
+    };
+    if (width < 8 || width >= 32768)
+        return flatFrom(at, width * height);
+    const auto byteAt = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    for (qint64 y = 0; y < height; ++y) {
+        if (size - at < 4)
+            return std::nullopt;
+        if (byteAt(at) != 2 || byteAt(at + 1) != 2 || (byteAt(at + 2) & 0x80) != 0)
+            // Not run-length: the decoder takes this and everything after it
+            // as flat pixels of the whole picture.
+            return flatFrom(at + 4, width * height - 1);
+        if (((byteAt(at + 2) << 8) | byteAt(at + 3)) != width)
+            return std::nullopt;
+        at += 4;
+        for (int channel = 0; channel < 4; ++channel) {
+            qint64 left = width;
+            while (left > 0) {
+                if (at >= size)
+                    return std::nullopt;
+                int count = byteAt(at++);
+                if (count > 128) {
+                    count -= 128;
+                    if (count > left || at >= size)
+                        return std::nullopt;
+                    ++at;
+                } else {
+                    if (count == 0 || count > left || count > size - at)
+                        return std::nullopt;
+                    at += count;
+                }
+                left -= count;
+            }
+        }
+    }
+    return at;
+}
+
+// OpenEXR's checker: every read path of the library over the bytes, with
+// its own bounds on memory and time.
+bool exrCheckFindsFault(const QByteArray &bytes)
+{
+    return Imf::checkOpenEXRFile(bytes.constData(), std::size_t(bytes.size()), true, true, false);
+}
+
+} // namespace
+
+FloatFormat floatFormatOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArray("\x76\x2f\x31\x01", 4)))
+        return FloatFormat::OpenExr;
+    if (bytes.startsWith("#?RADIANCE\n") || bytes.startsWith("#?RGBE\n"))
+        return FloatFormat::Radiance;
+    if ((bytes.startsWith("PF") || bytes.startsWith("Pf")) && bytes.size() > 2 && std::isspace(static_cast<unsigned char>(bytes[2])))
+        return FloatFormat::Pfm;
+    return FloatFormat::None;
+}
+
+FloatPictureRead readFloatPicture(const QByteArray &bytes, std::int64_t limit, bool untrusted)
+{
+    switch (floatFormatOf(bytes)) {
+    case FloatFormat::OpenExr: return readOpenExr(bytes, limit, untrusted);
+    case FloatFormat::Radiance: return readRadiance(bytes, limit);
+    case FloatFormat::Pfm: return readPfm(bytes, limit);
+    case FloatFormat::None: break;
+    }
+    return failure(QStringLiteral("not an OpenEXR, Radiance or PFM picture"));
+}
+
+FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool untrusted)
+{
+    try {
+        MemoryStream stream(bytes);
+        Imf::InputFile file(stream);
+        const Imf::Header &header = file.header();
+        if (header.hasType() && Imf::isDeepData(header.type()))
+            return failure(QStringLiteral("a deep OpenEXR image, which holds no flat picture"));
+        const Imath::Box2i window = header.dataWindow();
+        const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
+        const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
+        if (const std::optional<QString> why = refusedSize(width, height, limit))
+            return failure(*why);
+
+        const Imf::ChannelList &channels = header.channels();
+        QStringList names;
+        bool anyFloat = false;
+        for (auto c = channels.begin(); c != channels.end(); ++c) {
+            names << QString::fromUtf8(c.name());
+            anyFloat = anyFloat || c.channel().type != Imf::UINT;
+        }
+        const bool rgb = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
+        const bool grey = !rgb && channels.findChannel("Y");
+        if (!rgb && !grey)
+            return failure(QStringLiteral("no R, G and B or Y channels in the default layer; it holds %1")
+                               .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")).left(300)));
+        if (!anyFloat)
+            return failure(QStringLiteral("an OpenEXR image of whole numbers only, no picture of light"));
+        // The checker reads the file every way the library can, within its
+        // own limits of memory and time: a file it finds broken is not
+        // handed to the reader.
+        if (untrusted && exrCheckFindsFault(bytes))
+            return failure(QStringLiteral("OpenEXR's check finds the file broken"));
+
+        std::optional<QImage> image = floatImage(int(width), int(height));
+        if (!image)
+            return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+        // The slices start at the data window's origin, which may lie
+        // outside the buffer (negative or large coordinates): the address
+        // is computed in whole numbers and only ever offset back into it.
+        const std::size_t xStride = 16;
+        const std::size_t yStride = std::size_t(image->bytesPerLine());
+        const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(image->bits()) - std::uintptr_t(std::intptr_t(window.min.x) * std::intptr_t(xStride))
+                                      - std::uintptr_t(std::intptr_t(window.min.y) * std::intptr_t(yStride));
+        const auto at = [origin](int channel) { return reinterpret_cast<char *>(origin + std::uintptr_t(4 * channel)); };
+        Imf::FrameBuffer frame;
+        if (rgb) {
+            frame.insert("R", Imf::Slice(Imf::FLOAT, at(0), xStride, yStride, 1, 1, 0.0));
+            frame.insert("G", Imf::Slice(Imf::FLOAT, at(1), xStride, yStride, 1, 1, 0.0));
+            frame.insert("B", Imf::Slice(Imf::FLOAT, at(2), xStride, yStride, 1, 1, 0.0));
+        } else {
+            frame.insert("Y", Imf::Slice(Imf::FLOAT, at(0), xStride, yStride, 1, 1, 0.0));
+        }
+        frame.insert("A", Imf::Slice(Imf::FLOAT, at(3), xStride, yStride, 1, 1, 1.0));
+        file.setFrameBuffer(frame);
+        file.readPixels(window.min.y, window.max.y);
+        if (grey)
+            for (int y = 0; y < image->height(); ++y) {
+                float *pixel = row(*image, y);
+                for (int x = 0; x < image->width(); ++x, pixel += 4)
+                    pixel[1] = pixel[2] = pixel[0];
+            }
+        return *image;
+    } catch (const std::exception &error) {
+        return failure(QStringLiteral("the OpenEXR file does not read: %1").arg(QString::fromUtf8(error.what()).left(200)));
+    }
+}
+
+FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
+{
+    // The header as the decoder reads it: lines up to an empty one, then
+    // the resolution line; the pixels follow.
+    qsizetype at = 0;
+    bool format = false;
+    bool first = true;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            return failure(QStringLiteral("the Radiance header never ends"));
+        const QByteArray line = bytes.mid(at, end - at);
+        at = end + 1;
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (line.isEmpty())
+            break;
+        format = format || line == "FORMAT=32-bit_rle_rgbe";
+    }
+    if (!format)
+        return failure(QStringLiteral("a Radiance file not of 32-bit RLE RGBE pixels"));
+    const qsizetype lineEnd = bytes.indexOf('\n', at);
+    if (lineEnd < 0)
+        return failure(QStringLiteral("the Radiance file has no resolution line"));
+    at = lineEnd + 1;
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    const auto *data = reinterpret_cast<const stbi_uc *>(bytes.constData());
+    const int length = int(std::min<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
+    if (!stbi_info_from_memory(data, length, &width, &height, &components))
+        return failure(QStringLiteral("the Radiance header does not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
+    if (const std::optional<QString> why = refusedSize(width, height, limit))
+        return failure(*why);
+    if (!radianceDataEnd(bytes, at, width, height))
+        return failure(QStringLiteral("the Radiance pixels are broken or end early"));
+    float *decoded = stbi_loadf_from_memory(data, length, &width, &height, &components, 3);
+    if (!decoded)
+        return failure(QStringLiteral("the Radiance pixels do not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
+    std::optional<QImage> image = floatImage(width, height);
+    if (image)
+        for (int y = 0; y < height; ++y) {
+            float *pixel = row(*image, y);
+            const float *from = decoded + std::size_t(y) * std::size_t(width) * 3;
+            for (int x = 0; x < width; ++x, pixel += 4, from += 3) {
+                pixel[0] = from[0], pixel[1] = from[1], pixel[2] = from[2];
+                pixel[3] = 1.0f;
+            }
+        }
+    stbi_image_free(decoded);
+    if (!image)
+        return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+    return *image;
+}
+
+FloatPictureRead readPfm(const QByteArray &bytes, std::int64_t limit)
+{
+    // "PF" or "Pf", then width, height and scale, each after white space,
+    // and one white-space byte before the pixels.
+    if (floatFormatOf(bytes) != FloatFormat::Pfm)
+        return failure(QStringLiteral("not a PFM picture"));
+    const int channels = bytes[1] == 'F' ? 3 : 1;
+    qsizetype at = 2;
+    QByteArray fields[3];
+    for (QByteArray &field : fields) {
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        const qsizetype start = at;
+        while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at])) && at - start < 64)
+            ++at;
+        field = bytes.mid(start, at - start);
+    }
+    if (at >= bytes.size())
+        return failure(QStringLiteral("the PFM header ends early"));
+    ++at;
+    bool widthOk = false;
+    bool heightOk = false;
+    bool scaleOk = false;
+    const qlonglong width = fields[0].toLongLong(&widthOk);
+    const qlonglong height = fields[1].toLongLong(&heightOk);
+    const double scale = fields[2].toDouble(&scaleOk);
+    if (!widthOk || !heightOk || !scaleOk || scale == 0.0 || !std::isfinite(scale))
+        return failure(QStringLiteral("the PFM header does not read"));
+    if (const std::optional<QString> why = refusedSize(width, height, limit))
+        return failure(*why);
+    const qint64 needed = qint64(width) * height * channels * 4;
+    if (bytes.size() - at < needed)
+        return failure(QStringLiteral("the PFM pixels end early: %1 of %2 bytes").arg(bytes.size() - at).arg(needed));
+    std::optional<QImage> image = floatImage(int(width), int(height));
+    if (!image)
+        return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+    const bool little = scale < 0.0;
+    const char *from = bytes.constData() + at;
+    for (int y = int(height) - 1; y >= 0; --y) {
+        float *pixel = row(*image, y);
+        for (int x = 0; x < int(width); ++x, pixel += 4) {
+            for (int c = 0; c < channels; ++c, from += 4) {
+                const quint32 word = little ? qFromLittleEndian<quint32>(from) : qFromBigEndian<quint32>(from);
+                std::memcpy(pixel + c, &word, 4);
+            }
+            if (channels == 1)
+                pixel[1] = pixel[2] = pixel[0];
+            pixel[3] = 1.0f;
+        }
+    }
+    return *image;
+}
+
+} // namespace quillet

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace quillet {
+
+// Pictures of floating-point values, read as the file holds them: each
+// reader takes the file's bytes and gives a QImage of Format_RGBA32FPx4
+// (red, green, blue and alpha as single floats; alpha 1 where the file has
+// none), with no clamping, exposure or colour conversion, NaN and the
+// infinities kept; or why it cannot.
+//
+//   OpenEXR   half, float (and unsigned int) channels of scanline or tiled
+//             files, any data window: R, G, B and A of the default layer,
+//             or Y for grey. Deep files, and files without those channels
+//             (a G-buffer), are refused, naming the channels they hold.
+//   Radiance  RGBE, flat or run-length ("#?RADIANCE", "#?RGBE").
+//   PFM       "PF" (colour) or "Pf" (grey), either byte order by the sign
+//             of the scale, rows stored bottom-up.
+//
+// The decoded size is known from the header before any pixel is decoded,
+// and a picture of more than `limit` bytes decoded (16 a pixel) is refused
+// then. The time each decoder takes is bounded by the size: PFM and RGBE
+// are read once, every run of an RGBE scanline checked to make progress
+// before the decoder sees it; OpenEXR decompresses each line or tile into
+// the size its header declares, and bytes from outside (`untrusted`) are
+// first read through OpenEXR's own checker.
+enum class FloatFormat { None, OpenExr, Radiance, Pfm };
+
+// By the first bytes alone.
+FloatFormat floatFormatOf(const QByteArray &bytes);
+
+struct FloatPictureFailure {
+    QString why;
+};
+using FloatPictureRead = std::variant<QImage, FloatPictureFailure>;
+
+FloatPictureRead readFloatPicture(const QByteArray &bytes, std::int64_t limit, bool untrusted);
+FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool untrusted);
+FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit);
+FloatPictureRead readPfm(const QByteArray &bytes, std::int64_t limit);
+
+} // namespace quillet

@@ -1,0 +1,128 @@
+#include "picture.h"
+
+#include "colorgradient.h"
+#include "csscolor.h"
+#include "imagesample.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+bool floatFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied: return true;
+    default: return false;
+    }
+}
+
+// The linear values at which the 8-bit sRGB code k + 1 begins: a value
+// shows as the number of thresholds at or below it, exactly as rounding
+// srgb(v) * 255 would give.
+const std::array<double, 255> &srgbThresholds()
+{
+    static const std::array<double, 255> thresholds = [] {
+        std::array<double, 255> t{};
+        for (int k = 0; k < 255; ++k)
+            t[std::size_t(k)] = srgbToLinear((k + 0.5) / 255.0);
+        return t;
+    }();
+    return thresholds;
+}
+
+int shownByte(double linear)
+{
+    const auto &t = srgbThresholds();
+    return int(std::upper_bound(t.begin(), t.end(), linear) - t.begin());
+}
+
+const float *floatPixel(const QImage &image, int x, int y)
+{
+    return reinterpret_cast<const float *>(image.constScanLine(y)) + 4 * x;
+}
+
+} // namespace
+
+Picture::Picture(QImage image)
+    : _float(floatFormat(image.format()))
+{
+    _pixels = _float && image.format() != QImage::Format_RGBA32FPx4 ? image.convertToFormat(QImage::Format_RGBA32FPx4)
+                                                                     : std::move(image);
+}
+
+Color Picture::value(QPoint pixel, int size) const
+{
+    if (!_pixels.valid(pixel))
+        return Color();
+    if (!_float)
+        return stopColorOf(sampleSquare(_pixels, pixel, size));
+    const int half = std::max(size, 1) / 2;
+    const QRect square = QRect(pixel.x() - half, pixel.y() - half, 2 * half + 1, 2 * half + 1).intersected(_pixels.rect());
+    double sums[3] = {0.0, 0.0, 0.0};
+    for (int y = square.top(); y <= square.bottom(); ++y)
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const float *p = floatPixel(_pixels, x, y);
+            sums[0] += p[0], sums[1] += p[1], sums[2] += p[2];
+        }
+    const double count = double(square.width()) * square.height();
+    return Color(float(sums[0] / count), float(sums[1] / count), float(sums[2] / count));
+}
+
+Color Picture::stopOf(const Color &value) const
+{
+    return _float ? encoded(value) : value;
+}
+
+Color Picture::encoded(const Color &linear)
+{
+    return Color(float(linearToSrgb(linear._color.r)), float(linearToSrgb(linear._color.g)),
+                 float(linearToSrgb(linear._color.b)));
+}
+
+QColor Picture::shown(QPoint pixel, int size, double exposure) const
+{
+    if (!_pixels.valid(pixel))
+        return {};
+    if (!_float)
+        return sampleSquare(_pixels, pixel, size);
+    return shownColor(value(pixel, size), exposure);
+}
+
+QColor Picture::shownColor(const Color &value, double exposure)
+{
+    const glm::vec3 &v = value._color;
+    if (std::isnan(v.r) || std::isnan(v.g) || std::isnan(v.b))
+        return QColor(255, 0, 255);
+    if (std::isinf(v.r) || std::isinf(v.g) || std::isinf(v.b)) {
+        const bool positive = v.r == INFINITY || v.g == INFINITY || v.b == INFINITY;
+        return positive ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    }
+    const double scale = std::exp2(exposure);
+    return QColor(shownByte(v.r * scale), shownByte(v.g * scale), shownByte(v.b * scale));
+}
+
+QImage Picture::shownImage(double exposure) const
+{
+    if (!_float)
+        return _pixels;
+    QImage shown(_pixels.size(), QImage::Format_RGB32);
+    for (int y = 0; y < _pixels.height(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
+        for (int x = 0; x < _pixels.width(); ++x) {
+            const float *p = floatPixel(_pixels, x, y);
+            out[x] = shownColor(Color(p[0], p[1], p[2]), exposure).rgb();
+        }
+    }
+    return shown;
+}
+
+} // namespace quillet

@@ -1,0 +1,309 @@
+#include "floatreaders.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
+#include <ImfTiledOutputFile.h>
+#include <ImfTileDescription.h>
+#include <half.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t Limit = std::int64_t(256) << 20;
+
+// Values a picture of light holds: tiny, ordinary, far above 1, and the
+// ones no colour is.
+const std::vector<float> Values = {0.0f, 1.0f, 4.25f, 0.1f, 1e-4f, 65504.0f, 1e5f, -0.5f,
+                                   std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+
+float valueAt(int x, int y, int channel)
+{
+    return Values[std::size_t((x * 3 + y * 7 + channel) % int(Values.size()))];
+}
+
+// Bit for bit, NaN equal to NaN.
+bool same(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+const float *pixelOf(const QImage &image, int x, int y)
+{
+    return reinterpret_cast<const float *>(image.constScanLine(y)) + 4 * x;
+}
+
+QImage readImage(const quillet::FloatPictureRead &read)
+{
+    if (const auto *failed = std::get_if<quillet::FloatPictureFailure>(&read)) {
+        ADD_FAILURE() << failed->why.toStdString();
+        return {};
+    }
+    return std::get<QImage>(read);
+}
+
+QString refusal(const quillet::FloatPictureRead &read)
+{
+    const auto *failed = std::get_if<quillet::FloatPictureFailure>(&read);
+    return failed ? failed->why : QString();
+}
+
+struct ExrCase {
+    const char *what;
+    Imf::PixelType type;
+    bool tiled;
+    const char *channels; // "RGB", "RGBA" or "Y"
+};
+
+class ExrFiles : public ::testing::TestWithParam<ExrCase> {};
+
+// OpenEXR's own writer makes the file; every pixel comes back as the file
+// holds it (half values as half holds them), over a data window that
+// starts at (-3, -2).
+TEST_P(ExrFiles, EveryPixelReadBackExactly)
+{
+    const ExrCase &c = GetParam();
+    const int width = 13;
+    const int height = 6;
+    const Imath::Box2i window(Imath::V2i(-3, -2), Imath::V2i(-3 + width - 1, -2 + height - 1));
+    Imf::Header header(window, window);
+    const std::string names = c.channels;
+    for (const char name : names)
+        header.channels().insert(std::string(1, name), Imf::Channel(c.type));
+    if (c.tiled)
+        header.setTileDescription(Imf::TileDescription(4, 4, Imf::ONE_LEVEL));
+    header.compression() = c.tiled ? Imf::ZIP_COMPRESSION : Imf::PIZ_COMPRESSION;
+
+    // One buffer per channel, as the file's type.
+    std::vector<std::vector<float>> floats(names.size(), std::vector<float>(std::size_t(width * height)));
+    std::vector<std::vector<half>> halves(names.size(), std::vector<half>(std::size_t(width * height)));
+    Imf::FrameBuffer frame;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                floats[k][std::size_t(y * width + x)] = valueAt(x, y, int(k));
+                halves[k][std::size_t(y * width + x)] = half(valueAt(x, y, int(k)));
+            }
+        const std::size_t size = c.type == Imf::HALF ? sizeof(half) : sizeof(float);
+        char *base = c.type == Imf::HALF ? reinterpret_cast<char *>(halves[k].data()) : reinterpret_cast<char *>(floats[k].data());
+        base -= (window.min.x + window.min.y * std::ptrdiff_t(width)) * std::ptrdiff_t(size);
+        frame.insert(std::string(1, names[k]), Imf::Slice(c.type, base, size, size * std::size_t(width)));
+    }
+    QTemporaryDir directory;
+    const std::string path = directory.filePath(QStringLiteral("test.exr")).toStdString();
+    if (c.tiled) {
+        Imf::TiledOutputFile file(path.c_str(), header);
+        file.setFrameBuffer(frame);
+        file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+    } else {
+        Imf::OutputFile file(path.c_str(), header);
+        file.setFrameBuffer(frame);
+        file.writePixels(height);
+    }
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    ASSERT_EQ(quillet::floatFormatOf(bytes), quillet::FloatFormat::OpenExr);
+
+    for (const bool untrusted : {false, true}) {
+        const QImage image = readImage(quillet::readFloatPicture(bytes, Limit, untrusted));
+        ASSERT_EQ(image.size(), QSize(width, height)) << c.what;
+        ASSERT_EQ(image.format(), QImage::Format_RGBA32FPx4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float *pixel = pixelOf(image, x, y);
+                for (int channel = 0; channel < 4; ++channel) {
+                    const std::size_t from = names == "Y" ? 0 : std::size_t(channel);
+                    float expected = 1.0f;
+                    if (channel < 3 || names == "RGBA")
+                        expected = c.type == Imf::HALF ? float(halves[from][std::size_t(y * width + x)])
+                                                       : floats[from][std::size_t(y * width + x)];
+                    EXPECT_TRUE(same(pixel[channel], expected))
+                        << c.what << " at (" << x << ", " << y << ") channel " << channel << ": " << pixel[channel] << " for "
+                        << expected;
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExrFiles,
+                         ::testing::Values(ExrCase{"half RGB scanlines", Imf::HALF, false, "RGB"},
+                                           ExrCase{"float RGBA scanlines", Imf::FLOAT, false, "RGBA"},
+                                           ExrCase{"half RGBA tiles", Imf::HALF, true, "RGBA"},
+                                           ExrCase{"float RGB tiles", Imf::FLOAT, true, "RGB"},
+                                           ExrCase{"float grey", Imf::FLOAT, false, "Y"},
+                                           ExrCase{"half grey tiles", Imf::HALF, true, "Y"}),
+                         [](const auto &info) {
+                             std::string name;
+                             for (const char *c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+QByteArray exrOf(const Imf::Header &header, const std::vector<std::string> &channels)
+{
+    const Imath::Box2i window = header.dataWindow();
+    const int width = window.max.x - window.min.x + 1;
+    const int height = window.max.y - window.min.y + 1;
+    std::vector<float> zeros(std::size_t(width) * std::size_t(height), 0.25f);
+    Imf::FrameBuffer frame;
+    char *base = reinterpret_cast<char *>(zeros.data()) - (window.min.x + window.min.y * std::ptrdiff_t(width)) * 4;
+    for (const std::string &name : channels)
+        frame.insert(name, Imf::Slice(Imf::FLOAT, base, 4, 4 * std::size_t(width)));
+    QTemporaryDir directory;
+    const std::string path = directory.filePath(QStringLiteral("t.exr")).toStdString();
+    {
+        Imf::OutputFile file(path.c_str(), header);
+        file.setFrameBuffer(frame);
+        file.writePixels(height);
+    }
+    QFile written(QString::fromStdString(path));
+    EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+    return written.readAll();
+}
+
+TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)
+{
+    Imf::Header gbuffer(4, 3);
+    for (const char *name : {"N.x", "N.y", "depth"})
+        gbuffer.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    const QByteArray normals = exrOf(gbuffer, {"N.x", "N.y", "depth"});
+    EXPECT_EQ(refusal(quillet::readOpenExr(normals, Limit, false)),
+              QStringLiteral("no R, G and B or Y channels in the default layer; it holds N.x, N.y, depth"));
+
+    Imf::Header plain(64, 64);
+    for (const char *name : {"R", "G", "B"})
+        plain.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    const QByteArray whole = exrOf(plain, {"R", "G", "B"});
+    ASSERT_FALSE(readImage(quillet::readOpenExr(whole, Limit, true)).isNull());
+    for (const qsizetype cut : {qsizetype(8), qsizetype(200), whole.size() / 2, whole.size() - 1}) {
+        for (const bool untrusted : {false, true})
+            EXPECT_FALSE(refusal(quillet::readOpenExr(whole.left(cut), Limit, untrusted)).isEmpty())
+                << "cut at " << cut << (untrusted ? ", untrusted" : "");
+    }
+    // A header that promises more than the limit is refused before a pixel
+    // is read: 64 x 64 floats are 64 KiB.
+    EXPECT_TRUE(refusal(quillet::readOpenExr(whole, 32 << 10, false)).contains(QStringLiteral("over the")));
+}
+
+// RGBE as the Radiance format stores it: a mantissa of 8 bits per channel
+// and a shared exponent, v = m 2^(e - 136).
+QByteArray radianceHeader(int width, int height)
+{
+    return "#?RADIANCE\n# made by the tests\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(height) + " +X "
+           + QByteArray::number(width) + "\n";
+}
+
+float rgbeValue(int mantissa, int exponent)
+{
+    return exponent == 0 ? 0.0f : float(std::ldexp(double(mantissa), exponent - 136));
+}
+
+TEST(RadianceFiles, FlatAndRunLengthPixelsReadBack)
+{
+    // Flat: a picture narrower than 8.
+    QByteArray flat = radianceHeader(3, 2);
+    std::vector<std::array<int, 4>> pixels;
+    for (int k = 0; k < 6; ++k)
+        pixels.push_back({40 * k + 10, 200 - 30 * k, 128, 120 + 3 * k});
+    for (const auto &p : pixels)
+        for (const int b : p)
+            flat += char(b);
+    const QImage flatImage = readImage(quillet::readFloatPicture(flat, Limit, true));
+    ASSERT_EQ(flatImage.size(), QSize(3, 2));
+    for (int k = 0; k < 6; ++k)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(pixelOf(flatImage, k % 3, k / 3)[c], rgbeValue(pixels[std::size_t(k)][std::size_t(c)], pixels[std::size_t(k)][3]));
+
+    // Run-length: 10 pixels a row; each channel a run and a literal.
+    QByteArray runs = radianceHeader(10, 2);
+    for (int y = 0; y < 2; ++y) {
+        runs += QByteArray("\x02\x02\x00\x0a", 4);
+        for (int c = 0; c < 4; ++c) {
+            runs += char(128 + 6);                     // a run of 6
+            runs += char(c == 3 ? 130 + y : 50 + c);   // of this byte
+            runs += char(4);                           // then 4 literal bytes
+            for (int k = 0; k < 4; ++k)
+                runs += char(c == 3 ? 129 : 100 + 10 * k + c + y);
+        }
+    }
+    const QImage runImage = readImage(quillet::readFloatPicture(runs, Limit, true));
+    ASSERT_EQ(runImage.size(), QSize(10, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 10; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int mantissa = x < 6 ? 50 + c : 100 + 10 * (x - 6) + c + y;
+                const int exponent = x < 6 ? 130 + y : 129;
+                EXPECT_EQ(pixelOf(runImage, x, y)[c], rgbeValue(mantissa, exponent)) << x << ", " << y << " channel " << c;
+            }
+
+    // Cut short, a run of nothing (on which the decoder would never end),
+    // a size beyond the limit, no format line.
+    EXPECT_EQ(refusal(quillet::readRadiance(runs.left(runs.size() - 3), Limit)),
+              QStringLiteral("the Radiance pixels are broken or end early"));
+    EXPECT_EQ(refusal(quillet::readRadiance(flat.left(flat.size() - 1), Limit)),
+              QStringLiteral("the Radiance pixels are broken or end early"));
+    QByteArray stalled = radianceHeader(10, 1) + QByteArray("\x02\x02\x00\x0a\x00\x00\x00\x00", 8);
+    EXPECT_EQ(refusal(quillet::readRadiance(stalled, Limit)), QStringLiteral("the Radiance pixels are broken or end early"));
+    EXPECT_TRUE(refusal(quillet::readRadiance(radianceHeader(100000, 100000), Limit)).contains(QStringLiteral("over the")));
+    EXPECT_EQ(refusal(quillet::readRadiance("#?RADIANCE\n\n-Y 1 +X 1\n\x80\x80\x80\x80", Limit)),
+              QStringLiteral("a Radiance file not of 32-bit RLE RGBE pixels"));
+}
+
+QByteArray pfm(bool colour, bool little, int width, int height, const std::vector<float> &values)
+{
+    QByteArray bytes = QByteArray(colour ? "PF\n" : "Pf\n") + QByteArray::number(width) + ' ' + QByteArray::number(height)
+                       + '\n' + (little ? "-1.0\n" : "1.0\n");
+    for (const float v : values) {
+        char word[4];
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        if (little)
+            qToLittleEndian(bits, word);
+        else
+            qToBigEndian(bits, word);
+        bytes.append(word, 4);
+    }
+    return bytes;
+}
+
+TEST(PfmFiles, BothByteOrdersRowsBottomUp)
+{
+    for (const bool little : {true, false}) {
+        std::vector<float> values;
+        for (int k = 0; k < 2 * 3 * 3; ++k)
+            values.push_back(Values[std::size_t(k) % Values.size()]);
+        const QImage colour = readImage(quillet::readFloatPicture(pfm(true, little, 3, 2, values), Limit, true));
+        ASSERT_EQ(colour.size(), QSize(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                for (int c = 0; c < 3; ++c)
+                    // The file's first row is the picture's bottom one.
+                    EXPECT_TRUE(same(pixelOf(colour, x, 1 - y)[c], values[std::size_t((y * 3 + x) * 3 + c)]))
+                        << (little ? "little" : "big") << " endian, " << x << ", " << y;
+        const QImage grey = readImage(quillet::readFloatPicture(pfm(false, little, 2, 1, {0.1f, 1e5f}), Limit, false));
+        ASSERT_EQ(grey.size(), QSize(2, 1));
+        EXPECT_EQ(pixelOf(grey, 1, 0)[0], 1e5f);
+        EXPECT_EQ(pixelOf(grey, 1, 0)[2], 1e5f);
+        EXPECT_EQ(pixelOf(grey, 0, 0)[3], 1.0f);
+    }
+    EXPECT_EQ(refusal(quillet::readPfm(pfm(true, true, 3, 2, std::vector<float>(17, 0.5f)), Limit)),
+              QStringLiteral("the PFM pixels end early: 68 of 72 bytes"));
+    EXPECT_TRUE(refusal(quillet::readPfm(pfm(true, true, 30000, 30000, {}), Limit)).contains(QStringLiteral("over the")));
+    EXPECT_EQ(refusal(quillet::readPfm("PF\n-3 2\n-1\n", Limit)), QStringLiteral("the header gives a size of -3 x 2 pixels"));
+    EXPECT_EQ(refusal(quillet::readFloatPicture("\x89PNG\r\n", Limit, true)), QStringLiteral("not an OpenEXR, Radiance or PFM picture"));
+}
+
+} // namespace
