@@ -6,6 +6,9 @@
 #include "formatstring.h"
 #include "tableheader.h"
 
+#include <QRegularExpression>
+
+#include <array>
 #include <cmath>
 
 namespace {
@@ -90,10 +93,30 @@ QString formatRepresentation(Representation representation, const QColor &shown,
         {QStringLiteral("blue"), qlonglong(shown.blue())},
         {QStringLiteral("name"), shown.name()},
     };
-    return parsedTemplate(representation).fill(filled, decimals, true);
+    QString text = parsedTemplate(representation).fill(filled, decimals, true);
+    const glm::vec3 &v = values._color;
+    if (std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b))
+        return text;
+    // NaN and the infinities as each language writes them, where it can;
+    // GLSL and HLSL have no literal for them.
+    static const QRegularExpression nan(QStringLiteral("\\bnan\\b"));
+    static const QRegularExpression inf(QStringLiteral("\\binf\\b"));
+    switch (representation) {
+    case Representation::Vec3:
+    case Representation::Vec4:
+    case Representation::Float3:
+    case Representation::Float4: return QString::fromLatin1(NotANumberText);
+    case Representation::ListFloat:
+        return text.replace(nan, QStringLiteral("float('nan')")).replace(inf, QStringLiteral("float('inf')"));
+    case Representation::color_t: return text.replace(nan, QStringLiteral("NAN")).replace(inf, QStringLiteral("INFINITY"));
+    default: return text;
+    }
 }
 
-std::optional<Color> readFractions(Representation representation, const QString &text)
+namespace {
+
+// The three fractions a fraction form's text gives, as typed.
+std::optional<std::array<double, 3>> fractionsOf(Representation representation, const QString &text)
 {
     const auto values = parsedTemplate(representation).match(text);
     if (!values)
@@ -103,7 +126,17 @@ std::optional<Color> readFractions(Representation representation, const QString 
     const auto *bluef = captured<double>(*values, "bluef");
     if (!redf || !greenf || !bluef)
         return std::nullopt;
-    const Color read{float(*redf), float(*greenf), float(*bluef)};
+    return std::array<double, 3>{*redf, *greenf, *bluef};
+}
+
+} // namespace
+
+std::optional<Color> readFractions(Representation representation, const QString &text)
+{
+    const std::optional<std::array<double, 3>> typed = fractionsOf(representation, text);
+    if (!typed)
+        return std::nullopt;
+    const Color read{float((*typed)[0]), float((*typed)[1]), float((*typed)[2])};
     if (!std::isfinite(read._color.r) || !std::isfinite(read._color.g) || !std::isfinite(read._color.b))
         return std::nullopt;
     return read;
@@ -115,18 +148,15 @@ std::optional<QColor> readRepresentation(Representation representation, const QS
     if (!values)
         return std::nullopt;
 
-    const auto *redf = captured<double>(*values, "redf");
-    const auto *greenf = captured<double>(*values, "greenf");
-    const auto *bluef = captured<double>(*values, "bluef");
-    if (redf && greenf && bluef) {
+    if (const std::optional<std::array<double, 3>> fractions = fractionsOf(representation, text)) {
         // Qt keeps fractions outside 0..1 in half precision, whose largest
         // value is 65504; beyond it the colour would hold infinity, which no
         // form can show or read back.
         constexpr double LargestHalf = 65504.0;
-        for (const double fraction : {*redf, *greenf, *bluef})
+        for (const double fraction : *fractions)
             if (!(std::abs(fraction) <= LargestHalf))
                 return std::nullopt;
-        return QColor::fromRgbF(float(*redf), float(*greenf), float(*bluef));
+        return QColor::fromRgbF(float((*fractions)[0]), float((*fractions)[1]), float((*fractions)[2]));
     }
 
     const auto *red = captured<qlonglong>(*values, "red");
@@ -290,6 +320,7 @@ void CodeModel::setLinearValues(bool linear)
 
 QString CodeModel::_text(Representation representation) const
 {
-    return _values ? formatRepresentation(representation, _color, *_values, _decimals)
-                   : formatRepresentation(representation, _color, _decimals);
+    if (!_values)
+        return formatRepresentation(representation, _color, _decimals);
+    return formatRepresentation(representation, _color, *_values, _decimals);
 }

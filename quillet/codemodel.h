@@ -38,7 +38,11 @@ const QString &representationTemplate(Representation representation);
 QString formatRepresentation(Representation representation, const QColor &color, int decimals = 2);
 // The same for a float picture's pick: the fraction forms from its values,
 // unclamped (a non-zero value that would show as 0 in exponent form), the
-// whole-number forms and hex from the colour shown.
+// whole-number forms and hex from the colour shown. NaN and the infinities
+// as the language writes them: float('nan') and float('inf') in Python,
+// NAN and INFINITY in C (<math.h>); GLSL and HLSL have no literal for
+// them, and their rows say NotANumberText.
+inline constexpr auto NotANumberText = "not a number";
 QString formatRepresentation(Representation representation, const QColor &shown, const Color &values, int decimals);
 
 // The colour a text describes in the given form, or nothing when the text does

@@ -9,6 +9,7 @@
 #include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfPartType.h>
+#include <ImfThreading.h>
 #include <Iex.h>
 
 // The Radiance decoder of stb_image, compiled here so that the fuzzers
@@ -19,6 +20,7 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 
@@ -27,6 +29,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace quillet {
 
@@ -143,11 +147,13 @@ std::optional<qsizetype> radianceDataEnd(const QByteArray &bytes, qsizetype at, 
     return at;
 }
 
-// OpenEXR's checker: every read path of the library over the bytes, with
-// its own bounds on memory and time.
-bool exrCheckFindsFault(const QByteArray &bytes)
+// OpenEXR's checker: the library's read paths over the bytes, with its own
+// bounds on memory and time; `core`, the C library's alone, whose header
+// parser holds every attribute to the bytes there are (the C++ one
+// reserves an attribute's declared size before reading it).
+bool exrCheckFindsFault(const QByteArray &bytes, bool core)
 {
-    return Imf::checkOpenEXRFile(bytes.constData(), std::size_t(bytes.size()), true, true, false);
+    return Imf::checkOpenEXRFile(bytes.constData(), std::size_t(bytes.size()), true, true, core);
 }
 
 } // namespace
@@ -176,6 +182,14 @@ FloatPictureRead readFloatPicture(const QByteArray &bytes, std::int64_t limit, b
 
 FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool untrusted)
 {
+    // Lines and tiles decompress on every core.
+    static const bool threaded = [] {
+        Imf::setGlobalThreadCount(int(std::max(1u, std::thread::hardware_concurrency())));
+        return true;
+    }();
+    Q_UNUSED(threaded);
+    if (untrusted && exrCheckFindsFault(bytes, true))
+        return failure(QStringLiteral("OpenEXR's check finds the file broken"));
     try {
         MemoryStream stream(bytes);
         Imf::InputFile file(stream);
@@ -205,7 +219,7 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         // The checker reads the file every way the library can, within its
         // own limits of memory and time: a file it finds broken is not
         // handed to the reader.
-        if (untrusted && exrCheckFindsFault(bytes))
+        if (untrusted && exrCheckFindsFault(bytes, false))
             return failure(QStringLiteral("OpenEXR's check finds the file broken"));
 
         std::optional<QImage> image = floatImage(int(width), int(height));
@@ -244,8 +258,9 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
 
 FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
 {
-    // The header as the decoder reads it: lines up to an empty one, then
-    // the resolution line; the pixels follow.
+    // The header: the program line, lines up to an empty one, then the
+    // resolution line; the pixels follow. Only the usual layout is read,
+    // rows top down, "-Y height +X width".
     qsizetype at = 0;
     bool format = false;
     bool first = true;
@@ -255,10 +270,8 @@ FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
             return failure(QStringLiteral("the Radiance header never ends"));
         const QByteArray line = bytes.mid(at, end - at);
         at = end + 1;
-        if (first) {
-            first = false;
+        if (std::exchange(first, false))
             continue;
-        }
         if (line.isEmpty())
             break;
         format = format || line == "FORMAT=32-bit_rle_rgbe";
@@ -266,25 +279,33 @@ FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
     if (!format)
         return failure(QStringLiteral("a Radiance file not of 32-bit RLE RGBE pixels"));
     const qsizetype lineEnd = bytes.indexOf('\n', at);
-    if (lineEnd < 0)
-        return failure(QStringLiteral("the Radiance file has no resolution line"));
+    static const QRegularExpression layout(QStringLiteral("^-Y ([0-9]{1,9}) \\+X ([0-9]{1,9})$"));
+    const QRegularExpressionMatch size =
+        layout.match(QString::fromLatin1(bytes.mid(at, lineEnd < 0 ? 0 : std::min<qsizetype>(lineEnd - at, 64))));
+    if (lineEnd < 0 || !size.hasMatch())
+        return failure(QStringLiteral("the Radiance file has no \"-Y height +X width\" line"));
+    const int height = size.captured(1).toInt();
+    const int width = size.captured(2).toInt();
     at = lineEnd + 1;
-
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    const auto *data = reinterpret_cast<const stbi_uc *>(bytes.constData());
-    const int length = int(std::min<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
-    if (!stbi_info_from_memory(data, length, &width, &height, &components))
-        return failure(QStringLiteral("the Radiance header does not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
     if (const std::optional<QString> why = refusedSize(width, height, limit))
         return failure(*why);
-    if (!radianceDataEnd(bytes, at, width, height))
+    const std::optional<qsizetype> end = radianceDataEnd(bytes, at, width, height);
+    if (!end)
         return failure(QStringLiteral("the Radiance pixels are broken or end early"));
-    float *decoded = stbi_loadf_from_memory(data, length, &width, &height, &components, 3);
+    // The decoder is handed the pixels checked above under a header of its
+    // own making, so that it reads exactly those.
+    const QByteArray checked = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(height) + " +X "
+                               + QByteArray::number(width) + '\n' + bytes.mid(at, *end - at);
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    int components = 0;
+    float *decoded = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc *>(checked.constData()), int(checked.size()),
+                                            &decodedWidth, &decodedHeight, &components, 3);
     if (!decoded)
         return failure(QStringLiteral("the Radiance pixels do not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
-    std::optional<QImage> image = floatImage(width, height);
+    std::optional<QImage> image;
+    if (decodedWidth == width && decodedHeight == height)
+        image = floatImage(width, height);
     if (image)
         for (int y = 0; y < height; ++y) {
             float *pixel = row(*image, y);

@@ -223,12 +223,25 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     // front. The strip marks the colour picked now.
     _pickHistory = std::make_unique<PickHistory>();
     pickHistory->setHistory(_pickHistory.get());
-    connect(picker, &PickableColorLabel::pickFinished, _pickHistory.get(), &PickHistory::add);
-    connect(picker, &PickableColorLabel::stepPicked, _pickHistory.get(), &PickHistory::addStep);
+    // A float pick goes into the history with its values.
+    const auto pickedValues = [this] { return picker->pickedLinear() ? std::optional(picker->pickedValue()) : std::nullopt; };
+    connect(picker, &PickableColorLabel::pickFinished, this,
+            [this, pickedValues](const QColor &color) { _pickHistory->add(color, pickedValues()); });
+    connect(picker, &PickableColorLabel::stepPicked, this,
+            [this, pickedValues](const QColor &color) { _pickHistory->addStep(color, pickedValues()); });
     connect(picker, &PickableColorLabel::stepsInterrupted, _pickHistory.get(), &PickHistory::endRun);
     connect(picker, &PickableColorLabel::picked, pickHistory,
             [this](const QPointF &, const QColor &color) { pickHistory->setCurrentColor(color); });
-    connect(pickHistory, &PickHistoryStrip::chosen, picker, &PickableColorLabel::pickColor);
+    connect(pickHistory, &PickHistoryStrip::chosenAt, this, [this](int index) {
+        const QList<QColor> colors = _pickHistory->colors();
+        const QList<std::optional<Color>> values = _pickHistory->values();
+        if (index < 0 || index >= colors.size())
+            return;
+        if (values[index])
+            picker->pickValues(colors[index], *values[index]);
+        else
+            picker->pickColor(colors[index]);
+    });
     connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
     _historyStore = std::make_unique<HistoryStore>(*_pickHistory, HistoryStore::defaultPath());
     _historyStore->load();
@@ -317,9 +330,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     valuesLabel->setObjectName(QStringLiteral("valuesLabel"));
     statusBar()->insertPermanentWidget(0, valuesLabel);
     statusBar()->insertPermanentWidget(1, exposure);
-    connect(exposure, &QDoubleSpinBox::valueChanged, picker, &PickableColorLabel::setExposure);
-    connect(actionExposureUp, &QAction::triggered, this, [this] { exposure->setValue(exposure->value() + ExposureStep); });
-    connect(actionExposureDown, &QAction::triggered, this, [this] { exposure->setValue(exposure->value() - ExposureStep); });
+    // The box shows two decimals; the exposure is the nearest third of a
+    // stop, so that three steps make a whole one.
+    const auto thirds = [](double stops) { return std::round(stops * 3.0) / 3.0; };
+    connect(exposure, &QDoubleSpinBox::valueChanged, picker, [this, thirds](double stops) { picker->setExposure(thirds(stops)); });
+    connect(actionExposureUp, &QAction::triggered, this, [this, thirds] { exposure->setValue(thirds(exposure->value() + ExposureStep)); });
+    connect(actionExposureDown, &QAction::triggered, this,
+            [this, thirds] { exposure->setValue(thirds(exposure->value() - ExposureStep)); });
     connect(actionExposureReset, &QAction::triggered, this, [this] { exposure->setValue(0.0); });
     connect(actionLinearValues, &QAction::toggled, this, [this](bool on) {
         _codeModel->setLinearValues(on);
@@ -374,12 +391,16 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         const int row = std::max(_currentStop(), 0);
         if (_gradientDocument->insertStop(row, picker->pickedStop()))
             setCurrentStop(row);
+        else
+            _refusedPickAsStop();
     });
     connect(actionInsertStopAfter, &QAction::triggered, this, [this, setCurrentStop] {
         const int current = _currentStop();
         const int row = current < 0 ? int(_gradientDocument->stops().size()) : current + 1;
         if (_gradientDocument->insertStop(row, picker->pickedStop()))
             setCurrentStop(row);
+        else
+            _refusedPickAsStop();
     });
     connect(actionDeleteStop, &QAction::triggered, this, [this, setCurrentStop] {
         const int row = _currentStop();
@@ -608,6 +629,17 @@ void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
     // only. One undoable change; the document's change then goes the whole
     // road to the table, the editor and the preview.
     if (!_gradientDocument->replaceStop(index.row(), picker->pickedStop()))
+        _refusedPickAsStop();
+}
+
+void MainWindow::_refusedPickAsStop()
+{
+    const Color stop = picker->pickedStop();
+    const bool finite = std::isfinite(stop._color.r) && std::isfinite(stop._color.g) && std::isfinite(stop._color.b);
+    // Inserting at 32 stops is refused by the disabled actions already.
+    if (!finite)
+        showNotice(QStringLiteral("The picked value is not a number or infinite: it cannot be a stop"), UnreadableImageMessageTime);
+    else if (_gradientDocument->stops().size() < std::size_t(GradientDocument::MaximumStops))
         showNotice(QStringLiteral("The picked colour cannot be a stop"), UnreadableImageMessageTime);
 }
 
@@ -972,6 +1004,11 @@ void MainWindow::copy()
     QString notice;
     if (entry >= 0 && entry < CodeFormEntries) {
         text = _codeModel->index(entry, CodeModel::ValueColumn).data(Qt::DisplayRole).toString();
+        if (text == QLatin1String(NotANumberText)) {
+            showNotice(QStringLiteral("%1 has no way to write a NaN or an infinity: nothing copied").arg(copyComboBox->currentText()),
+                       CopiedMessageTime);
+            return;
+        }
         notice = QStringLiteral("Copied %1: %2").arg(copyComboBox->currentText(), text);
     } else if (entry >= CodeFormEntries && entry < CodeFormEntries + int(CopiedColorMaps.size())) {
         const CopiedColorMap map = CopiedColorMaps[std::size_t(entry - CodeFormEntries)];

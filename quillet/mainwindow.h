@@ -246,6 +246,8 @@ private:
     // The exposure box and the values label follow the picture and Linear
     // Values.
     void _updateValuesShown();
+    // Says why the pick did not become a stop.
+    void _refusedPickAsStop();
     int _currentStop() const;
     void _changeStop(const std::function<bool(int row)> &change, int rowAfter);
     void _restoreSettings();

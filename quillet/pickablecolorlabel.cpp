@@ -414,6 +414,16 @@ void PickableColorLabel::leaveEvent(QEvent *event)
     Q_EMIT pointerPixelChanged(std::nullopt);
 }
 
+void PickableColorLabel::pickValues(const QColor &shown, const Color &values)
+{
+    _color = shown;
+    _value = values;
+    _valueLinear = true;
+    Q_EMIT picked(_cursor, _color);
+    Q_EMIT pickFinished(_color);
+    update();
+}
+
 void PickableColorLabel::pickColor(const QColor &color)
 {
     _color = color;

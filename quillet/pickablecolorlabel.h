@@ -152,6 +152,9 @@ public:
     // the cursor and the picked pixel stay, and it is emitted as a finished
     // pick.
     void pickColor(const QColor &color);
+    // The same for a float pick from elsewhere: the colour it shows and its
+    // values.
+    void pickValues(const QColor &shown, const Color &values);
 
     static QPointF relativePosition(const QPointF &position, const QSize &widgetSize);
     static QPoint imagePoint(const QPointF &relative, const QSize &imageSize);

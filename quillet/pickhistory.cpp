@@ -1,5 +1,7 @@
 #include "pickhistory.h"
 
+#include <cstring>
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -18,47 +20,65 @@ PickHistory::PickHistory(QObject *parent)
 {
 }
 
-QList<QColor> PickHistory::_with(QList<QColor> colors, const QColor &color)
+bool PickHistory::Entry::operator==(const Entry &other) const
 {
-    const QColor kept = color.isValid() ? color.toRgb() : QColor(Qt::black);
-    const QRgba64 value = kept.rgba64();
-    const auto held = std::find_if(colors.begin(), colors.end(),
-                                   [value](const QColor &c) { return c.rgba64() == value; });
-    if (held != colors.end())
-        colors.erase(held);
-    colors.prepend(kept);
-    if (colors.size() > Capacity)
-        colors.resize(Capacity);
-    return colors;
+    // At 16 bits a channel, and the values bit for bit (a NaN is the same
+    // NaN).
+    const auto sameValues = [](const std::optional<Color> &a, const std::optional<Color> &b) {
+        return a.has_value() == b.has_value() && (!a || std::memcmp(&a->_color, &b->_color, sizeof a->_color) == 0);
+    };
+    return color.rgba64() == other.color.rgba64() && sameValues(values, other.values);
 }
 
-void PickHistory::_set(QList<QColor> colors)
+QList<PickHistory::Entry> PickHistory::_with(QList<Entry> entries, Entry entry)
 {
-    const auto same = [](const QList<QColor> &a, const QList<QColor> &b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const QColor &x, const QColor &y) { return x.rgba64() == y.rgba64(); });
-    };
-    if (same(colors, _colors))
+    entry.color = entry.color.isValid() ? entry.color.toRgb() : QColor(Qt::black);
+    entries.removeOne(entry);
+    entries.prepend(entry);
+    if (entries.size() > Capacity)
+        entries.resize(Capacity);
+    return entries;
+}
+
+void PickHistory::_set(QList<Entry> entries)
+{
+    if (entries == _entries)
         return;
-    _colors = std::move(colors);
+    _entries = std::move(entries);
     Q_EMIT changed();
 }
 
-void PickHistory::add(const QColor &color)
+QList<QColor> PickHistory::colors() const
 {
-    endRun();
-    _set(_with(_colors, color));
+    QList<QColor> colors;
+    for (const Entry &entry : _entries)
+        colors.append(entry.color);
+    return colors;
 }
 
-void PickHistory::addStep(const QColor &color)
+QList<std::optional<Color>> PickHistory::values() const
+{
+    QList<std::optional<Color>> values;
+    for (const Entry &entry : _entries)
+        values.append(entry.values);
+    return values;
+}
+
+void PickHistory::add(const QColor &color, const std::optional<Color> &values)
+{
+    endRun();
+    _set(_with(_entries, {color, values}));
+}
+
+void PickHistory::addStep(const QColor &color, const std::optional<Color> &values)
 {
     const qint64 now = _clock();
     if (!_inRun || now - _lastStep >= RunPause) {
-        _beforeRun = _colors;
+        _beforeRun = _entries;
         _inRun = true;
     }
     _lastStep = now;
-    _set(_with(_beforeRun, color));
+    _set(_with(_beforeRun, {color, values}));
 }
 
 void PickHistory::endRun()
@@ -76,7 +96,10 @@ void PickHistory::clear()
 void PickHistory::restore(const QList<QColor> &colors)
 {
     endRun();
-    _set(colors.mid(0, Capacity));
+    QList<Entry> entries;
+    for (const QColor &color : colors.mid(0, Capacity))
+        entries.append({color, std::nullopt});
+    _set(entries);
 }
 
 void PickHistory::setClock(Clock clock)

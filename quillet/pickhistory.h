@@ -1,16 +1,23 @@
 #pragma once
 
+#include "color.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 // The colours picked lately, newest first, for as long as the program runs.
 // A colour already held moves to the front instead of standing twice; past
 // Capacity the oldest falls off. Colours are compared exactly, at 16 bits a
 // channel, so two picks of a 16-bit image that show the same hex are still
 // two colours.
+//
+// A pick of a float picture keeps its values beside the colour it shows
+// (Color, single floats, NaN and infinities included): two picks that show
+// the same colour with other values are two entries.
 //
 // A run of steps (the arrow keys walking the pick pixel by pixel) is one
 // entry: the history during a run is the history from before it with only
@@ -33,15 +40,17 @@ public:
 
     // The invalid colour (a pick outside the image) is kept as the black it
     // shows as everywhere else.
-    void add(const QColor &color);
+    void add(const QColor &color, const std::optional<Color> &values = std::nullopt);
     // A step of a run: the first adds an entry, each further one replaces it.
-    void addStep(const QColor &color);
+    void addStep(const QColor &color, const std::optional<Color> &values = std::nullopt);
     void endRun();
     void clear();
     // The colours as stored from an earlier run, newest first, at most
     // Capacity of them.
     void restore(const QList<QColor> &colors);
-    QList<QColor> colors() const { return _colors; }
+    QList<QColor> colors() const;
+    // Each entry's float values, where it has them, in the same order.
+    QList<std::optional<Color>> values() const;
 
     void setClock(Clock clock);
 
@@ -49,12 +58,17 @@ Q_SIGNALS:
     void changed();
 
 private:
-    static QList<QColor> _with(QList<QColor> colors, const QColor &color);
-    void _set(QList<QColor> colors);
+    struct Entry {
+        QColor color;
+        std::optional<Color> values;
+        bool operator==(const Entry &other) const;
+    };
+    static QList<Entry> _with(QList<Entry> entries, Entry entry);
+    void _set(QList<Entry> entries);
 
-    QList<QColor> _colors;
+    QList<Entry> _entries;
     // The history as it was when the running run began.
-    QList<QColor> _beforeRun;
+    QList<Entry> _beforeRun;
     bool _inRun = false;
     qint64 _lastStep = 0;
     Clock _clock;

@@ -187,6 +187,8 @@ void PickHistoryStrip::mouseReleaseEvent(QMouseEvent *event)
         return;
     const std::optional<int> released = swatchAt(event->position().toPoint());
     const std::optional<int> pressed = std::exchange(_pressed, std::nullopt);
-    if (released == pressed)
+    if (released == pressed) {
         Q_EMIT chosen(_color(*pressed));
+        Q_EMIT chosenAt(*pressed);
+    }
 }

@@ -53,6 +53,9 @@ public:
 
 Q_SIGNALS:
     void chosen(const QColor &color);
+    // The same click, by the entry's place in the history (newest 0), for
+    // whoever needs its float values too.
+    void chosenAt(int index);
 
 protected:
     bool event(QEvent *event) override;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace quillet {
 
@@ -39,10 +40,34 @@ const std::array<double, 255> &srgbThresholds()
     return thresholds;
 }
 
+// Where to start looking among the thresholds for a value in each of
+// 4096 equal parts of [0, 1]: the count of thresholds below the part.
+constexpr int Parts = 4096;
+const std::array<std::uint8_t, Parts + 1> &thresholdStarts()
+{
+    static const std::array<std::uint8_t, Parts + 1> starts = [] {
+        std::array<std::uint8_t, Parts + 1> s{};
+        const auto &t = srgbThresholds();
+        for (int k = 0; k <= Parts; ++k)
+            s[std::size_t(k)] = std::uint8_t(std::lower_bound(t.begin(), t.end(), double(k) / Parts) - t.begin());
+        return s;
+    }();
+    return starts;
+}
+
 int shownByte(double linear)
 {
+    if (!(linear > 0.0))
+        return 0;
+    if (linear >= 1.0)
+        return 255;
+    // From the part's first threshold, the few above it that the value
+    // passes: exactly the count upper_bound would give.
     const auto &t = srgbThresholds();
-    return int(std::upper_bound(t.begin(), t.end(), linear) - t.begin());
+    int code = thresholdStarts()[std::size_t(linear * Parts)];
+    while (code < 255 && t[std::size_t(code)] <= linear)
+        ++code;
+    return code;
 }
 
 const float *floatPixel(const QImage &image, int x, int y)
@@ -115,11 +140,15 @@ QImage Picture::shownImage(double exposure) const
     if (!_float)
         return _pixels;
     QImage shown(_pixels.size(), QImage::Format_RGB32);
+    const double scale = std::exp2(exposure);
     for (int y = 0; y < _pixels.height(); ++y) {
         auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
-        for (int x = 0; x < _pixels.width(); ++x) {
-            const float *p = floatPixel(_pixels, x, y);
-            out[x] = shownColor(Color(p[0], p[1], p[2]), exposure).rgb();
+        const float *p = floatPixel(_pixels, 0, y);
+        for (int x = 0; x < _pixels.width(); ++x, p += 4) {
+            if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
+                out[x] = qRgb(shownByte(p[0] * scale), shownByte(p[1] * scale), shownByte(p[2] * scale));
+            else
+                out[x] = shownColor(Color(p[0], p[1], p[2]), exposure).rgb();
         }
     }
     return shown;

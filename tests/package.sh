@@ -42,7 +42,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
 field Maintainer | grep -q '^[^<]* <[^@ ]*@[^> ]*>$' || fail "Maintainer: $(field Maintainer)"
-for library in libqt6widgets6 libqt6openglwidgets6 libcurl4 libgumbo1 libc6; do
+for library in libqt6widgets6 libqt6openglwidgets6 libcurl4 libgumbo1 libopenexr libc6 qt6-image-formats-plugins; do
     field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 [ "$(field Description | wc -l)" -gt 2 ] || fail "no extended description"

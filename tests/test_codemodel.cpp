@@ -1,4 +1,5 @@
 #include "codemodel.h"
+#include "colorgradient.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -372,3 +373,91 @@ TEST(Decimals, RoundTrips)
     }
     EXPECT_GT(lostAtTwo, 0);
 }
+
+namespace {
+
+// A float picture's pick: the fraction forms give its values unclamped, a
+// value too small for the decimals in exponent form, the others the colour
+// shown; NaN and infinities as each language writes them.
+struct FloatPickCase {
+    glm::vec3 values;
+    int decimals;
+    std::array<const char *, 9> texts;
+};
+
+class FloatPicks : public ::testing::TestWithParam<FloatPickCase> {};
+
+TEST_P(FloatPicks, ShowTheValuesAsTheyAre)
+{
+    const FloatPickCase &c = GetParam();
+    CodeModel model;
+    model.setDecimals(c.decimals);
+    model.load(QColor(255, 136, 0), Color(c.values.r, c.values.g, c.values.b));
+    for (int row = 0; row < 9; ++row)
+        EXPECT_EQ(model.data(model.index(row, 2)).toString(), QString::fromLatin1(c.texts[std::size_t(row)])) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatPicks,
+    ::testing::Values(
+        FloatPickCase{{4.25f, 1.5f, 0.03f},
+                      2,
+                      {"vec3(4.25, 1.50, 0.03)", "vec4(4.25, 1.50, 0.03, 1.)", "{4.25f, 1.50f, 0.03f}", "{4.25f, 1.50f, 0.03f, 1.0f}",
+                       "[255, 136, 0]", "[4.25, 1.50, 0.03]", "QColor(255, 136, 0)", "{4.25, 1.50, 0.03}", "#ff8800"}},
+        FloatPickCase{{1e-4f, 0.1f, 1e5f},
+                      2,
+                      {"vec3(1.00e-4, 0.10, 100000.00)", "vec4(1.00e-4, 0.10, 100000.00, 1.)", "{1.00e-4f, 0.10f, 100000.00f}",
+                       "{1.00e-4f, 0.10f, 100000.00f, 1.0f}", "[255, 136, 0]", "[1.00e-4, 0.10, 100000.00]", "QColor(255, 136, 0)",
+                       "{1.00e-4, 0.10, 100000.00}", "#ff8800"}},
+        FloatPickCase{{1e-4f, -0.004f, 65504.0f},
+                      4,
+                      {"vec3(0.0001, -0.0040, 65504.0000)", "vec4(0.0001, -0.0040, 65504.0000, 1.)", "{0.0001f, -0.0040f, 65504.0000f}",
+                       "{0.0001f, -0.0040f, 65504.0000f, 1.0f}", "[255, 136, 0]", "[0.0001, -0.0040, 65504.0000]", "QColor(255, 136, 0)",
+                       "{0.0001, -0.0040, 65504.0000}", "#ff8800"}},
+        FloatPickCase{{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()},
+                      2,
+                      {"not a number", "not a number", "not a number", "not a number", "[255, 136, 0]",
+                       "[float('nan'), float('inf'), -float('inf')]", "QColor(255, 136, 0)", "{NAN, INFINITY, -INFINITY}", "#ff8800"}}));
+
+// The exponent form reads back, so that the shown text of a float pick
+// handed back changes nothing and a typed one means what it says.
+TEST(FloatPicks, ExponentFormReadsBack)
+{
+    const auto read = readFractions(Representation::Vec3, QStringLiteral("vec3(1.00e-4, 0.10, 2.5e-3)"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->_color, glm::vec3(1e-4f, 0.1f, 2.5e-3f));
+    EXPECT_TRUE(readRepresentation(Representation::Float3, QStringLiteral("{1.00e-4f, 0.10f, 100000.00f}")) == std::nullopt)
+        << "beyond what a QColor holds";
+    EXPECT_TRUE(readFractions(Representation::Float3, QStringLiteral("{1.00e-4f, 0.10f, 100000.00f}")));
+}
+
+// Linear Values: an 8-bit colour's fraction forms decoded by the sRGB
+// curve, the whole-number forms and hex as they are; typed fractions read
+// as linear values.
+TEST(LinearValues, DecodedFractionsAndLinearTyping)
+{
+    CodeModel model;
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setDecimals(5);
+    model.load(QColor(188, 10, 255));
+    changed.clear();
+    model.setLinearValues(true);
+    EXPECT_EQ(changed.size(), 1);
+    const auto decoded = [](int byte) { return QString::number(srgbToLinear(byte / 255.0), 'f', 5); };
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(),
+              QStringLiteral("vec3(%1, %2, %3)").arg(decoded(188), decoded(10), decoded(255)));
+    EXPECT_EQ(model.data(model.index(5, 2)).toString(),
+              QStringLiteral("[%1, %2, %3]").arg(decoded(188), decoded(10), decoded(255)));
+    EXPECT_EQ(model.data(model.index(4, 2)).toString(), QStringLiteral("[188, 10, 255]"));
+    EXPECT_EQ(model.data(model.index(8, 2)).toString(), QStringLiteral("#bc0aff"));
+
+    ASSERT_TRUE(model.setData(model.index(0, 2), QStringLiteral("vec3(0.5, 0.0, 1.0)")));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("vec3(0.50000, 0.00000, 1.00000)"));
+    EXPECT_EQ(model._color.name(), QStringLiteral("#bc00ff")) << "linear 0.5 shows as sRGB 188";
+    model.setLinearValues(false);
+    model.load(QColor(188, 10, 255));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("vec3(0.73725, 0.03922, 1.00000)"));
+}
+
+} // namespace

@@ -193,6 +193,10 @@ TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)
             EXPECT_FALSE(refusal(quillet::readOpenExr(whole.left(cut), Limit, untrusted)).isEmpty())
                 << "cut at " << cut << (untrusted ? ", untrusted" : "");
     }
+    // An attribute that claims more bytes than the file holds: the library
+    // would reserve them all before finding out (found by the fuzzer).
+    QByteArray huge = whole.left(8) + QByteArray("comments\0string\0", 16) + QByteArray("\xff\xff\xff\x7f", 4) + "short";
+    EXPECT_EQ(refusal(quillet::readOpenExr(huge, Limit, true)), QStringLiteral("OpenEXR's check finds the file broken"));
     // A header that promises more than the limit is refused before a pixel
     // is read: 64 x 64 floats are 64 KiB.
     EXPECT_TRUE(refusal(quillet::readOpenExr(whole, 32 << 10, false)).contains(QStringLiteral("over the")));

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <memory>
 #include <vector>
 
@@ -162,6 +165,29 @@ TEST(PickHistory, ARunSignalsOnlyRealChanges)
     EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::green)})) << "clearing ends the run";
 }
 
+// A float pick keeps its values: two picks that show the same white with
+// other values are two entries, the same values again move to the front.
+TEST(PickHistory, FloatPicksKeepTheirValues)
+{
+    PickHistory history;
+    const QColor white(Qt::white);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    history.add(white, Color(4.25f, 1.5f, 1.0f));
+    history.add(white, Color(40.0f, 30.0f, 18.0f));
+    history.add(white);
+    history.add(QColor(255, 0, 255), Color(nan, 0.0f, 0.0f));
+    history.add(QColor(255, 0, 255), Color(nan, 0.0f, 0.0f));
+    history.add(white, Color(4.25f, 1.5f, 1.0f));
+    ASSERT_EQ(history.colors().size(), 4);
+    const QList<std::optional<Color>> values = history.values();
+    ASSERT_TRUE(values[0]);
+    EXPECT_EQ(values[0]->_color, glm::vec3(4.25f, 1.5f, 1.0f));
+    ASSERT_TRUE(values[1]);
+    EXPECT_TRUE(std::isnan(values[1]->_color.r)) << "the same NaN pick once";
+    EXPECT_FALSE(values[2]) << "an 8-bit white has no values of its own";
+    EXPECT_EQ(values[3]->_color, glm::vec3(40.0f, 30.0f, 18.0f));
+}
+
 // The strip alone over a history of three colours.
 class Strip : public ::testing::Test
 {
@@ -198,10 +224,13 @@ TEST_F(Strip, DrawsTheColoursNewestFirst)
 TEST_F(Strip, AClickChoosesThatColour)
 {
     QSignalSpy chosen(&strip, &PickHistoryStrip::chosen);
+    QSignalSpy chosenAt(&strip, &PickHistoryStrip::chosenAt);
     mouse::press(&strip, centreOf(1));
     mouse::release(&strip, centreOf(1));
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.first().first().value<QColor>(), rgb(0x00ff00));
+    ASSERT_EQ(chosenAt.size(), 1);
+    EXPECT_EQ(chosenAt.first().first().toInt(), 1);
 
     mouse::press(&strip, centreOf(0));
     mouse::release(&strip, centreOf(2));

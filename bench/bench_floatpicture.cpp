@@ -1,0 +1,138 @@
+// Opening a 4096 x 2048 render, half-float OpenEXR, and showing it at an
+// exposure change, against opening a 4096 x 2048 8-bit PNG: what a float
+// picture costs over an ordinary one.
+#include "floatreaders.h"
+#include "imagelimit.h"
+#include "picture.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfOutputFile.h>
+#include <half.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 4096;
+constexpr int Height = 2048;
+
+float light(int x, int y, int channel)
+{
+    return 0.05f + 3.0f * float(x) / Width * (1.0f + 0.3f * float(channel)) + 0.5f * std::sin(float(y) * 0.01f);
+}
+
+const QByteArray &halfExr()
+{
+    static const QByteArray bytes = [] {
+        Imf::Header header(Width, Height);
+        header.compression() = Imf::ZIP_COMPRESSION;
+        std::vector<std::vector<half>> channels(3, std::vector<half>(std::size_t(Width) * Height));
+        Imf::FrameBuffer frame;
+        const char *names[] = {"R", "G", "B"};
+        for (int c = 0; c < 3; ++c) {
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    channels[std::size_t(c)][std::size_t(y) * Width + std::size_t(x)] = half(light(x, y, c));
+            header.channels().insert(names[c], Imf::Channel(Imf::HALF));
+            frame.insert(names[c], Imf::Slice(Imf::HALF, reinterpret_cast<char *>(channels[std::size_t(c)].data()), sizeof(half),
+                                              sizeof(half) * Width));
+        }
+        QTemporaryDir directory;
+        const std::string path = directory.filePath(QStringLiteral("render.exr")).toStdString();
+        {
+            Imf::OutputFile file(path.c_str(), header);
+            file.setFrameBuffer(frame);
+            file.writePixels(Height);
+        }
+        QFile written(QString::fromStdString(path));
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+const QByteArray &png()
+{
+    static const QByteArray bytes = [] {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                image.setPixel(x, y, qRgb(x * 255 / Width, (x + y) % 256, y * 255 / Height));
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return encoded;
+    }();
+    return bytes;
+}
+
+void BM_OpenHalfExr(benchmark::State &state)
+{
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        const quillet::FloatPictureRead read = quillet::readFloatPicture(halfExr(), quillet::LargestOpenedImageBytes, false);
+        const QImage *image = std::get_if<QImage>(&read);
+        if (!image) {
+            state.SkipWithError("the EXR did not read");
+            return;
+        }
+        const quillet::Picture picture(*image);
+        benchmark::DoNotOptimize(picture.shownImage(0.0));
+        pixels += std::int64_t(image->width()) * image->height();
+    }
+    state.counters["pixels"] = double(pixels);
+    state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_OpenHalfExr)->Unit(benchmark::kMillisecond);
+
+void BM_ExposureChange(benchmark::State &state)
+{
+    const quillet::FloatPictureRead read = quillet::readFloatPicture(halfExr(), quillet::LargestOpenedImageBytes, false);
+    const QImage *image = std::get_if<QImage>(&read);
+    if (!image) {
+        state.SkipWithError("the EXR did not read");
+        return;
+    }
+    const quillet::Picture picture(*image);
+    std::int64_t shown = 0;
+    double exposure = 0.0;
+    for (auto _ : state) {
+        exposure = exposure == 0.0 ? -1.0 / 3.0 : 0.0;
+        const QImage image = picture.shownImage(exposure);
+        shown += std::int64_t(image.width()) * image.height();
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["pixels"] = double(shown);
+    state.SetItemsProcessed(shown);
+}
+BENCHMARK(BM_ExposureChange)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPng(benchmark::State &state)
+{
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        const QImage image = QImage::fromData(png(), "PNG");
+        if (image.isNull()) {
+            state.SkipWithError("the PNG did not read");
+            return;
+        }
+        const quillet::Picture picture(image);
+        benchmark::DoNotOptimize(picture.shownImage(0.0));
+        pixels += std::int64_t(image.width()) * image.height();
+    }
+    state.counters["pixels"] = double(pixels);
+    state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_OpenPng)->Unit(benchmark::kMillisecond);
+
+} // namespace
