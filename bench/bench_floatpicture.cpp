@@ -76,19 +76,28 @@ const QByteArray &png()
     return bytes;
 }
 
+// The render as File > Open reads it; a null picture, and the benchmark
+// skipped, when it does not read.
+quillet::Picture openedExr(benchmark::State &state)
+{
+    const quillet::FloatPictureRead read = quillet::readFloatPicture(halfExr(), quillet::LargestOpenedImageBytes, false);
+    const QImage *image = std::get_if<QImage>(&read);
+    if (!image) {
+        state.SkipWithError("the EXR did not read");
+        return {};
+    }
+    return quillet::Picture(*image);
+}
+
 void BM_OpenHalfExr(benchmark::State &state)
 {
     std::int64_t pixels = 0;
     for (auto _ : state) {
-        const quillet::FloatPictureRead read = quillet::readFloatPicture(halfExr(), quillet::LargestOpenedImageBytes, false);
-        const QImage *image = std::get_if<QImage>(&read);
-        if (!image) {
-            state.SkipWithError("the EXR did not read");
+        const quillet::Picture picture = openedExr(state);
+        if (picture.isNull())
             return;
-        }
-        const quillet::Picture picture(*image);
         benchmark::DoNotOptimize(picture.shownImage(0.0));
-        pixels += std::int64_t(image->width()) * image->height();
+        pixels += std::int64_t(picture.pixels().width()) * picture.pixels().height();
     }
     state.counters["pixels"] = double(pixels);
     state.SetItemsProcessed(pixels);
@@ -97,13 +106,9 @@ BENCHMARK(BM_OpenHalfExr)->Unit(benchmark::kMillisecond);
 
 void BM_ExposureChange(benchmark::State &state)
 {
-    const quillet::FloatPictureRead read = quillet::readFloatPicture(halfExr(), quillet::LargestOpenedImageBytes, false);
-    const QImage *image = std::get_if<QImage>(&read);
-    if (!image) {
-        state.SkipWithError("the EXR did not read");
+    const quillet::Picture picture = openedExr(state);
+    if (picture.isNull())
         return;
-    }
-    const quillet::Picture picture(*image);
     std::int64_t shown = 0;
     double exposure = 0.0;
     for (auto _ : state) {

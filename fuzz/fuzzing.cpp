@@ -18,8 +18,13 @@ double processorSeconds()
 }
 
 // A text, an HTML fragment or a gradient is answered well within this,
-// whatever it holds.
+// whatever it holds. A target may allow more (QUILLET_FUZZ_TIME_LIMIT, in
+// seconds) where a library it drives spends time only under the sanitizers.
+#ifdef QUILLET_FUZZ_TIME_LIMIT
+constexpr double TimeLimit = QUILLET_FUZZ_TIME_LIMIT;
+#else
 constexpr double TimeLimit = 0.1;
+#endif
 
 double timedRun(const std::uint8_t *data, std::size_t size)
 {

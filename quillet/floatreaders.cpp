@@ -11,6 +11,7 @@
 #include <ImfPartType.h>
 #include <ImfThreading.h>
 #include <Iex.h>
+#include <openexr.h>
 
 // The Radiance decoder of stb_image, compiled here so that the fuzzers
 // instrument it; nothing else of it.
@@ -147,13 +148,36 @@ std::optional<qsizetype> radianceDataEnd(const QByteArray &bytes, qsizetype at, 
     return at;
 }
 
-// OpenEXR's checker: the library's read paths over the bytes, with its own
-// bounds on memory and time; `core`, the C library's alone, whose header
-// parser holds every attribute to the bytes there are (the C++ one
-// reserves an attribute's declared size before reading it).
-bool exrCheckFindsFault(const QByteArray &bytes, bool core)
+// Whether the C library reads the file's headers: it holds every
+// attribute to the bytes there are, where the C++ one reserves an
+// attribute's declared size (gigabytes, from a few bytes) before reading it.
+bool exrHeadersRead(const QByteArray &bytes)
 {
-    return Imf::checkOpenEXRFile(bytes.constData(), std::size_t(bytes.size()), true, true, core);
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.user_data = const_cast<QByteArray *>(&bytes);
+    init.size_fn = [](exr_const_context_t, void *data) { return std::int64_t(static_cast<const QByteArray *>(data)->size()); };
+    init.read_fn = [](exr_const_context_t, void *data, void *buffer, std::uint64_t size, std::uint64_t offset,
+                      exr_stream_error_func_ptr_t) -> std::int64_t {
+        const QByteArray &file = *static_cast<const QByteArray *>(data);
+        if (offset >= std::uint64_t(file.size()))
+            return 0;
+        const std::uint64_t count = std::min<std::uint64_t>(size, std::uint64_t(file.size()) - offset);
+        std::memcpy(buffer, file.constData() + offset, count);
+        return std::int64_t(count);
+    };
+    // Its reasons go to the refusal, not to the terminal.
+    init.error_handler_fn = [](exr_const_context_t, exr_result_t, const char *) {};
+    exr_context_t context = nullptr;
+    const exr_result_t read = exr_start_read(&context, "memory", &init);
+    exr_finish(&context);
+    return read == EXR_ERR_SUCCESS;
+}
+
+// OpenEXR's checker: the library's read paths over the bytes, with its own
+// bounds on memory and time.
+bool exrCheckFindsFault(const QByteArray &bytes)
+{
+    return Imf::checkOpenEXRFile(bytes.constData(), std::size_t(bytes.size()), true, true, false);
 }
 
 } // namespace
@@ -188,8 +212,8 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         return true;
     }();
     Q_UNUSED(threaded);
-    if (untrusted && exrCheckFindsFault(bytes, true))
-        return failure(QStringLiteral("OpenEXR's check finds the file broken"));
+    if (!exrHeadersRead(bytes))
+        return failure(QStringLiteral("the OpenEXR header does not read"));
     try {
         MemoryStream stream(bytes);
         Imf::InputFile file(stream);
@@ -219,7 +243,7 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         // The checker reads the file every way the library can, within its
         // own limits of memory and time: a file it finds broken is not
         // handed to the reader.
-        if (untrusted && exrCheckFindsFault(bytes, false))
+        if (untrusted && exrCheckFindsFault(bytes))
             return failure(QStringLiteral("OpenEXR's check finds the file broken"));
 
         std::optional<QImage> image = floatImage(int(width), int(height));

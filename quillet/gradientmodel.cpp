@@ -1,5 +1,7 @@
 #include "gradientmodel.h"
 
+#include "numberformat.h"
+
 #include <QMimeData>
 #include <QRegularExpression>
 
@@ -12,9 +14,21 @@
 
 namespace {
 
+// The colour a stop shows: its components clamped to 0..1, as a screen
+// shows them (a stop taken from a float picture may lie beyond).
 QColor stopColor(const Color &stop)
 {
-    return QColor::fromRgbF(stop._color.r, stop._color.g, stop._color.b);
+    const auto shown = [](float c) { return std::clamp(c, 0.0f, 1.0f); };
+    return QColor::fromRgbF(shown(stop._color.r), shown(stop._color.g), shown(stop._color.b));
+}
+
+// The stop's own values, as the fits take them.
+QString stopValues(const Color &stop)
+{
+    return QStringLiteral("Stop values: %1, %2, %3")
+        .arg(QString::fromLatin1(quillet::formatShortestFloat(stop._color.r)),
+             QString::fromLatin1(quillet::formatShortestFloat(stop._color.g)),
+             QString::fromLatin1(quillet::formatShortestFloat(stop._color.b)));
 }
 
 } // namespace
@@ -73,6 +87,8 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::BackgroundRole:
         return stopColor(stop);
+    case Qt::ToolTipRole:
+        return index.column() == 0 ? QVariant(stopValues(stop)) : QVariant();
     case Qt::ForegroundRole:
         return textColor(stop);
     }

@@ -196,7 +196,8 @@ TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)
     // An attribute that claims more bytes than the file holds: the library
     // would reserve them all before finding out (found by the fuzzer).
     QByteArray huge = whole.left(8) + QByteArray("comments\0string\0", 16) + QByteArray("\xff\xff\xff\x7f", 4) + "short";
-    EXPECT_EQ(refusal(quillet::readOpenExr(huge, Limit, true)), QStringLiteral("OpenEXR's check finds the file broken"));
+    for (const bool untrusted : {false, true})
+        EXPECT_EQ(refusal(quillet::readOpenExr(huge, Limit, untrusted)), QStringLiteral("the OpenEXR header does not read"));
     // A header that promises more than the limit is refused before a pixel
     // is read: 64 x 64 floats are 64 KiB.
     EXPECT_TRUE(refusal(quillet::readOpenExr(whole, 32 << 10, false)).contains(QStringLiteral("over the")));

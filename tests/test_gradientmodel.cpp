@@ -71,12 +71,29 @@ TEST_F(GradientModelTest, ShowsTheDefaultStopsAndWeights)
             const QColor text = row == 3 || row == 4 ? QColor(Qt::black) : QColor(Qt::white);
             EXPECT_EQ(cell(row, column, Qt::ForegroundRole).value<QColor>(), text) << row << column;
             EXPECT_FALSE(cell(row, column, Qt::EditRole).isValid());
-            EXPECT_FALSE(cell(row, column, Qt::ToolTipRole).isValid());
+            // The Name cell's tooltip gives the stop's own values.
+            EXPECT_EQ(cell(row, column, Qt::ToolTipRole).isValid(), column == 0) << row << column;
             EXPECT_TRUE(model.flags(model.index(row, column)) & Qt::ItemIsEditable);
             EXPECT_TRUE(model.flags(model.index(row, column)) & Qt::ItemIsEnabled);
         }
     }
     EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("#262e42")) << "a view shows the colour's name";
+    const Color &first = DefaultGradient._colors.front();
+    EXPECT_EQ(cell(0, 0, Qt::ToolTipRole).toString(),
+              QStringLiteral("Stop values: %1, %2, %3").arg(first._color.r).arg(first._color.g).arg(first._color.b));
+}
+
+// A stop beyond 0..1 (from a float picture) shows clamped, its values in
+// the tooltip as they are.
+TEST_F(GradientModelTest, StopsBeyondOneShowClampedWithTheirValues)
+{
+    std::vector<Color> stops = DefaultGradient._colors;
+    stops[0] = Color(2.5f, 0.5f, -0.25f);
+    const ColorGradient gradient(stops);
+    model.change(gradient.allColorMaps(), gradient);
+    EXPECT_EQ(cell(0, 0).value<QColor>(), QColor::fromRgbF(1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(cell(0, 0, Qt::BackgroundRole).value<QColor>(), QColor::fromRgbF(1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(cell(0, 0, Qt::ToolTipRole).toString(), QStringLiteral("Stop values: 2.5, 0.5, -0.25"));
 }
 
 TEST_F(GradientModelTest, Headers)

@@ -133,3 +133,43 @@ TEST(PictureIntakeReport, ReportsAreSafeForTheTerminal)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray greyPfm(int width, int height, float value)
+{
+    QByteArray bytes = "Pf\n" + QByteArray::number(width) + ' ' + QByteArray::number(height) + "\n-1.0\n";
+    for (int k = 0; k < width * height; ++k)
+        bytes.append(reinterpret_cast<const char *>(&value), 4);
+    return bytes;
+}
+
+// Float pictures arrive as any other: as bytes (told by their first ones)
+// and under their media types, which Qt's readers do not know; held to the
+// limit for data from outside.
+TEST(FloatPictureIntake, BytesAndMediaTypes)
+{
+    const quillet::PictureIntake bytes = quillet::takeImageData(greyPfm(3, 2, 4.25f));
+    ASSERT_EQ(bytes.outcome, quillet::PictureIntake::Outcome::Picture) << bytes.report;
+    EXPECT_EQ(bytes.image.format(), QImage::Format_RGBA32FPx4);
+    EXPECT_EQ(reinterpret_cast<const float *>(bytes.image.constScanLine(1))[0], 4.25f);
+
+    QMimeData data;
+    data.setData(QStringLiteral("image/x-portable-floatmap"), greyPfm(2, 2, 1e5f));
+    EXPECT_TRUE(quillet::carriesPicture(data));
+    const quillet::PictureIntake dropped = quillet::takeMimeImage(data);
+    ASSERT_EQ(dropped.outcome, quillet::PictureIntake::Outcome::Picture) << dropped.report;
+    EXPECT_EQ(reinterpret_cast<const float *>(dropped.image.constScanLine(0))[2], 1e5f);
+
+    QMimeData radiance;
+    radiance.setData(QStringLiteral("image/vnd.radiance"), "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 9000 +X 9000\n");
+    const quillet::PictureIntake refused = quillet::takeMimeImage(radiance);
+    EXPECT_EQ(refused.outcome, quillet::PictureIntake::Outcome::Failure);
+    EXPECT_NE(refused.reason.find("over the 256 MiB allowed"), std::string::npos) << refused.reason;
+
+    QMimeData text;
+    text.setText(QStringLiteral("4.25"));
+    EXPECT_FALSE(quillet::carriesPicture(text));
+}
+
+} // namespace
