@@ -5,16 +5,14 @@
 #include "imagelimit.h"
 #include "picture.h"
 
+#include "../tests/exrfile.h"
+
 #include <ImfChannelList.h>
-#include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
-#include <ImfOutputFile.h>
 #include <half.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,15 +45,7 @@ const QByteArray &halfExr()
             frame.insert(names[c], Imf::Slice(Imf::HALF, reinterpret_cast<char *>(channels[std::size_t(c)].data()), sizeof(half),
                                               sizeof(half) * Width));
         }
-        QTemporaryDir directory;
-        const std::string path = directory.filePath(QStringLiteral("render.exr")).toStdString();
-        {
-            Imf::OutputFile file(path.c_str(), header);
-            file.setFrameBuffer(frame);
-            file.writePixels(Height);
-        }
-        QFile written(QString::fromStdString(path));
-        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        return writtenExr(header, frame);
     }();
     return bytes;
 }

@@ -68,32 +68,36 @@ const QString &representationTemplate(Representation representation)
     return parsedTemplate(representation).format();
 }
 
-QString formatRepresentation(Representation representation, const QColor &color, int decimals)
-{
-    const quillet::FormatString::Values values{
-        {QStringLiteral("redf"), double(color.redF())},
-        {QStringLiteral("greenf"), double(color.greenF())},
-        {QStringLiteral("bluef"), double(color.blueF())},
-        {QStringLiteral("red"), qlonglong(color.red())},
-        {QStringLiteral("green"), qlonglong(color.green())},
-        {QStringLiteral("blue"), qlonglong(color.blue())},
-        {QStringLiteral("name"), color.name()},
-    };
-    return parsedTemplate(representation).fill(values, decimals);
-}
+namespace {
 
-QString formatRepresentation(Representation representation, const QColor &shown, const Color &values, int decimals)
+// The templates' fields: the fractions, and the whole numbers and name of
+// the colour shown.
+quillet::FormatString::Values fieldsOf(const QColor &shown, double red, double green, double blue)
 {
-    const quillet::FormatString::Values filled{
-        {QStringLiteral("redf"), double(values._color.r)},
-        {QStringLiteral("greenf"), double(values._color.g)},
-        {QStringLiteral("bluef"), double(values._color.b)},
+    return {
+        {QStringLiteral("redf"), red},
+        {QStringLiteral("greenf"), green},
+        {QStringLiteral("bluef"), blue},
         {QStringLiteral("red"), qlonglong(shown.red())},
         {QStringLiteral("green"), qlonglong(shown.green())},
         {QStringLiteral("blue"), qlonglong(shown.blue())},
         {QStringLiteral("name"), shown.name()},
     };
-    QString text = parsedTemplate(representation).fill(filled, decimals, true);
+}
+
+} // namespace
+
+QString formatRepresentation(Representation representation, const QColor &color, int decimals)
+{
+    return parsedTemplate(representation)
+        .fill(fieldsOf(color, double(color.redF()), double(color.greenF()), double(color.blueF())), decimals);
+}
+
+QString formatRepresentation(Representation representation, const QColor &shown, const Color &values, int decimals)
+{
+    QString text = parsedTemplate(representation)
+                       .fill(fieldsOf(shown, double(values._color.r), double(values._color.g), double(values._color.b)),
+                             decimals, true);
     const glm::vec3 &v = values._color;
     if (std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b))
         return text;
@@ -115,15 +119,12 @@ QString formatRepresentation(Representation representation, const QColor &shown,
 
 namespace {
 
-// The three fractions a fraction form's text gives, as typed.
-std::optional<std::array<double, 3>> fractionsOf(Representation representation, const QString &text)
+// The three fractions of a fraction form's matched text, as typed.
+std::optional<std::array<double, 3>> fractionsOf(const quillet::FormatString::Values &values)
 {
-    const auto values = parsedTemplate(representation).match(text);
-    if (!values)
-        return std::nullopt;
-    const auto *redf = captured<double>(*values, "redf");
-    const auto *greenf = captured<double>(*values, "greenf");
-    const auto *bluef = captured<double>(*values, "bluef");
+    const auto *redf = captured<double>(values, "redf");
+    const auto *greenf = captured<double>(values, "greenf");
+    const auto *bluef = captured<double>(values, "bluef");
     if (!redf || !greenf || !bluef)
         return std::nullopt;
     return std::array<double, 3>{*redf, *greenf, *bluef};
@@ -133,7 +134,8 @@ std::optional<std::array<double, 3>> fractionsOf(Representation representation, 
 
 std::optional<Color> readFractions(Representation representation, const QString &text)
 {
-    const std::optional<std::array<double, 3>> typed = fractionsOf(representation, text);
+    const auto values = parsedTemplate(representation).match(text);
+    const std::optional<std::array<double, 3>> typed = values ? fractionsOf(*values) : std::nullopt;
     if (!typed)
         return std::nullopt;
     const Color read{float((*typed)[0]), float((*typed)[1]), float((*typed)[2])};
@@ -148,7 +150,7 @@ std::optional<QColor> readRepresentation(Representation representation, const QS
     if (!values)
         return std::nullopt;
 
-    if (const std::optional<std::array<double, 3>> fractions = fractionsOf(representation, text)) {
+    if (const std::optional<std::array<double, 3>> fractions = fractionsOf(*values)) {
         // Qt keeps fractions outside 0..1 in half precision, whose largest
         // value is 65504; beyond it the colour would hold infinity, which no
         // form can show or read back.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quillet {
 
@@ -15,13 +16,28 @@ namespace {
 // A little inside the promise, since the check between knots looks at
 // sample points, not at every position.
 constexpr double SplitTolerance = 0.8 * ExportTolerance;
-constexpr int DeepestSplit = 24;
+// At most 4096 pieces between two stops, however wild the colours: stops
+// in 0..1 take a few dozen, stops of a hundred (a float picture's brightest,
+// encoded) a few hundred.
+constexpr int DeepestSplit = 12;
 constexpr int CheckPoints = 8;
 
-double furthest(const Color &a, const Color &b)
+// Whether a line's point is as close to the gradient's as the promise asks,
+// or as single precision can tell: far outside 0..1 a float's own step is
+// larger than 0.5/255, and halving a piece then gains nothing. A gradient
+// that overflows to infinity has nothing to get closer to either.
+bool closeEnough(const Color &line, const Color &exact)
 {
-    return std::max({std::abs(double(a._color.r) - b._color.r), std::abs(double(a._color.g) - b._color.g),
-                     std::abs(double(a._color.b) - b._color.b)});
+    for (int c = 0; c < 3; ++c) {
+        const double a = line._color[c];
+        const double b = exact._color[c];
+        if (!std::isfinite(b))
+            continue;
+        const double resolution = 8.0 * std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
+        if (!(std::abs(a - b) <= std::max(SplitTolerance, resolution)))
+            return false;
+    }
+    return true;
 }
 
 // Knots within (a, b), so that lines between them follow the gradient.
@@ -32,7 +48,7 @@ void split(const ColorGradient &gradient, std::span<const double> weights, Gradi
     for (int k = 1; k < CheckPoints && close; ++k) {
         const double u = double(k) / CheckPoints;
         const Color line = Color::mix(a.color, b.color, float(u));
-        close = furthest(line, gradient.evaluate(a.position + u * (b.position - a.position), weights, mix)) <= SplitTolerance;
+        close = closeEnough(line, gradient.evaluate(a.position + u * (b.position - a.position), weights, mix));
     }
     if (close || depth >= DeepestSplit)
         return;

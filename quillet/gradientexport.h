@@ -17,7 +17,9 @@ namespace quillet {
 // which is the RGB mix exactly: its stops at their weights, and the first
 // stop again at 1 (the gradient is cyclic). An Oklab mix is a curve in RGB,
 // written as knots close enough that straight lines between them stay within
-// ExportTolerance of the gradient in every channel.
+// ExportTolerance of the gradient in every channel (or within what single
+// precision tells apart, for colours far outside 0..1), at most 4096
+// pieces between two stops.
 enum class GradientFileFormat { GimpGradient, GimpPalette, Css, Svg };
 
 // By a file name's extension or a format's name: ggr, gpl, css, svg.

@@ -237,10 +237,14 @@ ImportResult readCssGradient(const QByteArray &bytes)
     const QList<Piece> arguments = topLevelPieces(text, open + 1, close, isComma);
     for (qsizetype a = 0; a < arguments.size(); ++a) {
         const Piece &argument = arguments[a];
-        qsizetype first = 0;
-        while (first < argument.text.size() && argument.text[first].isSpace())
-            ++first;
-        const qsizetype line = lineAt(text, argument.offset + first);
+        // The line is counted only for a refusal: counting it for every
+        // argument of a long text would take time that grows as its square.
+        const auto line = [&] {
+            qsizetype first = 0;
+            while (first < argument.text.size() && argument.text[first].isSpace())
+                ++first;
+            return lineAt(text, argument.offset + first);
+        };
         const QList<Piece> tokens = topLevelPieces(argument.text, 0, argument.text.size(), isSpace);
         std::optional<Color> color;
         QStringList rest;
@@ -250,7 +254,7 @@ ImportResult readCssGradient(const QByteArray &bytes)
                 continue;
             if (const std::optional<Color> read = readCssColor(word)) {
                 if (color)
-                    return refusal(line, QStringLiteral("\"%1\" holds two colours").arg(argument.text.simplified().left(60)));
+                    return refusal(line(), QStringLiteral("\"%1\" holds two colours").arg(argument.text.simplified().left(60)));
                 color = read;
             } else {
                 rest.push_back(word);
@@ -260,7 +264,7 @@ ImportResult readCssGradient(const QByteArray &bytes)
             // A stop's one or two positions.
             for (const QString &word : std::as_const(rest))
                 if (!isLength(word))
-                    return refusal(line, QStringLiteral("\"%1\" is no position of a colour stop").arg(word.left(40)));
+                    return refusal(line(), QStringLiteral("\"%1\" is no position of a colour stop").arg(word.left(40)));
             gradient.droppedPositions = gradient.droppedPositions || !rest.isEmpty();
             gradient.stops.push_back(*color);
             continue;
@@ -275,7 +279,7 @@ ImportResult readCssGradient(const QByteArray &bytes)
             gradient.droppedPositions = true;
             continue;
         }
-        return refusal(line, QStringLiteral("\"%1\" is no colour stop").arg(argument.text.simplified().left(60)));
+        return refusal(line(), QStringLiteral("\"%1\" is no colour stop").arg(argument.text.simplified().left(60)));
     }
     if (gradient.stops.empty())
         return refusal(lineAt(text, open), QStringLiteral("the gradient has no colours"));
@@ -381,8 +385,11 @@ ImportResult readAnyGradient(const QByteArray &text, const QString &fileName)
 {
     const QByteArray start = text.left(256).trimmed();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    const bool css = QString::fromUtf8(text).contains(
-        QRegularExpression(QStringLiteral("(linear|radial|conic)-gradient\\s*\\("), QRegularExpression::CaseInsensitiveOption));
+    const auto css = [&text] {
+        static const QRegularExpression function(QStringLiteral("(linear|radial|conic)-gradient\\s*\\("),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        return QString::fromUtf8(text).contains(function);
+    };
     const bool svg = start.startsWith('<') && (text.contains("<svg") || text.contains("Gradient"));
     if (start.startsWith("GIMP Gradient"))
         return readGimpGradient(text);
@@ -392,7 +399,7 @@ ImportResult readAnyGradient(const QByteArray &text, const QString &fileName)
         return readQuilletGradient(text);
     if (svg)
         return readSvgGradient(text);
-    if (css)
+    if (css())
         return readCssGradient(text);
     if (suffix == QLatin1String("ggr"))
         return readGimpGradient(text);

@@ -1,15 +1,13 @@
 #include "floatreaders.h"
 
+#include "casename.h"
+#include "exrfile.h"
+
 #include <ImfChannelList.h>
-#include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
-#include <ImfOutputFile.h>
-#include <ImfTiledOutputFile.h>
 #include <ImfTileDescription.h>
 #include <half.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -100,20 +98,7 @@ TEST_P(ExrFiles, EveryPixelReadBackExactly)
         base -= (window.min.x + window.min.y * std::ptrdiff_t(width)) * std::ptrdiff_t(size);
         frame.insert(std::string(1, names[k]), Imf::Slice(c.type, base, size, size * std::size_t(width)));
     }
-    QTemporaryDir directory;
-    const std::string path = directory.filePath(QStringLiteral("test.exr")).toStdString();
-    if (c.tiled) {
-        Imf::TiledOutputFile file(path.c_str(), header);
-        file.setFrameBuffer(frame);
-        file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
-    } else {
-        Imf::OutputFile file(path.c_str(), header);
-        file.setFrameBuffer(frame);
-        file.writePixels(height);
-    }
-    QFile written(QString::fromStdString(path));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    const QByteArray bytes = writtenExr(header, frame);
     ASSERT_EQ(quillet::floatFormatOf(bytes), quillet::FloatFormat::OpenExr);
 
     for (const bool untrusted : {false, true}) {
@@ -144,13 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExrFiles,
                                            ExrCase{"float RGB tiles", Imf::FLOAT, true, "RGB"},
                                            ExrCase{"float grey", Imf::FLOAT, false, "Y"},
                                            ExrCase{"half grey tiles", Imf::HALF, true, "Y"}),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+                         CaseName());
 
 QByteArray exrOf(const Imf::Header &header, const std::vector<std::string> &channels)
 {
@@ -162,16 +141,7 @@ QByteArray exrOf(const Imf::Header &header, const std::vector<std::string> &chan
     char *base = reinterpret_cast<char *>(zeros.data()) - (window.min.x + window.min.y * std::ptrdiff_t(width)) * 4;
     for (const std::string &name : channels)
         frame.insert(name, Imf::Slice(Imf::FLOAT, base, 4, 4 * std::size_t(width)));
-    QTemporaryDir directory;
-    const std::string path = directory.filePath(QStringLiteral("t.exr")).toStdString();
-    {
-        Imf::OutputFile file(path.c_str(), header);
-        file.setFrameBuffer(frame);
-        file.writePixels(height);
-    }
-    QFile written(QString::fromStdString(path));
-    EXPECT_TRUE(written.open(QIODevice::ReadOnly));
-    return written.readAll();
+    return writtenExr(header, frame);
 }
 
 TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)

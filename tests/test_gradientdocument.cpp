@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "colorgradient.h"
 #include "gradientdocument.h"
 
@@ -143,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"a number too large for a float", withStops("[0, 0, 0], [1e39, 1, 1]"), "stop 1 is not three"},
         RefusedFile{"a name that is no text", withStops("[0, 0, 0], [1, 1, 1]", "\"name\": 7, "), "name"},
         RefusedFile{"over 1 MiB", withStops("[0, 0, 0], [1, 1, 1]") + QByteArray(1 << 20, ' '), "larger than 1 MiB"}),
-    [](const auto &info) {
-        std::string name;
-        for (const char c : std::string(info.param.what))
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        return name;
-    });
+    CaseName());
 
 TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
 {

@@ -159,4 +159,17 @@ TEST(GradientExport, OklabMixesAreSampledCloselyEnough)
     }
 }
 
+// Far outside 0..1 single precision cannot follow an Oklab mix to
+// 0.5/255: the pieces stop where it can, at most 4096 between two stops,
+// rather than halving on towards millions.
+TEST(GradientExport, ColoursFarOutsideTheRangeStayBounded)
+{
+    for (const float big : {1e6f, 1e30f}) {
+        const ColorGradient gradient{Color(big, 0, 0), Color(0, big, 0.5f), Color(0.2f, 0.1f, big)};
+        const std::vector<GradientKnot> knots = quillet::gradientKnots(gradient, GradientWeight::Unweighted, GradientMix::Oklab);
+        EXPECT_LE(knots.size(), 3u * 4096u + 1u) << big;
+        EXPECT_EQ(knots.back().position, 1.0);
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "gradientimport.h"
 
+#include "casename.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -37,15 +39,6 @@ void expectCase(const ImportCase &c, const quillet::ImportResult &result)
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_EQ(read->stops[k]._color[channel], c.stops[k][std::size_t(channel)]) << c.what << ": stop " << k;
     EXPECT_EQ(read->name, QString::fromUtf8(c.name)) << c.what;
-}
-
-std::string nameOf(const char *what)
-{
-    std::string name;
-    for (const char *c = what; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-    return name;
 }
 
 class GimpGradients : public ::testing::TestWithParam<ImportCase> {};
@@ -94,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return text;
                    }(),
                    {}, "64 colours: a gradient has at most 32"}),
-    [](const auto &info) { return nameOf(info.param.what); });
+    CaseName());
 
 class GimpPalettes : public ::testing::TestWithParam<ImportCase> {};
 
@@ -127,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return text;
                    }(),
                    {}, "33 colours: a gradient has at most 32"}),
-    [](const auto &info) { return nameOf(info.param.what); });
+    CaseName());
 
 class CssGradients : public ::testing::TestWithParam<ImportCase> {};
 
@@ -157,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"a stop with two colours", "linear-gradient(red blue, green)", {}, "line 1: \"red blue\" holds two colours"},
         ImportCase{"a bad position", "linear-gradient(red far, green)", {}, "line 1: \"far\" is no position"},
         ImportCase{"one colour", "linear-gradient(red, red)", {}, "1 colour: a gradient needs 2 at least"}),
-    [](const auto &info) { return nameOf(info.param.what); });
+    CaseName());
 
 TEST(CssGradients, SayWhetherPositionsWereDropped)
 {
@@ -209,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}, "line 3: \"currentColor\" is no colour"},
         ImportCase{"no stops", SvgHead + "<linearGradient id=\"a\"/></svg>", {}, "no linearGradient or radialGradient with stops"},
         ImportCase{"broken XML", SvgHead + "<linearGradient>\n<stop stop-color=\"red\">\n</svg>", {}, "line 4: Opening and ending tag mismatch"}),
-    [](const auto &info) { return nameOf(info.param.what); });
+    CaseName());
 
 // Told apart by content first, by the extension only where the content
 // says nothing.

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "casename.h"
 #include "colormaptext.h"
 #include "download.h"
 #include "foreignmimedata.h"
@@ -1833,13 +1834,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Nothing to paste"},
         // Files copied in a file manager open as from the menus.
         PasteCase{"file names", false, nullptr, nullptr, true, {}, false, "Could not open picture.png: file not found"}),
-    [](const auto &info) {
-        std::string name;
-        for (const char c : std::string(info.param.what))
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        return name;
-    });
+    CaseName());
 
 // Another program's PNG on the clipboard that would take 977 MiB decoded:
 // refused, although Open takes images up to 1 GiB.
