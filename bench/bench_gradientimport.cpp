@@ -27,4 +27,76 @@ void BM_LongCssGradient(benchmark::State &state)
 }
 BENCHMARK(BM_LongCssGradient)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// A megabyte of digits ending in a wrong character, where a position, a
+// colour's number and an SVG stop's colour go: each is refused in one pass
+// (the aim is well under 0.2 s for each).
+QByteArray digitsIn(int where)
+{
+    const QByteArray digits(1 << 20, '1');
+    switch (where) {
+    case 0: return "linear-gradient(red " + digits + "x!, blue)";
+    case 1: return "linear-gradient(rgb(" + digits + "! 0 0), blue)";
+    default: return "<svg><linearGradient><stop stop-color=\"rgb(" + digits + "! 0 0)\"/><stop/></linearGradient></svg>";
+    }
+}
+
+void BM_MegabyteOfDigits(benchmark::State &state)
+{
+    const QByteArray text = digitsIn(int(state.range(0)));
+    std::int64_t refused = 0;
+    for (auto _ : state) {
+        const quillet::ImportResult result = state.range(0) == 2 ? quillet::readSvgGradient(text) : quillet::readCssGradient(text);
+        if (!std::holds_alternative<quillet::ImportRefusal>(result)) {
+            state.SkipWithError("the digits were taken");
+            return;
+        }
+        ++refused;
+    }
+    state.counters["refused"] = double(refused);
+    state.SetBytesProcessed(std::int64_t(text.size()) * refused);
+}
+BENCHMARK(BM_MegabyteOfDigits)->ArgName("position_colour_svgstop")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// SVG documents of 1 MiB built to make an XML reader work hard: elements
+// of as many attributes as are read, namespace declarations, deep nesting.
+// Each must answer (read or refused) well within 1 s.
+QByteArray heavySvg(int kind)
+{
+    QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    int k = 0;
+    while (text.size() < (1 << 20) - 64) {
+        if (kind == 0) {
+            text += "<g";
+            for (int a = 0; a < 256; ++a)
+                text += " a" + QByteArray::number(a) + "=\"1\"";
+            text += "/>";
+        } else if (kind == 1) {
+            text += "<g";
+            for (int a = 0; a < 256; ++a, ++k)
+                text += " xmlns:n" + QByteArray::number(k) + "=\"u\"";
+            text += ">";
+        } else {
+            text += "<g>";
+        }
+    }
+    return text;
+}
+
+void BM_HeavySvg(benchmark::State &state)
+{
+    const QByteArray text = heavySvg(int(state.range(0)));
+    std::int64_t answered = 0;
+    for (auto _ : state) {
+        const quillet::ImportResult result = quillet::readSvgGradient(text);
+        if (!std::holds_alternative<quillet::ImportRefusal>(result)) {
+            state.SkipWithError("a document without gradients was read as one");
+            return;
+        }
+        ++answered;
+    }
+    state.counters["answered"] = double(answered);
+    state.SetBytesProcessed(std::int64_t(text.size()) * answered);
+}
+BENCHMARK(BM_HeavySvg)->ArgName("attributes_namespaces_depth")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,12 +1,15 @@
 #include "csscolor.h"
 
-#include <QRegularExpression>
+#include "cssnumber.h"
+
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
 namespace quillet {
 
@@ -174,9 +177,22 @@ Color fromBytes(double red, double green, double blue)
     return Color(float(red / 255.0), float(green / 255.0), float(blue / 255.0), ColorSpace::RGB);
 }
 
+// CSS Color 4's system colours (with the deprecated ones): the desktop's
+// theme gives them, so a gradient file cannot.
+constexpr const char *SystemColors[] = {
+    "accentcolor", "accentcolortext", "activeborder", "activecaption", "activetext", "appworkspace", "background",
+    "buttonborder", "buttonface", "buttonhighlight", "buttonshadow", "buttontext", "canvas", "canvastext",
+    "captiontext", "field", "fieldtext", "graytext", "highlight", "highlighttext", "inactiveborder",
+    "inactivecaption", "inactivecaptiontext", "infobackground", "infotext", "linktext", "mark", "marktext", "menu",
+    "menutext", "scrollbar", "selecteditem", "selecteditemtext", "threeddarkshadow", "threedface",
+    "threedhighlight", "threedlightshadow", "threedshadow", "visitedtext", "window", "windowframe", "windowtext"};
+
 std::optional<Color> named(QStringView text)
 {
-    const QByteArray name = text.toString().toLower().toLatin1();
+    const std::optional<QString> lower = asciiLower(text);
+    if (!lower)
+        return std::nullopt;
+    const QByteArray name = lower->toLatin1();
     if (name == "transparent")
         return Color(0.0f, 0.0f, 0.0f, ColorSpace::RGB);
     const auto *end = std::end(NamedColors);
@@ -213,19 +229,14 @@ struct Component {
     bool none = false;
 };
 
-std::optional<Component> component(const QString &token)
+std::optional<Component> component(QStringView token)
 {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)(%|[a-zA-Z]*)$)"));
-    if (token.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+    if (asciiLower(token) == QLatin1String("none"))
         return Component{0.0, {}, true};
-    const QRegularExpressionMatch match = number.match(token);
-    if (!match.hasMatch())
+    const std::optional<CssDimension> read = readCssDimension(token);
+    if (!read)
         return std::nullopt;
-    const double value = match.captured(1).toDouble();
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return Component{value, match.captured(2).toLower(), false};
+    return Component{read->value, read->unit, false};
 }
 
 // An angle in degrees: a bare number is in degrees.
@@ -264,7 +275,7 @@ Color fromRgb(const Component *c)
     return fromBytes(channels[0], channels[1], channels[2]);
 }
 
-Color fromHsl(double hue, double saturation, double lightness)
+std::array<double, 3> hslToRgb(double hue, double saturation, double lightness)
 {
     hue = std::fmod(hue, 360.0);
     if (hue < 0.0)
@@ -276,7 +287,134 @@ Color fromHsl(double hue, double saturation, double lightness)
         const double k = std::fmod(n + hue / 30.0, 12.0);
         return lightness - a * std::max(-1.0, std::min({k - 3.0, 9.0 - k, 1.0}));
     };
-    return Color(float(f(0.0)), float(f(8.0)), float(f(4.0)), ColorSpace::RGB);
+    return {f(0.0), f(8.0), f(4.0)};
+}
+
+Color encoded(const std::array<double, 3> &rgb)
+{
+    return Color(float(rgb[0]), float(rgb[1]), float(rgb[2]), ColorSpace::RGB);
+}
+
+// hwb(): the hue's pure colour mixed with white and black; white and black
+// that sum to 1 or more give the grey of their ratio.
+Color fromHwb(double hue, double white, double black)
+{
+    white = std::clamp(white, 0.0, 1.0);
+    black = std::clamp(black, 0.0, 1.0);
+    if (white + black >= 1.0) {
+        const double grey = white / (white + black);
+        return encoded({grey, grey, grey});
+    }
+    std::array<double, 3> rgb = hslToRgb(hue, 1.0, 0.5);
+    for (double &c : rgb)
+        c = c * (1.0 - white - black) + white;
+    return encoded(rgb);
+}
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+using Vector = std::array<double, 3>;
+
+Vector times(const Matrix &m, const Vector &v)
+{
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+
+// CSS Color 4's published matrices, in double, as its sample code gives
+// them (rational where it gives them so).
+constexpr Matrix XyzD65ToLinearSrgb = {{{12831.0 / 3959.0, -329.0 / 214.0, -1974.0 / 3959.0},
+                                        {-851781.0 / 878810.0, 1648619.0 / 878810.0, 36519.0 / 878810.0},
+                                        {705.0 / 12673.0, -2585.0 / 12673.0, 705.0 / 667.0}}};
+constexpr Matrix LinearP3ToXyzD65 = {{{608311.0 / 1250200.0, 189793.0 / 714400.0, 198249.0 / 1000160.0},
+                                      {35783.0 / 156275.0, 247089.0 / 357200.0, 198249.0 / 2500400.0},
+                                      {0.0, 32229.0 / 714400.0, 5220557.0 / 5000800.0}}};
+constexpr Matrix LinearA98ToXyzD65 = {{{573536.0 / 994567.0, 263643.0 / 1420810.0, 187206.0 / 994567.0},
+                                       {591459.0 / 1989134.0, 6239551.0 / 9945670.0, 374412.0 / 4972835.0},
+                                       {53769.0 / 1989134.0, 351524.0 / 4972835.0, 4929758.0 / 4972835.0}}};
+constexpr Matrix LinearRec2020ToXyzD65 = {{{63426534.0 / 99577255.0, 20160776.0 / 139408157.0, 47086771.0 / 278816314.0},
+                                           {26158966.0 / 99577255.0, 472592308.0 / 697040785.0, 8267143.0 / 139408157.0},
+                                           {0.0, 19567812.0 / 697040785.0, 295819943.0 / 278816314.0}}};
+constexpr Matrix LinearProPhotoToXyzD50 = {{{0.79776664490064230, 0.13518129740053308, 0.03134773412839220},
+                                            {0.28807482881940130, 0.71183523424187300, 0.00008993693872564},
+                                            {0.0, 0.0, 0.82510460251046020}}};
+// Bradford's chromatic adaptation from D50 to D65.
+constexpr Matrix D50ToD65 = {{{0.955473421488075, -0.02309845494876471, 0.06325924320057072},
+                              {-0.0283697093338637, 1.0099953980813041, 0.021041441191917323},
+                              {0.012314014864481998, -0.020507649298898964, 1.330365926242124}}};
+constexpr Vector D50White = {0.3457 / 0.3585, 1.0, (1.0 - 0.3457 - 0.3585) / 0.3585};
+
+Color fromLinearSrgb(const Vector &linear)
+{
+    return encoded({linearToSrgb(linear[0]), linearToSrgb(linear[1]), linearToSrgb(linear[2])});
+}
+
+Color fromXyzD65(const Vector &xyz)
+{
+    return fromLinearSrgb(times(XyzD65ToLinearSrgb, xyz));
+}
+
+Color fromXyzD50(const Vector &xyz)
+{
+    return fromXyzD65(times(D50ToD65, xyz));
+}
+
+// CIE Lab (D50) as CSS Color 4 defines lab().
+Color fromLab(double lightness, double a, double b)
+{
+    constexpr double Kappa = 24389.0 / 27.0;
+    constexpr double Epsilon = 216.0 / 24389.0;
+    const double f1 = (lightness + 16.0) / 116.0;
+    const double f0 = a / 500.0 + f1;
+    const double f2 = f1 - b / 200.0;
+    const auto cubeOr = [&](double f) { return f * f * f > Epsilon ? f * f * f : (116.0 * f - 16.0) / Kappa; };
+    const double y = lightness > Kappa * Epsilon ? f1 * f1 * f1 : lightness / Kappa;
+    return fromXyzD50({cubeOr(f0) * D50White[0], y * D50White[1], cubeOr(f2) * D50White[2]});
+}
+
+// A transfer curve extended to negative values by symmetry, as CSS does.
+template <typename Curve>
+Vector decoded(const Vector &encodedValues, Curve curve)
+{
+    Vector linear;
+    for (int k = 0; k < 3; ++k) {
+        const double c = encodedValues[std::size_t(k)];
+        linear[std::size_t(k)] = c < 0.0 ? -curve(-c) : curve(c);
+    }
+    return linear;
+}
+
+double srgbDecode(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// color(): a predefined space, three components (numbers, or percentages
+// of 1).
+std::optional<Color> fromPredefined(const QString &space, const Vector &c)
+{
+    if (space == QLatin1String("srgb"))
+        return encoded(c);
+    if (space == QLatin1String("srgb-linear"))
+        return fromLinearSrgb(c);
+    if (space == QLatin1String("display-p3"))
+        return fromXyzD65(times(LinearP3ToXyzD65, decoded(c, srgbDecode)));
+    if (space == QLatin1String("a98-rgb"))
+        return fromXyzD65(times(LinearA98ToXyzD65, decoded(c, [](double v) { return std::pow(v, 563.0 / 256.0); })));
+    if (space == QLatin1String("prophoto-rgb"))
+        return fromXyzD50(times(LinearProPhotoToXyzD50, decoded(c, [](double v) {
+                                    return v <= 16.0 / 512.0 ? v / 16.0 : std::pow(v, 1.8);
+                                })));
+    if (space == QLatin1String("rec2020"))
+        return fromXyzD65(times(LinearRec2020ToXyzD65, decoded(c, [](double v) {
+                                    constexpr double Alpha = 1.09929682680944;
+                                    constexpr double Beta = 0.018053968510807;
+                                    return v < Beta * 4.5 ? v / 4.5 : std::pow((v + Alpha - 1.0) / Alpha, 1.0 / 0.45);
+                                })));
+    if (space == QLatin1String("xyz") || space == QLatin1String("xyz-d65"))
+        return fromXyzD65(c);
+    if (space == QLatin1String("xyz-d50"))
+        return fromXyzD50(c);
+    return std::nullopt;
 }
 
 // Oklab's published matrices to linear-light sRGB, in double: CSS Color 4
@@ -288,30 +426,72 @@ Color fromOklab(double lightness, double a, double b)
     const double l = std::pow(lightness + 0.3963377774 * a + 0.2158037573 * b, 3.0);
     const double m = std::pow(lightness - 0.1055613458 * a - 0.0638541728 * b, 3.0);
     const double s = std::pow(lightness - 0.0894841775 * a - 1.2914855480 * b, 3.0);
-    const double linear[3] = {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-                              -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-                              -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
-    return Color(float(linearToSrgb(linear[0])), float(linearToSrgb(linear[1])), float(linearToSrgb(linear[2])),
-                 ColorSpace::RGB);
+    return fromLinearSrgb({4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+                           -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+                           -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s});
+}
+
+// The components of a colour function, in either of CSS's two syntaxes:
+// commas between exactly three or four values, none missing and no `none`
+// (the legacy one, rgb() and hsl() only); or three values apart by white
+// space, then optionally "/" and alpha. Anything between the two is
+// refused, as browsers refuse it.
+std::optional<std::vector<QString>> componentTokens(QStringView arguments, bool legacyAllowed)
+{
+    std::vector<QString> tokens;
+    if (arguments.contains(u',')) {
+        if (!legacyAllowed || arguments.contains(u'/'))
+            return std::nullopt;
+        for (const QStringView piece : arguments.split(u',')) {
+            const QStringView value = piece.trimmed();
+            if (value.isEmpty() || std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSpace(); }))
+                return std::nullopt;
+            if (asciiLower(value) == QLatin1String("none"))
+                return std::nullopt;
+            tokens.push_back(value.toString());
+        }
+        if (tokens.size() != 3 && tokens.size() != 4)
+            return std::nullopt;
+        return tokens;
+    }
+    QString spaced = arguments.toString();
+    spaced.replace(u'/', QLatin1String(" / "));
+    const QStringList words = spaced.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.size() == 3 && !words.contains(QLatin1String("/")))
+        return std::vector<QString>(words.begin(), words.end());
+    if (words.size() == 5 && words[3] == QLatin1String("/") && words.count(QLatin1String("/")) == 1)
+        return std::vector<QString>{words[0], words[1], words[2], words[4]};
+    return std::nullopt;
 }
 
 std::optional<Color> function(const QString &name, QStringView arguments)
 {
-    // Commas and the slash before alpha are separators like spaces; which
-    // syntax a colour used does not change its value.
-    QString spaced = arguments.toString();
-    spaced.replace(u',', u' ').replace(u'/', u' ');
-    const QStringList tokens = spaced.simplified().split(u' ', Qt::SkipEmptyParts);
-    if (tokens.size() != 3 && tokens.size() != 4)
+    QString space;
+    if (name == QLatin1String("color")) {
+        // The space comes first: color(display-p3 1 0 0 / 0.5).
+        const QStringView trimmed = arguments.trimmed();
+        qsizetype end = 0;
+        while (end < trimmed.size() && !trimmed[end].isSpace() && trimmed[end] != u'/')
+            ++end;
+        const std::optional<QString> read = asciiLower(trimmed.left(end));
+        if (!read)
+            return std::nullopt;
+        space = *read;
+        arguments = trimmed.mid(end);
+    }
+    const bool legacy = name == QLatin1String("rgb") || name == QLatin1String("rgba") || name == QLatin1String("hsl")
+                        || name == QLatin1String("hsla");
+    const std::optional<std::vector<QString>> tokens = componentTokens(arguments, legacy);
+    if (!tokens)
         return std::nullopt;
     Component c[4];
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        const std::optional<Component> read = component(tokens[k]);
+    for (std::size_t k = 0; k < tokens->size(); ++k) {
+        const std::optional<Component> read = component((*tokens)[k]);
         if (!read)
             return std::nullopt;
         c[k] = *read;
     }
-    if (tokens.size() == 4 && !c[3].none && !scaled(c[3], 1.0))
+    if (tokens->size() == 4 && !c[3].none && !scaled(c[3], 1.0))
         return std::nullopt;
     if (name == QLatin1String("rgb") || name == QLatin1String("rgba")) {
         for (int k = 0; k < 3; ++k)
@@ -319,14 +499,46 @@ std::optional<Color> function(const QString &name, QStringView arguments)
                 return std::nullopt;
         return fromRgb(c);
     }
-    if (name == QLatin1String("hsl") || name == QLatin1String("hsla")) {
+    if (name == QLatin1String("hsl") || name == QLatin1String("hsla") || name == QLatin1String("hwb")) {
         const std::optional<double> hue = degrees(c[0]);
-        const std::optional<double> saturation = scaled(c[1], 100.0);
-        const std::optional<double> lightness = scaled(c[2], 100.0);
-        if (!hue || !saturation || !lightness)
+        const std::optional<double> second = scaled(c[1], 100.0);
+        const std::optional<double> third = scaled(c[2], 100.0);
+        if (!hue || !second || !third)
             return std::nullopt;
         // Percentages of 100 or bare numbers alike: both are percent here.
-        return fromHsl(*hue, *saturation / 100.0, *lightness / 100.0);
+        if (name == QLatin1String("hwb"))
+            return fromHwb(*hue, *second / 100.0, *third / 100.0);
+        return encoded(hslToRgb(*hue, *second / 100.0, *third / 100.0));
+    }
+    if (name == QLatin1String("color")) {
+        Vector values;
+        for (int k = 0; k < 3; ++k) {
+            const std::optional<double> value = scaled(c[k], 1.0);
+            if (!value)
+                return std::nullopt;
+            values[std::size_t(k)] = *value;
+        }
+        return fromPredefined(space, values);
+    }
+    if (name == QLatin1String("lab") || name == QLatin1String("lch")) {
+        const std::optional<double> lightness = scaled(c[0], 100.0);
+        if (!lightness)
+            return std::nullopt;
+        const double clampedLightness = std::clamp(*lightness, 0.0, 100.0);
+        if (name == QLatin1String("lab")) {
+            const std::optional<double> a = scaled(c[1], 125.0);
+            const std::optional<double> b = scaled(c[2], 125.0);
+            if (!a || !b)
+                return std::nullopt;
+            return fromLab(clampedLightness, *a, *b);
+        }
+        const std::optional<double> chroma = scaled(c[1], 150.0);
+        const std::optional<double> hue = degrees(c[2]);
+        if (!chroma || !hue)
+            return std::nullopt;
+        const double radians = *hue * std::numbers::pi / 180.0;
+        const double clamped = std::max(0.0, *chroma);
+        return fromLab(clampedLightness, clamped * std::cos(radians), clamped * std::sin(radians));
     }
     const std::optional<double> lightness = scaled(c[0], 1.0);
     if (!lightness)
@@ -360,11 +572,13 @@ std::optional<Color> readAnyCssColor(QStringView text)
         return named(text);
     if (!text.endsWith(u')'))
         return std::nullopt;
-    const QString name = text.left(open).trimmed().toString().toLower();
+    const std::optional<QString> name = asciiLower(text.left(open).trimmed());
+    if (!name)
+        return std::nullopt;
     const QStringView inside = text.mid(open + 1, text.size() - open - 2);
     if (inside.contains(u'(') || inside.contains(u')'))
         return std::nullopt;
-    return function(name, inside);
+    return function(*name, inside);
 }
 
 } // namespace
@@ -383,6 +597,20 @@ std::optional<Color> readCssColor(QStringView text)
     if (color && !(std::isfinite(color->_color.r) && std::isfinite(color->_color.g) && std::isfinite(color->_color.b)))
         return std::nullopt;
     return color;
+}
+
+std::optional<QString> whyNoCssColor(QStringView text)
+{
+    const std::optional<QString> word = asciiLower(text.trimmed());
+    if (!word)
+        return std::nullopt;
+    if (*word == QLatin1String("currentcolor"))
+        return QStringLiteral("\"%1\" is the colour of the element it styles, which a gradient alone does not have")
+            .arg(text.trimmed().toString());
+    if (std::find_if(std::begin(SystemColors), std::end(SystemColors), [&](const char *name) { return *word == QLatin1String(name); })
+        != std::end(SystemColors))
+        return QStringLiteral("\"%1\" is a system colour, which the desktop's theme gives").arg(text.trimmed().toString());
+    return std::nullopt;
 }
 
 } // namespace quillet

@@ -772,6 +772,8 @@ bool MainWindow::_takeGradient(const quillet::ImportResult &result, const QStrin
                             : QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(from);
     if (imported.droppedPositions)
         notice += QStringLiteral("; positions and blend modes are not kept");
+    if (imported.sampledHues)
+        notice += QStringLiteral("; segments turning round the hue are sampled into stops");
     showNotice(notice, CopiedMessageTime * 2);
     return true;
 }

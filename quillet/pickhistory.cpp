@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <utility>
 
+bool StoredPick::operator==(const StoredPick &other) const
+{
+    if (color.rgba64() != other.color.rgba64() || values.has_value() != other.values.has_value())
+        return false;
+    // Bit for bit, so that a NaN equals itself.
+    return !values || std::memcmp(&values->_color, &other.values->_color, sizeof(values->_color)) == 0;
+}
+
 PickHistory::PickHistory(QObject *parent)
     : QObject(parent)
     , _clock([] {
@@ -99,6 +107,15 @@ void PickHistory::restore(const QList<QColor> &colors)
     QList<Entry> entries;
     for (const QColor &color : colors.mid(0, Capacity))
         entries.append({color, std::nullopt});
+    _set(entries);
+}
+
+void PickHistory::restore(const QList<StoredPick> &picks)
+{
+    endRun();
+    QList<Entry> entries;
+    for (const StoredPick &pick : picks.mid(0, Capacity))
+        entries.append({pick.color, pick.values});
     _set(entries);
 }
 

@@ -9,6 +9,15 @@
 #include <functional>
 #include <optional>
 
+// One entry as the history holds it: the colour shown and, for a pick of a
+// float picture, its values.
+struct StoredPick {
+    QColor color;
+    std::optional<Color> values;
+    // At 16 bits a channel, and the values bit for bit (a NaN equals itself).
+    bool operator==(const StoredPick &other) const;
+};
+
 // The colours picked lately, newest first, for as long as the program runs.
 // A colour already held moves to the front instead of standing twice; past
 // Capacity the oldest falls off. Colours are compared exactly, at 16 bits a
@@ -48,6 +57,8 @@ public:
     // The colours as stored from an earlier run, newest first, at most
     // Capacity of them.
     void restore(const QList<QColor> &colors);
+    // The same with each entry's float values, where it has them.
+    void restore(const QList<StoredPick> &picks);
     QList<QColor> colors() const;
     // Each entry's float values, where it has them, in the same order.
     QList<std::optional<Color>> values() const;

@@ -1,5 +1,6 @@
 #include "colorgradient.h"
 #include "csscolor.h"
+#include "cssnumber.h"
 
 #include <QColor>
 #include <QStringList>
@@ -52,8 +53,75 @@ INSTANTIATE_TEST_SUITE_P(
         // Outside sRGB: kept, not clamped (a green beyond the gamut).
         CssCase{"oklch(0.9 0.4 140)", {{-100.08, 275.97, -118.43}}, 0.1},
         CssCase{"oklab(0.5 1e200 0)", std::nullopt}, CssCase{"currentColor", std::nullopt}, CssCase{"#12", std::nullopt}, CssCase{"#ggg", std::nullopt},
-        CssCase{"rgb(1, 2)", std::nullopt}, CssCase{"rgb(1px 2 3)", std::nullopt}, CssCase{"lab(50 0 0)", std::nullopt},
+        CssCase{"rgb(1, 2)", std::nullopt}, CssCase{"rgb(1px 2 3)", std::nullopt},
         CssCase{"rgb(1 2 3", std::nullopt}, CssCase{"notacolour", std::nullopt}, CssCase{"", std::nullopt}));
+
+// CSS Color 4's other spaces, at points whose sRGB is known apart from the
+// matrices: greys and whites, sRGB's red given in XYZ, and display-p3's
+// red, which lies outside sRGB and is kept there.
+INSTANTIATE_TEST_SUITE_P(
+    OtherSpaces, CssColors,
+    ::testing::Values(
+        CssCase{"hwb(120 0% 0%)", {{0, 255, 0}}}, CssCase{"hwb(240deg 20% 20%)", {{51, 51, 204}}},
+        CssCase{"hwb(0 60% 60% / 0.5)", {{127.5, 127.5, 127.5}}}, CssCase{"HWB(90 100 0)", {{255, 255, 255}}},
+        CssCase{"lab(50 0 0)", {{118.93, 118.93, 118.93}}, 0.05}, CssCase{"lab(100% 0 0)", {{255, 255, 255}}, 0.05},
+        CssCase{"lab(0 0 0)", {{0, 0, 0}}}, CssCase{"lch(50% 0 120)", {{118.93, 118.93, 118.93}}, 0.05},
+        CssCase{"lab(150 0 0)", {{255, 255, 255}}, 0.05}, // lightness clamped to 100
+        CssCase{"color(srgb 0.5 20% 1)", {{127.5, 51, 255}}}, CssCase{"color(srgb-linear 0.5 0.5 0.5 / 1)", {{187.52, 187.52, 187.52}}, 0.05},
+        CssCase{"color(display-p3 1 0 0)", {{278.72, -57.80, -38.27}}, 0.3},
+        CssCase{"color(display-p3 1 1 1)", {{255, 255, 255}}, 0.01}, CssCase{"color(a98-rgb 1 1 1)", {{255, 255, 255}}, 0.05},
+        CssCase{"color(prophoto-rgb 1 1 1)", {{255, 255, 255}}, 0.05}, CssCase{"color(rec2020 1 1 1)", {{255, 255, 255}}, 0.05},
+        CssCase{"color(rec2020 0 0 0)", {{0, 0, 0}}}, CssCase{"color(xyz 0.412391 0.212639 0.019331)", {{255, 0, 0}}, 0.05},
+        CssCase{"color(xyz-d65 0.412391 0.212639 0.019331)", {{255, 0, 0}}, 0.05},
+        CssCase{"color(xyz-d50 0.9642957 1 0.8251046)", {{255, 255, 255}}, 0.05},
+        CssCase{"color(XYZ-D50 0.9642957 1 0.8251046)", {{255, 255, 255}}, 0.05},
+        // What browsers refuse.
+        CssCase{"color(rec2021 1 1 1)", std::nullopt}, CssCase{"color(srgb 1 1)", std::nullopt},
+        CssCase{"color(srgb, 1, 1, 1)", std::nullopt}, CssCase{"hwb(120, 0%, 0%)", std::nullopt},
+        CssCase{"rgb(1, 2, 3,)", std::nullopt}, CssCase{"rgb(1,, 2, 3)", std::nullopt}, CssCase{"rgb(1, 2 3)", std::nullopt},
+        CssCase{"rgb(1 2 3 4)", std::nullopt}, CssCase{"rgb(1 2 3 / 4 / 5)", std::nullopt}, CssCase{"rgb(5. 0 0)", std::nullopt},
+        CssCase{"rgb(none, 0, 0)", std::nullopt}, CssCase{"rgb(1, 2, 3 / 0.5)", std::nullopt}, CssCase{"rgb(1e 0 0)", std::nullopt},
+        CssCase{"rgb(1 2 3/0.5)", {{1, 2, 3}}}, CssCase{"rgb(.5 +1 1e1)", {{0.5, 1, 10}}},
+        // Names in ASCII only: the Kelvin sign folds to "k" elsewhere.
+        CssCase{"blac\u212a", std::nullopt}, CssCase{"BLACK", {{0, 0, 0}}}, CssCase{"Canvas", std::nullopt}));
+
+// currentcolor and the system colours are refused by name.
+TEST(CssColorRefusals, NameTheKeyword)
+{
+    EXPECT_TRUE(quillet::whyNoCssColor(u"currentColor")->contains(QStringLiteral("\"currentColor\"")));
+    EXPECT_TRUE(quillet::whyNoCssColor(u" ButtonFace")->contains(QStringLiteral("system colour")));
+    EXPECT_FALSE(quillet::whyNoCssColor(u"nonsense"));
+    EXPECT_FALSE(quillet::whyNoCssColor(u"red"));
+}
+
+// A run of digits ending in a wrong character is read once, not once for
+// each way of splitting it: a megabyte of them is refused at once.
+TEST(CssNumbers, LongRunsAreReadOnce)
+{
+    const QString digits(1 << 20, u'1');
+    for (const QString &text : {QStringLiteral("rgb(%1! 0 0)").arg(digits), QStringLiteral("rgb(0.%1x 0 0)").arg(digits)})
+        EXPECT_FALSE(quillet::readCssColor(text));
+    const std::optional<Color> read = quillet::readCssColor(QStringLiteral("rgb(0.%1 0 0)").arg(digits));
+    ASSERT_TRUE(read);
+    EXPECT_FLOAT_EQ(read->_color.r, float(0.1111111111111111 / 255.0));
+}
+
+struct NumberCase {
+    const char *text;
+    qsizetype end; // -1: no number
+};
+
+TEST(CssNumbers, FollowCssGrammar)
+{
+    const NumberCase cases[] = {{"12", 2},      {"-1.5", 4},   {"+.5e3", 5}, {".5", 2},     {"5.", -1}, {".", -1},
+                                {"1e", 1},      {"1em", 1},    {"1e+", 1},   {"1e-3%", 4},  {"-", -1},  {"e3", -1},
+                                {"12.34.5", 5}, {"1E+10x", 5}, {"", -1},     {"- 1", -1}};
+    for (const NumberCase &c : cases)
+        EXPECT_EQ(quillet::scanCssNumber(QString::fromLatin1(c.text), 0), c.end) << c.text;
+    EXPECT_EQ(quillet::readCssDimension(u"1.5TURN")->unit, QStringLiteral("turn"));
+    EXPECT_FALSE(quillet::readCssDimension(u"1e999"));
+    EXPECT_FALSE(quillet::readCssDimension(u"1px2"));
+}
 
 // Every name Qt knows (the same list of CSS and SVG) reads to Qt's colour.
 TEST(CssNamedColors, AgreeWithQt)

@@ -76,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Found by the fuzzer: finite as a double, infinite as a stop.
         ImportCase{"a number beyond a float", "GIMP Gradient\n1\n0 0.5 1 0 1e300 0 1 1 1 1 1 0 0\n", {},
                    "line 3: \"1e300\" is no number"},
+        // GIMP's "Full saturation spectrum" gradients: one red-to-red
+        // segment turning round the hue, sampled at each sixth.
+        ImportCase{"hue increasing (CCW)", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 1 0 0 1 0 1\n",
+                   {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}}},
+        ImportCase{"hue decreasing (CW)", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 1 0 0 1 0 2\n",
+                   {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {1, 1, 0}}},
+        ImportCase{"a third of the circle, value falling", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0.5 0 1 0 1\n",
+                   {{1, 0, 0}, {0.75f, 0.75f, 0}, {0, 0.5f, 0}}},
         ImportCase{"segments missing", "GIMP Gradient\n3\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\n", {}, "line 4: expected 3 segments, found 1"},
         ImportCase{"one colour only", "GIMP Gradient\n1\n0 0.5 1 0.5 0.5 0.5 1 0.5 0.5 0.5 1 0 0\n", {},
                    "1 colour: a gradient needs 2 at least"},
@@ -108,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, byte(136), 0}, {byte(18), byte(52), byte(86)}, {byte(1), byte(2), byte(3)}}, "", "Warm"},
         ImportCase{"comments and blank lines", "GIMP Palette\n# made by hand\n\n0 0 0\n# between\n255 255 255\n",
                    {{0, 0, 0}, {1, 1, 1}}},
+        // As Export writes them: no closing rule for a palette.
+        ImportCase{"a last colour equal to the first is kept", "GIMP Palette\n255 0 0\n0 0 255\n255 0 0\n",
+                   {{1, 0, 0}, {0, 0, 1}, {1, 0, 0}}},
+        ImportCase{"two equal colours", "GIMP Palette\n255 0 0\n255 0 0\n", {{1, 0, 0}, {1, 0, 0}}},
         ImportCase{"no header", "GIMP Gradient\n0 0 0\n", {}, "line 1: not a GIMP palette"},
         ImportCase{"out of range", "GIMP Palette\n0 0 0\n256 0 0\n", {}, "line 3: 256 is outside 0 to 255"},
         ImportCase{"a short line", "GIMP Palette\n0 0\n", {}, "line 2: expected red, green and blue"},
@@ -149,8 +161,48 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"a stop that is no colour", "linear-gradient(red,\n  bleu 20%)", {}, "line 2: \"bleu 20%\" is no colour stop"},
         ImportCase{"a stop with two colours", "linear-gradient(red blue, green)", {}, "line 1: \"red blue\" holds two colours"},
         ImportCase{"a bad position", "linear-gradient(red far, green)", {}, "line 1: \"far\" is no position"},
-        ImportCase{"one colour", "linear-gradient(red, red)", {}, "1 colour: a gradient needs 2 at least"}),
+        ImportCase{"one colour", "linear-gradient(red, red)", {}, "1 colour: a gradient needs 2 at least"},
+        // A first argument that is no setting is a colour stop, read or
+        // refused by name.
+        ImportCase{"currentcolor first", "linear-gradient(currentcolor, red, blue)", {},
+                   "line 1: \"currentcolor\" is the colour of the element"},
+        ImportCase{"a system colour", "linear-gradient(red, Canvas)", {}, "line 1: \"Canvas\" is a system colour"},
+        ImportCase{"an unknown first word", "linear-gradient(foo, red, blue)", {},
+                   "line 1: \"foo\" is neither a direction, shape or position nor a colour"},
+        ImportCase{"a colour first with a position", "linear-gradient(lime 10%, red, blue)", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"settings of every kind", "radial-gradient(farthest-corner ellipse at 20px 30% in oklch longer hue, red, blue)",
+                   {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"a url is passed over", "background: url(\"linear-gradient(lime, yellow).png\"), linear-gradient(red, blue)",
+                   {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"an unquoted url is passed over", "url(linear-gradient(lime,yellow).png), linear-gradient(red, blue)",
+                   {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"a string is passed over", "content: 'linear-gradient(lime, yellow)'; background: linear-gradient(red, blue)",
+                   {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"webkit prefix", "background: -webkit-linear-gradient(left, red, blue);", {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"webkit repeating radial", "-WEBKIT-REPEATING-RADIAL-GRADIENT(center, red, lime, blue)",
+                   {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        ImportCase{"a name ending in the function is not it", "my-linear-gradient(lime, yellow); linear-gradient(red, blue)",
+                   {{1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"colours of CSS Color 4", "linear-gradient(lab(0 0 0), color(srgb 1 0 0), hwb(240 0% 0%))",
+                   {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}},
+        ImportCase{"five dots is no position", "linear-gradient(red 5., blue)", {}, "line 1: \"5.\" is no position"}),
     CaseName());
+
+// A megabyte of digits where a position or a colour's number goes is
+// refused at once, as a browser refuses it (not after a search that grows
+// as the square of the run).
+TEST(CssGradients, LongRunsOfDigitsAreRefusedAtOnce)
+{
+    const QByteArray digits(1 << 20, '1');
+    const auto position = quillet::readCssGradient("linear-gradient(red " + digits + "x!, blue)");
+    ASSERT_TRUE(std::holds_alternative<ImportRefusal>(position));
+    EXPECT_TRUE(std::get<ImportRefusal>(position).why.contains(QStringLiteral("is no position"))) << std::get<ImportRefusal>(position).why.toStdString();
+    const auto colour = quillet::readCssGradient("linear-gradient(rgb(" + digits + "! 0 0), blue)");
+    EXPECT_TRUE(std::holds_alternative<ImportRefusal>(colour));
+    const auto stop = quillet::readSvgGradient("<svg><linearGradient><stop stop-color=\"rgb(" + digits
+                                               + "! 0 0)\"/><stop/></linearGradient></svg>");
+    EXPECT_TRUE(std::holds_alternative<ImportRefusal>(stop));
+}
 
 TEST(CssGradients, SayWhetherPositionsWereDropped)
 {
@@ -192,14 +244,52 @@ INSTANTIATE_TEST_SUITE_P(
                        QByteArray text = SvgHead;
                        for (int k = 0; k < 10; ++k)
                            text += "<linearGradient id=\"g" + QByteArray::number(k) + "\" href=\"#g" + QByteArray::number(k + 1) + "\"/>";
-                       return text + "<linearGradient id=\"g10\"><stop/><stop stop-color=\"red\"/></linearGradient></svg>";
+                       return text + "<linearGradient id=\"g10\" href=\"#g0\"/></svg>";
                    }(),
                    {}, "more than 8 links"},
+        // Gradients whose links go wrong do not block one that reads.
+        ImportCase{"a circle before a gradient that reads",
+                   SvgHead + "<linearGradient id=\"a\" href=\"#b\"/><linearGradient id=\"b\" href=\"#a\"/>"
+                             "<linearGradient id=\"used\"><stop stop-color=\"red\"/><stop stop-color=\"blue\"/></linearGradient></svg>",
+                   {{1, 0, 0}, {0, 0, 1}}, "", "used"},
+        // style as CSS declarations: the last of a property wins, comments,
+        // !important, any case; one that does not read falls back.
+        ImportCase{"the last declaration wins",
+                   SvgHead + "<linearGradient><stop style=\"stop-color:#ff0000; stop-color:#0000ff\"/>"
+                             "<stop style=\"/* a; b */ STOP-COLOR: lime\"/></linearGradient></svg>",
+                   {{0, 0, 1}, {0, 1, 0}}},
+        ImportCase{"important and fallbacks",
+                   SvgHead + "<linearGradient><stop style=\"stop-color: red !important; stop-color: blue\"/>"
+                             "<stop stop-color=\"lime\" style=\"stop-color: nonsense\"/><stop style=\"stop-color: blue; stop-color: bleu\"/>"
+                             "</linearGradient></svg>",
+                   {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        ImportCase{"style rules by precedence",
+                   SvgHead + "<style>/* tools */ .a { stop-color: red } stop.b { stop-color: lime } #c { stop-color: blue }\n"
+                             "stop { stop-color: yellow } .d { stop-color: white !important } svg .e { stop-color: red }</style>"
+                             "<linearGradient><stop class=\"a\" stop-color=\"black\"/><stop class=\"a b\"/><stop id=\"c\" class=\"b\"/>"
+                             "<stop/><stop class=\"d\" style=\"stop-color: black\"/><stop class=\"a\" style=\"stop-color: #0000ff\"/>"
+                             "<stop class=\"e\"/></linearGradient></svg>",
+                   {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {1, 1, 0}}},
+        ImportCase{"a style sheet after the stops",
+                   SvgHead + "<linearGradient><stop class=\"x\"/><stop/></linearGradient>"
+                             "<style><![CDATA[ .x { stop-color: #00f } ]]></style></svg>",
+                   {{0, 0, 1}, {0, 0, 0}}},
+        ImportCase{"an element of too many attributes", [] {
+                       QByteArray text = SvgHead + "<g";
+                       for (int k = 0; k < 300; ++k)
+                           text += " a" + QByteArray::number(k) + "=\"1\"";
+                       return text + "/></svg>";
+                   }(),
+                   {}, "line 2: an element has 300 attributes, more than the 256 read"},
+        ImportCase{"a start tag over 64 KiB", SvgHead + "<g a=\"" + QByteArray(70000, 'x') + "\"/></svg>", {},
+                   "line 2: an element's start tag is longer than 64 KiB"},
         ImportCase{"a DTD with entities", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"#ff0000\"><!ENTITY b \"&a;&a;&a;\">]>\n" + SvgHead
                                               + "<linearGradient><stop stop-color=\"&b;\"/><stop/></linearGradient></svg>",
                    {}, "line 2: the document has a DTD"},
         ImportCase{"a stop colour that is no colour", SvgHead + "<linearGradient>\n<stop stop-color=\"currentColor\"/></linearGradient></svg>",
-                   {}, "line 3: \"currentColor\" is no colour"},
+                   {}, "line 3: \"currentColor\" is the colour of the element"},
+        ImportCase{"a stop colour that does not read", SvgHead + "<linearGradient>\n<stop stop-color=\"bleu\"/></linearGradient></svg>",
+                   {}, "line 3: \"bleu\" is no colour"},
         ImportCase{"no stops", SvgHead + "<linearGradient id=\"a\"/></svg>", {}, "no linearGradient or radialGradient with stops"},
         ImportCase{"broken XML", SvgHead + "<linearGradient>\n<stop stop-color=\"red\">\n</svg>", {}, "line 4: Opening and ending tag mismatch"}),
     CaseName());
@@ -219,6 +309,14 @@ TEST(AnyGradient, ToldByContentThenExtension)
         {SvgHead + "<linearGradient><stop/><stop stop-color=\"red\"/></linearGradient></svg>", "x.css", 2},
         {"<div style=\"background: linear-gradient(red, blue)\"></div>", "", 2},
         {"{\"format\": \"quillet-gradient\", \"version\": 1, \"stops\": [[0, 0, 0], [1, 1, 1]]}", "", 2},
+        // Markup that is no SVG document: its CSS, or its inline <svg>.
+        {"<p class=\"x\" style=\"background: linear-gradient(red, lime, blue)\">Hello</p>", "", 3},
+        {"<!DOCTYPE html><html><body><p>Hi<br></p><SVG width=\"10\"><linearGradient id=\"g\"><stop stop-color=\"red\"/>"
+         "<stop stop-color=\"blue\"/><stop offset=\"1\" xlink:href=\"#x\" stop-color=\"lime\"/></linearGradient></SVG></body></html>",
+         "page.html", 3},
+        {"<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"><svg:linearGradient>"
+         "<svg:stop stop-color=\"red\"/><svg:stop/></svg:linearGradient></svg:svg>",
+         "", 2},
     };
     for (const Case &c : cases) {
         const auto result = quillet::readAnyGradient(c.text, QString::fromLatin1(c.file));
@@ -256,6 +354,7 @@ std::vector<std::array<float, 3>> listedColours(const QByteArray &text, bool pal
 TEST(OtherProgramsFiles, ReadWhereInstalled)
 {
     int read = 0;
+    int hueTurning = 0;
     for (const char *folder : {"/usr/share/gimp/2.0/gradients", "/usr/share/gimp/2.0/palettes"}) {
         const QDir dir(QString::fromLatin1(folder));
         for (const QString &name : dir.entryList(QDir::Files)) {
@@ -273,6 +372,14 @@ TEST(OtherProgramsFiles, ReadWhereInstalled)
             const std::vector<Color> &stops = std::get<ImportedGradient>(result).stops;
             const std::vector<std::array<float, 3>> listed = listedColours(text, palette);
             ASSERT_FALSE(listed.empty()) << name.toStdString();
+            if (std::get<ImportedGradient>(result).sampledHues) {
+                // Colours round the hue between the listed ones: the
+                // first stop is still the first colour listed.
+                EXPECT_FALSE(palette);
+                EXPECT_EQ(stops.front()._color.r, listed.front()[0]) << name.toStdString();
+                ++hueTurning;
+                continue;
+            }
             // Each stop is the next listed colour that differs from the
             // last one taken (a joint of equal colours is one stop).
             std::size_t at = 0;
@@ -291,6 +398,7 @@ TEST(OtherProgramsFiles, ReadWhereInstalled)
     }
     if (read == 0)
         GTEST_SKIP() << "no gradients or palettes of other programs here (gimp-data)";
+    EXPECT_GT(hueTurning, 0) << "GIMP's spectrum and rainbow gradients turn round the hue";
 }
 
 } // namespace
