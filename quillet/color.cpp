@@ -24,6 +24,14 @@ glm::vec3 times(const glm::mat3 &m, const glm::vec3 &v)
             float(m[0][2] * x + m[1][2] * y + m[2][2] * z)};
 }
 
+glm::vec3 signedPower(glm::vec3 c, float exponent)
+{
+    glm::vec3 result;
+    for (int k = 0; k < 3; ++k)
+        result[k] = c[k] < 0.0f ? -glm::pow(-c[k], exponent) : glm::pow(c[k], exponent);
+    return result;
+}
+
 // One step along the chain, from space `from` to its neighbour `to`.
 glm::vec3 step(const ColorMatrices &m, glm::vec3 c, ColorSpace from, ColorSpace to)
 {
@@ -33,9 +41,12 @@ glm::vec3 step(const ColorMatrices &m, glm::vec3 c, ColorSpace from, ColorSpace 
     case ColorSpace::XYZ_SRGB:
         if (to == ColorSpace::RGB)
             return times(m.MsrgbInv, c);
-        // The plain power, not a signed cube root: the cone responses of any
-        // colour with non-negative RGB components are non-negative.
-        return times(m.M2, glm::pow(times(m.M1, c), glm::vec3(0.3333333333333333f)));
+        // The plain power for the cone responses of any colour with
+        // non-negative RGB components, which are non-negative; a negative
+        // one (a stop beyond the gamut) takes the power of its size with its
+        // sign, where the plain power has no real result and would put NaN
+        // into the maps and their code.
+        return times(m.M2, signedPower(times(m.M1, c), 0.3333333333333333f));
     case ColorSpace::OKLAB:
         if (to == ColorSpace::XYZ_SRGB)
             return times(m.M1Inv, glm::pow(times(m.M2Inv, c), glm::vec3(3.0f)));

@@ -33,6 +33,9 @@ DrawnGradient drawGradient(const Picture &picture, const PickView &view, QLineF 
         drawn.points.push_back(point);
         drawn.pixels.push_back(*pixel);
         drawn.stops.push_back(picture.stopOf(picture.value(*pixel, sampleSize)));
+        if (!drawn.refused)
+            if (const std::optional<QString> why = GradientDocument::whyNoStop(drawn.stops.back()))
+                drawn.refused = QStringLiteral("sample %1 cannot be a stop: %2").arg(i + 1).arg(*why);
     }
     return drawn;
 }

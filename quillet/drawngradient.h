@@ -8,7 +8,9 @@
 #include <QLineF>
 #include <QPoint>
 #include <QPointF>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quillet {
@@ -22,10 +24,15 @@ namespace quillet {
 // imagePixelAt, at any zoom), and each stop is that pixel's sample, point
 // or square mean, exactly as the picker samples it, as a stop holds it
 // (Picture::stopOf).
+//
+// A sample that cannot be a stop (NaN, an infinity, a value beyond the
+// stops' range, from a float picture) makes the drawing refused: `refused`
+// says why, naming the sample, and the stops are not to be shown or kept.
 struct DrawnGradient {
     std::vector<QPointF> points;
     std::vector<QPoint> pixels;
     std::vector<Color> stops;
+    std::optional<QString> refused;
 };
 
 // Nothing for an empty image; count is held to 2 .. 32.

@@ -1,5 +1,7 @@
 #include "gradientdocument.h"
 
+#include "jsonzeros.h"
+
 #include "numberformat.h"
 #include "savedfile.h"
 
@@ -39,7 +41,7 @@ private:
 
 bool finite(const Color &color)
 {
-    return std::isfinite(color._color.x) && std::isfinite(color._color.y) && std::isfinite(color._color.z);
+    return !GradientDocument::whyNoStop(color);
 }
 
 Color inRgb(Color color)
@@ -98,17 +100,37 @@ std::variant<GradientDocument::FileContents, GradientDocument::Refusal> Gradient
         return Refusal{QStringLiteral("%1 stops: a gradient has %2 to %3").arg(stops.size()).arg(MinimumStops).arg(MaximumStops)};
     FileContents contents;
     contents.name = name.toString();
+    // The JSON reader drops the sign of -0; the text still has it.
+    const std::vector<bool> negativeZeros = quillet::negativeZerosOf(bytes, "stops");
     for (qsizetype k = 0; k < stops.size(); ++k) {
         const QJsonArray stop = stops[k].toArray();
-        const auto number = [&stop](int i) { return stop[i].isDouble() ? stop[i].toDouble() : NAN; };
+        const auto number = [&](int i) {
+            if (!stop[i].isDouble())
+                return double(NAN);
+            const std::size_t at = std::size_t(3 * k + i);
+            const bool negative = negativeZeros.size() == std::size_t(3 * stops.size()) && negativeZeros[at];
+            return negative ? -0.0 : stop[i].toDouble();
+        };
         std::optional<Color> color;
         if (stops[k].isArray() && stop.size() == 3)
             color = stopOf(float(number(0)), float(number(1)), float(number(2)));
         if (!color)
-            return Refusal{QStringLiteral("stop %1 is not three finite numbers").arg(k)};
+            return Refusal{QStringLiteral("stop %1 is not three numbers within ±1,000,000").arg(k)};
         contents.stops.push_back(*color);
     }
     return contents;
+}
+
+std::optional<QString> GradientDocument::whyNoStop(const Color &color)
+{
+    for (int c = 0; c < 3; ++c) {
+        const float value = color._color[c];
+        if (!std::isfinite(value))
+            return QStringLiteral("a component is not a number or infinite");
+        if (std::abs(value) > LargestComponent)
+            return QStringLiteral("a component is %1, beyond ±1,000,000").arg(double(value), 0, 'g', 6);
+    }
+    return std::nullopt;
 }
 
 std::optional<Color> GradientDocument::stopOf(float red, float green, float blue)

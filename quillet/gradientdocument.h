@@ -31,6 +31,10 @@ class GradientDocument : public QObject
 public:
     static constexpr int MinimumStops = 2;
     static constexpr int MaximumStops = 32;
+    // The largest size of a stop's component: the fit's powers of values
+    // beyond it leave single precision, and the code written from it would
+    // hold infinities.
+    static constexpr float LargestComponent = 1e6f;
     static constexpr qint64 LargestFileBytes = 1 << 20;
     static constexpr int FileVersion = 1;
     static constexpr auto FileFormat = "quillet-gradient";
@@ -50,8 +54,12 @@ public:
     static QByteArray write(const std::vector<Color> &stops, const QString &name = {});
     // The stops and name of a file's bytes, or why they are refused.
     static std::variant<FileContents, Refusal> read(const QByteArray &bytes);
-    // A colour as a stop: nothing for non-finite components.
+    // A colour as a stop: nothing for components that are not finite or
+    // beyond ±LargestComponent.
     static std::optional<Color> stopOf(float red, float green, float blue);
+    // Why a colour cannot be a stop ("a component is 1e+37, beyond
+    // ±1,000,000"); nothing when it can.
+    static std::optional<QString> whyNoStop(const Color &color);
 
     explicit GradientDocument(std::vector<Color> stops, QObject *parent = nullptr);
     ~GradientDocument() override;

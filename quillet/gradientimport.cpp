@@ -50,6 +50,9 @@ enum class Closing { Closes, AsListed };
 // limits, for every format.
 ImportResult finished(ImportedGradient gradient, Closing closing = Closing::Closes)
 {
+    for (std::size_t k = 0; k < gradient.stops.size(); ++k)
+        if (const std::optional<QString> why = GradientDocument::whyNoStop(gradient.stops[k]))
+            return ImportRefusal{QStringLiteral("colour %1: %2").arg(k + 1).arg(*why)};
     if (closing == Closing::Closes && gradient.stops.size() > 1 && sameRgb(gradient.stops.back(), gradient.stops.front()))
         gradient.stops.pop_back();
     if (gradient.stops.size() > std::size_t(MostStops))

@@ -1,5 +1,6 @@
 #include "historystore.h"
 
+#include "jsonzeros.h"
 #include "numberformat.h"
 #include "pickhistory.h"
 #include "savedfile.h"
@@ -103,6 +104,15 @@ std::optional<QList<StoredPick>> HistoryStore::picksOf(const QByteArray &text)
     const QJsonArray values = valuesValue.toArray();
     if (!valuesValue.isUndefined() && (!valuesValue.isArray() || values.size() != stored.size()))
         return std::nullopt;
+    // The JSON reader drops the sign of -0; the text still has it. Numbers
+    // of "values" in order: three for each entry with values.
+    const std::vector<bool> negativeZeros = quillet::negativeZerosOf(text, "values");
+    std::size_t number = 0;
+    const auto signed_ = [&](const QJsonValue &value, std::optional<float> read) {
+        if (read && value.isDouble() && number < negativeZeros.size() && negativeZeros[number++])
+            read = -0.0f;
+        return read;
+    };
     QList<StoredPick> picks;
     for (qsizetype k = 0; k < stored.size(); ++k) {
         const QJsonArray c = stored[k].toArray();
@@ -118,7 +128,9 @@ std::optional<QList<StoredPick>> HistoryStore::picksOf(const QByteArray &text)
             const QJsonArray v = values[k].toArray();
             if (v.size() != 3)
                 return std::nullopt;
-            const std::optional<float> vr = componentOf(v[0]), vg = componentOf(v[1]), vb = componentOf(v[2]);
+            const std::optional<float> vr = signed_(v[0], componentOf(v[0]));
+            const std::optional<float> vg = signed_(v[1], componentOf(v[1]));
+            const std::optional<float> vb = signed_(v[2], componentOf(v[2]));
             if (!vr || !vg || !vb)
                 return std::nullopt;
             pick.values = Color(*vr, *vg, *vb, ColorSpace::RGB);

@@ -312,6 +312,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
             _showStops(stops);
     });
     connect(picker, &PickableColorLabel::gradientDrawingCancelled, this, &MainWindow::_showGradient);
+    connect(picker, &PickableColorLabel::gradientDrawingRefused, this, [this](const QString &why) {
+        _showGradient();
+        showNotice(QStringLiteral("Draw Gradient: %1").arg(why), UnreadableImageMessageTime);
+    });
     connect(picker, &PickableColorLabel::gradientDrawn, this, [this](const std::vector<Color> &stops) {
         if (!_gradientDocument->replaceStops(stops, QStringLiteral("Draw Gradient")))
             _showGradient();
@@ -421,8 +425,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(stops->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::_updateStopActions);
     // Typed, dropped and dragged stops are changes like any other.
     const auto replaceStop = [this](int row, const QColor &color) {
-        if (!_gradientDocument->replaceStop(row, quillet::stopColorOf(color)))
-            showNotice(QStringLiteral("That colour cannot be a stop"), UnreadableImageMessageTime);
+        const Color stop = quillet::stopColorOf(color);
+        if (!_gradientDocument->replaceStop(row, stop))
+            showNotice(QStringLiteral("That colour cannot be a stop: %1")
+                           .arg(GradientDocument::whyNoStop(stop).value_or(QStringLiteral("it is refused"))),
+                       UnreadableImageMessageTime);
     };
     connect(gradientEditor, &GradientEditor::stopTyped, this, replaceStop);
     connect(gradientEditor->_gradientModel.get(), &GradientModel::colorDropped, this, replaceStop);
@@ -639,6 +646,8 @@ void MainWindow::_refusedPickAsStop()
     // Inserting at 32 stops is refused by the disabled actions already.
     if (!finite)
         showNotice(QStringLiteral("The picked value is not a number or infinite: it cannot be a stop"), UnreadableImageMessageTime);
+    else if (const std::optional<QString> why = GradientDocument::whyNoStop(stop))
+        showNotice(QStringLiteral("The picked value cannot be a stop: %1").arg(*why), UnreadableImageMessageTime);
     else if (_gradientDocument->stops().size() < std::size_t(GradientDocument::MaximumStops))
         showNotice(QStringLiteral("The picked colour cannot be a stop"), UnreadableImageMessageTime);
 }
@@ -766,8 +775,12 @@ bool MainWindow::_takeGradient(const quillet::ImportResult &result, const QStrin
     if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result))
         return refuse(refused->why);
     const auto &imported = std::get<quillet::ImportedGradient>(result);
-    if (!_gradientDocument->replaceStops(imported.stops, commandText))
+    if (!_gradientDocument->replaceStops(imported.stops, commandText)) {
+        for (const Color &stop : imported.stops)
+            if (const std::optional<QString> why = GradientDocument::whyNoStop(stop))
+                return refuse(*why);
         return refuse(QStringLiteral("its colours cannot be stops"));
+    }
     QString notice = pasted ? QStringLiteral("Pasted %1 stops").arg(imported.stops.size())
                             : QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(from);
     if (imported.droppedPositions)

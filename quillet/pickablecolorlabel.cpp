@@ -376,6 +376,16 @@ void PickableColorLabel::_drawTo(QPointF position)
     update();
 }
 
+void PickableColorLabel::_emitDrawing(bool released)
+{
+    if (_drawnGradient.refused)
+        Q_EMIT gradientDrawingRefused(*_drawnGradient.refused);
+    else if (released)
+        Q_EMIT gradientDrawn(_drawnGradient.stops);
+    else
+        Q_EMIT gradientDrawing(_drawnGradient.stops);
+}
+
 void PickableColorLabel::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
@@ -384,7 +394,7 @@ void PickableColorLabel::mousePressEvent(QMouseEvent *event)
         && !_image.isNull()) {
         _drawing = QLineF(event->position(), event->position());
         _drawTo(event->position());
-        Q_EMIT gradientDrawing(_drawnGradient.stops);
+        _emitDrawing(false);
         return;
     }
     _beforePress = {_cursor, _color, _value, _valueLinear, _pickedPixel};
@@ -399,7 +409,7 @@ void PickableColorLabel::mouseReleaseEvent(QMouseEvent *event)
         _drawTo(event->position());
         _drawing.reset();
         update();
-        Q_EMIT gradientDrawn(_drawnGradient.stops);
+        _emitDrawing(true);
         return;
     }
     // After Escape the drag is over already, and its release picks nothing;
@@ -439,7 +449,7 @@ void PickableColorLabel::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     if (_drawing) {
         _drawTo(event->position());
-        Q_EMIT gradientDrawing(_drawnGradient.stops);
+        _emitDrawing(false);
     } else if (_picking) {
         _pick(event);
     }

@@ -202,6 +202,10 @@ Q_SIGNALS:
     void gradientDrawing(const std::vector<Color> &stops);
     void gradientDrawn(const std::vector<Color> &stops);
     void gradientDrawingCancelled();
+    // A sample of the line cannot be a stop (NaN, an infinity, a value out
+    // of range): instead of gradientDrawing, and of gradientDrawn at the
+    // release, which then keeps nothing.
+    void gradientDrawingRefused(const QString &why);
 
 protected:
     bool event(QEvent *event) override;
@@ -232,6 +236,7 @@ private:
     void _paintDrawing(QPainter &painter);
     // The drawing's end moved to a widget position.
     void _drawTo(QPointF position);
+    void _emitDrawing(bool released);
     Loaded _showIntake(const quillet::PictureIntake &intake);
     // The image as drawn: scaled to the widget by the same rule the pick
     // uses, so what is picked is always what is seen.

@@ -5,6 +5,7 @@
 #include "glslang.h"
 
 #include <QColor>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -421,6 +422,51 @@ TEST(Refusals, HelpAndVersionAreAnswers)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^quillet-colormap \\d+\\.\\d+\\.\\d+\n$"))
                     .match(QString::fromUtf8(version.output))
                     .hasMatch());
+}
+
+} // namespace
+
+namespace {
+
+// The extremes a stop still takes (±1,000,000) give finite numbers in every
+// language and file format, for every form; a stop beyond them is refused
+// with the reason, not written as infinities.
+TEST(Limits, ExtremeStopsWriteFiniteNumbersEverywhere)
+{
+    QTemporaryDir folder;
+    const QString extreme = folder.filePath(QStringLiteral("extreme.qgrad"));
+    {
+        QFile file(extreme);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GradientDocument::write({Color(1e6f, -1e6f, 0.0f), Color(-1e6f, 1e6f, 1e6f), Color(0.5f, -0.0f, 1e-30f)}));
+    }
+    const QRegularExpression nonFinite(QStringLiteral(R"((?i)\b(inf|infinity|nan|null)\b)"));
+    for (const char *format : {"glsl", "hlsl", "wgsl", "c", "python", "json", "ggr", "gpl", "css", "svg"}) {
+        const bool file = QByteArray(format).size() == 3 && QByteArray("ggrgplcsssvg").contains(format);
+        for (const char *form : {"polynomial", "cyclic", "exact"}) {
+            if (file && QByteArray(form) != "polynomial")
+                continue;
+            for (const char *mix : {"rgb", "oklab"}) {
+                QStringList arguments{QStringLiteral("--gradient"), extreme, QStringLiteral("--format"), QString::fromLatin1(format),
+                                      QStringLiteral("--mix"), QString::fromLatin1(mix)};
+                if (!file)
+                    arguments << QStringLiteral("--form") << QString::fromLatin1(form) << QStringLiteral("--name") << QStringLiteral("x");
+                const Outcome outcome = colormap(arguments);
+                ASSERT_EQ(outcome.status, 0) << format << " " << form << " " << mix << ": " << outcome.error.toStdString();
+                const QRegularExpressionMatch found = nonFinite.match(QString::fromUtf8(outcome.output));
+                EXPECT_FALSE(found.hasMatch()) << format << " " << form << " " << mix << " writes " << found.captured().toStdString();
+            }
+        }
+    }
+    const QString beyond = folder.filePath(QStringLiteral("beyond.qgrad"));
+    QFile file(beyond);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": \"quillet-gradient\", \"version\": 1, \"stops\": [[1e37, 0, 0], [0, 0, 0]]}");
+    file.close();
+    const Outcome refused = colormap({QStringLiteral("--gradient"), beyond});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.error.contains("within \xc2\xb1" "1,000,000")) << refused.error.toStdString();
+    EXPECT_TRUE(refused.output.isEmpty());
 }
 
 } // namespace

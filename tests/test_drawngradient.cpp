@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -93,6 +95,32 @@ TEST(DrawnGradient, CountHeldToTheStopLimitsAndEmptyImageGivesNothing)
     quillet::PickView empty;
     empty.setSizes(QSize(), QSize(80, 10));
     EXPECT_TRUE(quillet::drawGradient(quillet::Picture(), empty, QLineF(0, 0, 80, 10), 4, 1).stops.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A line across NaN, an infinity or a value beyond the stops' range (as
+// the stop holds it, sRGB-encoded) is
+// refused, naming the sample; a line beside them is not.
+TEST(DrawnGradient, SamplesThatCannotBeStopsRefuseTheDrawing)
+{
+    QImage image(4, 1, QImage::Format_RGBA32FPx4);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[4][4] = {{0.5f, 0.5f, 0.5f, 1}, {nan, 0, 0, 1}, {std::numeric_limits<float>::infinity(), 0, 0, 1}, {1e30f, 0, 0, 1}};
+    for (int x = 0; x < 4; ++x)
+        std::memcpy(reinterpret_cast<float *>(image.scanLine(0)) + 4 * x, values[x], sizeof values[x]);
+    const quillet::Picture picture(image);
+    quillet::PickView view;
+    view.setSizes(image.size(), QSize(40, 10));
+    const auto across = quillet::drawGradient(picture, view, QLineF(0, 5, 40, 5), 4, 1);
+    ASSERT_TRUE(across.refused);
+    EXPECT_TRUE(across.refused->startsWith(QStringLiteral("sample 2 cannot be a stop: a component is not a number"))) << across.refused->toStdString();
+    const auto beyond = quillet::drawGradient(picture, view, QLineF(35, 5, 39, 5), 2, 1);
+    ASSERT_TRUE(beyond.refused);
+    EXPECT_TRUE(beyond.refused->contains(QStringLiteral("beyond ±1,000,000"))) << beyond.refused->toStdString();
+    EXPECT_FALSE(quillet::drawGradient(picture, view, QLineF(1, 5, 3, 5), 2, 1).refused);
 }
 
 } // namespace

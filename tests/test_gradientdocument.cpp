@@ -77,8 +77,9 @@ TEST(GradientFile, RoundTripsToTheBit)
         ASSERT_TRUE(sameBits(contents->stops, stops)) << "round " << round;
         EXPECT_EQ(contents->name, name);
     }
-    // Every exponent, many mantissas: the decimal read as a double and then
-    // as a float must be the float written.
+    // Every exponent a stop takes (up to ±1,000,000), many mantissas: the
+    // decimal read as a double and then as a float must be the float
+    // written.
     std::uniform_int_distribution<quint32> bits;
     int checked = 0;
     for (int k = 0; k < 1'000'000 / 3; ++k) {
@@ -86,7 +87,7 @@ TEST(GradientFile, RoundTripsToTheBit)
         for (float &value : c) {
             do
                 value = std::bit_cast<float>(bits(random));
-            while (!std::isfinite(value));
+            while (!std::isfinite(value) || std::abs(value) > GradientDocument::LargestComponent);
         }
         const Stops stops{rgb(c[0], c[1], c[2]), rgb(0, 0, 0)};
         const auto read = GradientDocument::read(GradientDocument::write(stops));
@@ -95,6 +96,10 @@ TEST(GradientFile, RoundTripsToTheBit)
         checked += 3;
     }
     EXPECT_GE(checked, 999'999);
+    // -0 keeps its sign, which the JSON reader alone would drop.
+    const Stops zeros{rgb(-0.0f, 0.0f, -0.0f), rgb(0.0f, -0.0f, 1.0f)};
+    const auto read = GradientDocument::read(GradientDocument::write(zeros, QStringLiteral("-0 \"stops\": [[-0")));
+    ASSERT_TRUE(sameBits(std::get<GradientDocument::FileContents>(read).stops, zeros));
 }
 
 struct RefusedFile {
@@ -139,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return stops;
                     }()),
                     "33 stops"},
-        RefusedFile{"two numbers", withStops("[0, 0, 0], [1, 1]"), "stop 1 is not three finite numbers"},
+        RefusedFile{"two numbers", withStops("[0, 0, 0], [1, 1]"), "stop 1 is not three numbers within ±1,000,000"},
+        RefusedFile{"a number beyond the stops' range", withStops("[0, 0, 0], [1, -1000001, 1]"), "stop 1 is not three numbers within"},
         RefusedFile{"a text", withStops("[0, 0, 0], [1, \"1\", 1]"), "stop 1 is not three"},
         RefusedFile{"a number too large for a float", withStops("[0, 0, 0], [1e39, 1, 1]"), "stop 1 is not three"},
         RefusedFile{"a name that is no text", withStops("[0, 0, 0], [1, 1, 1]", "\"name\": 7, "), "name"},
@@ -347,7 +353,9 @@ TEST_F(GradientFiles, AFailedSaveLeavesTheOldFile)
     filler.close();
     for (int k = 0; k < 30; ++k)
         document.insertStop(0, rgb(0.123456789f, 0.987654321f, 0.5f));
-    EXPECT_TRUE(document.save(saved).has_value()) << "the disk is full";
+    const std::optional<QString> full = document.save(saved);
+    ASSERT_TRUE(full.has_value()) << "the disk is full";
+    EXPECT_TRUE(full->contains(QStringLiteral("No space left on device"))) << "the system's reason: " << full->toStdString();
     EXPECT_TRUE(document.isModified());
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), before) << "the old file as it was";

@@ -1,11 +1,15 @@
 #include "historystore.h"
 #include "pickhistory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -93,6 +97,104 @@ TEST_F(Store, AFileThatDoesNotReadIsPassedOverWithOneLine)
     EXPECT_TRUE(history.colors().isEmpty());
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("does not read"), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+// A float pick keeps its values, NaN and the infinities included; a pick
+// without values stays without.
+TEST_F(Store, FloatValuesRoundTrip)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<StoredPick> picks{{QColor(Qt::white), Color(46.13f, 34.42f, 20.93f, ColorSpace::RGB)},
+                                  {QColor(Qt::black), Color(nan, inf, -inf, ColorSpace::RGB)},
+                                  {QColor(0x12, 0x34, 0x56), std::nullopt},
+                                  {QColor(Qt::black), Color(-0.0f, 1e-30f, 3.4e38f, ColorSpace::RGB)}};
+    const auto read = HistoryStore::picksOf(HistoryStore::text(picks));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, picks);
+    EXPECT_TRUE(std::signbit((*read)[3].values->_color.r)) << "-0 keeps its sign";
+    // The present format without values reads as before.
+    const auto old = HistoryStore::picksOf("{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]]}");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(*old, QList<StoredPick>({{QColor(Qt::white), std::nullopt}}));
+    for (const char *text : {"{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": []}",
+                             "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": [[1, 2]]}",
+                             "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": [[1, 2, \"nan\"]]}"})
+        EXPECT_FALSE(HistoryStore::picksOf(text)) << text;
+}
+
+// After a restart, a float pick picks its values again, not the white it
+// shows.
+TEST_F(Store, FloatPicksOutliveTheProgram)
+{
+    {
+        PickHistory history;
+        HistoryStore writer(history, path);
+        writer.load();
+        history.add(Qt::white, Color(46.13f, 34.42f, 20.93f, ColorSpace::RGB));
+    }
+    PickHistory history;
+    HistoryStore reader(history, path);
+    reader.load();
+    ASSERT_EQ(history.values().size(), 1);
+    ASSERT_TRUE(history.values().front());
+    EXPECT_EQ(history.values().front()->_color, glm::vec3(46.13f, 34.42f, 20.93f));
+}
+
+// Two processes on one file: what the other added since this one read the
+// file is kept, not written over by the last to write.
+TEST_F(Store, TwoProcessesLoseNoPick)
+{
+    PickHistory first;
+    HistoryStore a(first, path);
+    {
+        PickHistory earlier;
+        HistoryStore seed(earlier, path);
+        earlier.add(Qt::red);
+    }
+    a.load();
+    PickHistory second;
+    HistoryStore b(second, path);
+    b.load();
+    second.add(Qt::blue);
+    b.flush();
+    first.add(Qt::green);
+    a.flush();
+    const QList<QColor> expected{QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)};
+    EXPECT_EQ(HistoryStore::colorsOf(stored()), expected);
+    EXPECT_EQ(first.colors(), expected) << "the window shows what was kept";
+    // And the other way round, once more.
+    second.add(Qt::yellow);
+    b.flush();
+    EXPECT_EQ(HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::yellow), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)}));
+}
+
+// A file that does not read is set aside once, before the next write,
+// never overwritten.
+TEST_F(Store, AFileThatDoesNotReadIsSetAside)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("data")));
+    const QByteArray broken = "{\"format\": \"quillet-history\", \"colors\": [[";
+    store(broken);
+    PickHistory history;
+    HistoryStore store(history, path);
+    ::testing::internal::CaptureStderr();
+    store.load();
+    ::testing::internal::GetCapturedStderr();
+    history.add(Qt::red);
+    store.flush();
+    QFile aside(path + QStringLiteral(".unread"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), broken);
+    EXPECT_EQ(HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::red)}));
+    history.add(Qt::blue);
+    store.flush();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread-2"))) << "set aside once";
+    EXPECT_EQ(HistoryStore::colorsOf(stored())->size(), 2);
 }
 
 } // namespace
