@@ -364,6 +364,10 @@ FloatPictureRead readPfm(const QByteArray &bytes, std::int64_t limit)
     }
     if (at >= bytes.size())
         return failure(QStringLiteral("the PFM header ends early"));
+    // One white-space byte ends the header; a file written with Windows
+    // line ends has "\r\n" there, which is read as one end of line.
+    if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
+        ++at;
     ++at;
     bool widthOk = false;
     bool heightOk = false;

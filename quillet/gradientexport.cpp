@@ -93,9 +93,19 @@ QString oneLine(const QString &name, const QString &otherwise)
     return simple.isEmpty() ? otherwise : simple;
 }
 
+// Escaped, and without the characters XML 1.0 has no place for (control
+// characters, U+FFFE and U+FFFF, unpaired surrogates), which would make the
+// file one that no XML reader, this program's included, reads.
 QString xmlEscaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+                             || (c >= 0x10000 && c <= 0x10FFFF);
+        if (allowed)
+            kept += QString::fromUcs4(&c, 1);
+    }
+    return kept.toHtmlEscaped();
 }
 
 QByteArray gimpGradient(const std::vector<GradientKnot> &knots, const QString &name)

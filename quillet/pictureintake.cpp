@@ -9,6 +9,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -60,8 +64,23 @@ QImage decodeAnyUntrustedPicture(const QByteArray &encoded)
 
 std::optional<OpenedFloatPicture> openFloatPicture(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || floatFormatOf(file.peek(16)) == FloatFormat::None)
+    // Opened without blocking and checked on the descriptor: a FIFO or a
+    // device at that path would block the open, or be read for as long as
+    // it streams (its size reads 0, so no limit holds it).
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return OpenedFloatPicture{{}, QStringLiteral("it is no regular file")};
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    if (floatFormatOf(file.peek(16)) == FloatFormat::None)
         return std::nullopt;
     // Compressed pictures are smaller than their pixels, and none is larger
     // than them by more than its header and offsets: a file over twice the

@@ -56,7 +56,9 @@ inline constexpr const char *FloatPictureTypes[] = {"image/x-exr", "image/vnd.ra
 
 // A float picture file the user opens, held to LargestOpenedImageBytes:
 // the picture, or why not; nothing for a file that is no float picture by
-// its first bytes (Qt's readers take those).
+// its first bytes (Qt's readers take those). Only a regular file is read:
+// anything else (a FIFO, a device) is refused without reading, checked on
+// the open descriptor.
 struct OpenedFloatPicture {
     QImage image;
     QString why;

@@ -672,9 +672,12 @@ TEST(Weights, UnmeasurableStopsFallBackToEvenSpacing)
     const float huge = std::numeric_limits<float>::max();
     const ColorGradient withInfinity{Color(0, 0, 0), Color(infinity, 0, 0), Color(1, 1, 1)};
     const ColorGradient withHuge{Color(-huge, huge, 0), Color(huge, -huge, 0), Color(0, 0, 0)};
-    for (const ColorGradient *gradient : {&withInfinity, &withHuge})
-        for (const GradientWeight weight : {GradientWeight::RGB, GradientWeight::Oklab})
-            expectWeights(gradient->determineWeights(weight), {0.0, 1.0 / 3.0, 2.0 / 3.0}, 0.0);
+    for (const GradientWeight weight : {GradientWeight::RGB, GradientWeight::Oklab})
+        expectWeights(withInfinity.determineWeights(weight), {0.0, 1.0 / 3.0, 2.0 / 3.0}, 0.0);
+    expectWeights(withHuge.determineWeights(GradientWeight::RGB), {0.0, 1.0 / 3.0, 2.0 / 3.0}, 0.0);
+    // Negative components have an Oklab (the cube root keeps their sign),
+    // so these stops are measurable there, far apart as they are.
+    expectUsableWeights(withHuge.determineWeights(GradientWeight::Oklab));
 }
 
 } // namespace

@@ -281,4 +281,27 @@ TEST(PfmFiles, BothByteOrdersRowsBottomUp)
     EXPECT_EQ(refusal(quillet::readFloatPicture("\x89PNG\r\n", Limit, true)), QStringLiteral("not an OpenEXR, Radiance or PFM picture"));
 }
 
+// A header written with Windows line ends reads as the same picture, not
+// shifted by the byte of "\r\n" the pixels would otherwise start on.
+TEST(PfmFiles, WindowsLineEndsReadTheSame)
+{
+    std::vector<float> values;
+    for (int k = 0; k < 2 * 3 * 3; ++k)
+        values.push_back(float(k) + 0.25f);
+    const QByteArray unix = pfm(true, true, 3, 2, values);
+    qsizetype headerEnd = 0;
+    for (int line = 0; line < 3; ++line)
+        headerEnd = unix.indexOf('\n', headerEnd) + 1;
+    QByteArray windows = unix.left(headerEnd);
+    windows.replace("\n", "\r\n");
+    windows += unix.mid(headerEnd);
+    const QImage expected = readImage(quillet::readFloatPicture(unix, Limit, true));
+    const QImage read = readImage(quillet::readFloatPicture(windows, Limit, true));
+    ASSERT_EQ(read.size(), expected.size());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(pixelOf(read, x, y)[c], pixelOf(expected, x, y)[c]) << x << ", " << y;
+}
+
 } // namespace

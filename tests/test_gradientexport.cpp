@@ -172,4 +172,16 @@ TEST(GradientExport, ColoursFarOutsideTheRangeStayBounded)
     }
 }
 
+// A name holding characters XML has no place for is written without them,
+// so the file reads back, here and in every XML reader.
+TEST(GradientExport, SvgNamesHoldOnlyWhatXmlAllows)
+{
+    const ColorGradient gradient(std::vector<Color>{Color(1.0f, 0.0f, 0.0f), Color(0.0f, 0.0f, 1.0f)});
+    const QString name = QStringLiteral("Dusk") + QChar(0x01) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral(" & <dawn>");
+    const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::Svg, name);
+    const auto read = quillet::readSvgGradient(text);
+    ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << std::get<quillet::ImportRefusal>(read).why.toStdString();
+    EXPECT_TRUE(text.contains("<title>Dusk &amp; &lt;dawn&gt;</title>")) << text.toStdString();
+}
+
 } // namespace

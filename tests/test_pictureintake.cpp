@@ -4,7 +4,12 @@
 #include "jpegscans.h"
 #include "testimages.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <string>
@@ -170,6 +175,20 @@ TEST(FloatPictureIntake, BytesAndMediaTypes)
     QMimeData text;
     text.setText(QStringLiteral("4.25"));
     EXPECT_FALSE(quillet::carriesPicture(text));
+}
+
+// Open reads only a regular file: a FIFO is refused at once, without
+// waiting for a writer or reading what one streams.
+TEST(FloatPictureIntake, OpenReadsOnlyRegularFiles)
+{
+    QTemporaryDir folder;
+    const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("stream.exr")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const std::optional<quillet::OpenedFloatPicture> opened = quillet::openFloatPicture(QFile::decodeName(fifo));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->image.isNull());
+    EXPECT_EQ(opened->why, QStringLiteral("it is no regular file"));
+    EXPECT_FALSE(quillet::openFloatPicture(folder.filePath(QStringLiteral("missing.exr"))));
 }
 
 } // namespace
