@@ -229,10 +229,25 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         const Imf::ChannelList &channels = header.channels();
         QStringList names;
         bool anyFloat = false;
+        // Every channel is decompressed with the ones shown, so all of them
+        // count against the limit, with the picture they are read into.
+        double channelBytes = 0.0;
+        int channelCount = 0;
         for (auto c = channels.begin(); c != channels.end(); ++c) {
             names << QString::fromUtf8(c.name());
             anyFloat = anyFloat || c.channel().type != Imf::UINT;
+            const double samples = std::ceil(double(width) / std::max(1, c.channel().xSampling))
+                                   * std::ceil(double(height) / std::max(1, c.channel().ySampling));
+            channelBytes += samples * (c.channel().type == Imf::HALF ? 2.0 : 4.0);
+            ++channelCount;
         }
+        if (channelBytes + double(width) * double(height) * 16.0 > double(limit))
+            return failure(QStringLiteral("its %1 channels hold %2 MiB over the data window, decoded with the picture's "
+                                          "%3 MiB over the %4 MiB allowed")
+                               .arg(channelCount)
+                               .arg(channelBytes / double(1 << 20), 0, 'f', 0)
+                               .arg(double(width) * double(height) * 16.0 / double(1 << 20), 0, 'f', 0)
+                               .arg(limit >> 20));
         const bool rgb = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
         const bool grey = !rgb && channels.findChannel("Y");
         if (!rgb && !grey)

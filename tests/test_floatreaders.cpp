@@ -171,6 +171,22 @@ TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)
     // A header that promises more than the limit is refused before a pixel
     // is read: 64 x 64 floats are 64 KiB.
     EXPECT_TRUE(refusal(quillet::readOpenExr(whole, 32 << 10, false)).contains(QStringLiteral("over the")));
+
+    // Channels never shown are decompressed all the same: they count
+    // against the limit, before any is. 64 x 64 of 67 float channels are
+    // 1 MiB and more; R, G and B alone are within it.
+    Imf::Header wide(64, 64);
+    std::vector<std::string> extra;
+    for (int k = 0; k < 64; ++k)
+        extra.push_back("extra" + std::to_string(k));
+    for (const char *name : {"R", "G", "B"})
+        wide.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    for (const std::string &name : extra)
+        wide.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    const QByteArray many = exrOf(wide, {"R", "G", "B"});
+    const QString refused = refusal(quillet::readOpenExr(many, 1 << 20, true));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("its 67 channels hold 1 MiB over the data window"))) << refused.toStdString();
+    EXPECT_FALSE(readImage(quillet::readOpenExr(whole, 1 << 20, true)).isNull());
 }
 
 // RGBE as the Radiance format stores it: a mantissa of 8 bits per channel
