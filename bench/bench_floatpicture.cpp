@@ -12,11 +12,16 @@
 #include <half.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -129,5 +134,79 @@ void BM_OpenPng(benchmark::State &state)
     state.SetItemsProcessed(pixels);
 }
 BENCHMARK(BM_OpenPng)->Unit(benchmark::kMillisecond);
+
+// Peak memory of a float reader, in a child process so that nothing else
+// of this one counts: the growth of the resident set over the read, against
+// the picture it makes and the file it reads. Each reader should stay
+// within the two (the limit holds the picture; the file is the caller's).
+QByteArray radianceRuns(int width, int height)
+{
+    QByteArray bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(height) + " +X " + QByteArray::number(width) + "\n";
+    for (int y = 0; y < height; ++y) {
+        bytes += char(2), bytes += char(2), bytes += char(width >> 8), bytes += char(width & 0xff);
+        for (int c = 0; c < 4; ++c)
+            for (int left = width; left > 0; left -= 127)
+                bytes += char(128 + std::min(left, 127)), bytes += char(c == 3 ? 130 : (y + c * 50) % 256);
+    }
+    return bytes;
+}
+
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+void BM_RadiancePeakMemory(benchmark::State &state)
+{
+    const QByteArray file = radianceRuns(8192, 4096);
+    const double pictureMiB = 8192.0 * 4096.0 * 16.0 / double(1 << 20);
+    double peakMiB = 0.0;
+    std::int64_t reads = 0;
+    for (auto _ : state) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            // The peak from here on.
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5");
+            clear.close();
+            const long before = statusKiB("VmRSS:");
+            const quillet::FloatPictureRead read = quillet::readFloatPicture(file, quillet::LargestOpenedImageBytes, false);
+            const long peak = statusKiB("VmHWM:");
+            const double grown = std::holds_alternative<QImage>(read) && before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1.0;
+            [[maybe_unused]] const auto written = ::write(pipe[1], &grown, sizeof grown);
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        double grown = -1.0;
+        const bool got = ::read(pipe[0], &grown, sizeof grown) == sizeof grown;
+        ::close(pipe[0]);
+        ::waitpid(child, nullptr, 0);
+        if (!got || grown < 0.0) {
+            state.SkipWithError("the Radiance picture did not read");
+            return;
+        }
+        peakMiB = std::max(peakMiB, grown);
+        ++reads;
+    }
+    state.counters["reads"] = double(reads);
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["picture_MiB"] = pictureMiB;
+    state.counters["file_MiB"] = double(file.size()) / double(1 << 20);
+    state.counters["peak_over_picture_and_file"] = peakMiB / (pictureMiB + double(file.size()) / double(1 << 20));
+}
+BENCHMARK(BM_RadiancePeakMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

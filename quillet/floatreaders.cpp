@@ -32,6 +32,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillet {
 
@@ -101,29 +102,40 @@ private:
     std::uint64_t _at = 0;
 };
 
-// Where the pixels of the RGBE data from `at` end, as stb_image's decoder
-// reads them; nothing when the data ends first or a run would not move
-// on (a count of 0, on which that decoder never finishes).
-std::optional<qsizetype> radianceDataEnd(const QByteArray &bytes, qsizetype at, qint64 width, qint64 height)
+// Where the pixels of the RGBE data from `at` lie, as stb_image's decoder
+// reads them: either every row run-length encoded, each row's start given
+// (and the end after the last), or the whole picture flat from one offset
+// (a width outside 8..32767, or a row that does not start as a run-length
+// one: the decoder then takes it and everything after it as flat pixels of
+// the whole picture, from the first). Nothing when the data ends first or
+// a run would not move on (a count of 0, on which that decoder never
+// finishes).
+struct RadianceLayout {
+    std::vector<qsizetype> rowStarts; // run-length rows and the end; empty when flat
+    qsizetype flatFrom = -1;
+};
+
+std::optional<RadianceLayout> radianceLayout(const QByteArray &bytes, qsizetype at, qint64 width, qint64 height)
 {
     const qsizetype size = bytes.size();
-    const auto flatFrom = [&](qsizetype from, qint64 pixels) -> std::optional<qsizetype> {
-        if (pixels * 4 > size - from)
+    const auto flatFrom = [&](qsizetype from) -> std::optional<RadianceLayout> {
+        if (width * height * 4 > size - from)
             return std::nullopt;
-        return from + qsizetype(pixels * 4);
+        return RadianceLayout{{}, from};
     };
     if (width < 8 || width >= 32768)
-        return flatFrom(at, width * height);
+        return flatFrom(at);
     const auto byteAt = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    RadianceLayout layout;
+    layout.rowStarts.reserve(std::size_t(height) + 1);
     for (qint64 y = 0; y < height; ++y) {
         if (size - at < 4)
             return std::nullopt;
         if (byteAt(at) != 2 || byteAt(at + 1) != 2 || (byteAt(at + 2) & 0x80) != 0)
-            // Not run-length: the decoder takes this and everything after it
-            // as flat pixels of the whole picture.
-            return flatFrom(at + 4, width * height - 1);
+            return flatFrom(at);
         if (((byteAt(at + 2) << 8) | byteAt(at + 3)) != width)
             return std::nullopt;
+        layout.rowStarts.push_back(at);
         at += 4;
         for (int channel = 0; channel < 4; ++channel) {
             qint64 left = width;
@@ -145,7 +157,23 @@ std::optional<qsizetype> radianceDataEnd(const QByteArray &bytes, qsizetype at, 
             }
         }
     }
-    return at;
+    layout.rowStarts.push_back(at);
+    return layout;
+}
+
+// One flat RGBE pixel as stb_image converts it: m 2^(e - 136), 0 for an
+// exponent of 0.
+void rgbeToFloat(const unsigned char *rgbe, float *pixel)
+{
+    if (rgbe[3] == 0) {
+        pixel[0] = pixel[1] = pixel[2] = 0.0f;
+    } else {
+        const float scale = std::ldexp(1.0f, int(rgbe[3]) - 136);
+        pixel[0] = float(rgbe[0]) * scale;
+        pixel[1] = float(rgbe[1]) * scale;
+        pixel[2] = float(rgbe[2]) * scale;
+    }
+    pixel[3] = 1.0f;
 }
 
 // Whether the C library reads the file's headers: it holds every
@@ -318,9 +346,9 @@ FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
     if (!format)
         return failure(QStringLiteral("a Radiance file not of 32-bit RLE RGBE pixels"));
     const qsizetype lineEnd = bytes.indexOf('\n', at);
-    static const QRegularExpression layout(QStringLiteral("^-Y ([0-9]{1,9}) \\+X ([0-9]{1,9})$"));
+    static const QRegularExpression resolution(QStringLiteral("^-Y ([0-9]{1,9}) \\+X ([0-9]{1,9})$"));
     const QRegularExpressionMatch size =
-        layout.match(QString::fromLatin1(bytes.mid(at, lineEnd < 0 ? 0 : std::min<qsizetype>(lineEnd - at, 64))));
+        resolution.match(QString::fromLatin1(bytes.mid(at, lineEnd < 0 ? 0 : std::min<qsizetype>(lineEnd - at, 64))));
     if (lineEnd < 0 || !size.hasMatch())
         return failure(QStringLiteral("the Radiance file has no \"-Y height +X width\" line"));
     const int height = size.captured(1).toInt();
@@ -328,35 +356,53 @@ FloatPictureRead readRadiance(const QByteArray &bytes, std::int64_t limit)
     at = lineEnd + 1;
     if (const std::optional<QString> why = refusedSize(width, height, limit))
         return failure(*why);
-    const std::optional<qsizetype> end = radianceDataEnd(bytes, at, width, height);
-    if (!end)
+    const std::optional<RadianceLayout> layout = radianceLayout(bytes, at, width, height);
+    if (!layout)
         return failure(QStringLiteral("the Radiance pixels are broken or end early"));
-    // The decoder is handed the pixels checked above under a header of its
-    // own making, so that it reads exactly those.
-    const QByteArray checked = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(height) + " +X "
-                               + QByteArray::number(width) + '\n' + bytes.mid(at, *end - at);
-    int decodedWidth = 0;
-    int decodedHeight = 0;
-    int components = 0;
-    float *decoded = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc *>(checked.constData()), int(checked.size()),
-                                            &decodedWidth, &decodedHeight, &components, 3);
-    if (!decoded)
-        return failure(QStringLiteral("the Radiance pixels do not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
-    std::optional<QImage> image;
-    if (decodedWidth == width && decodedHeight == height)
-        image = floatImage(width, height);
-    if (image)
+    std::optional<QImage> image = floatImage(width, height);
+    if (!image)
+        return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+    if (layout->flatFrom >= 0) {
+        const auto *rgbe = reinterpret_cast<const unsigned char *>(bytes.constData() + layout->flatFrom);
         for (int y = 0; y < height; ++y) {
             float *pixel = row(*image, y);
-            const float *from = decoded + std::size_t(y) * std::size_t(width) * 3;
-            for (int x = 0; x < width; ++x, pixel += 4, from += 3) {
-                pixel[0] = from[0], pixel[1] = from[1], pixel[2] = from[2];
+            for (int x = 0; x < width; ++x, pixel += 4, rgbe += 4)
+                rgbeToFloat(rgbe, pixel);
+        }
+        return *image;
+    }
+    // Run-length rows go to the decoder a band at a time, each under a
+    // header of its own making with the rows checked above, so that it
+    // reads exactly those, and its buffer of floats stays a band's (about
+    // 1 MiB) beside the picture instead of a second picture.
+    const int bandRows = std::max(1, int((1 << 20) / (std::int64_t(width) * 12)));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        const qsizetype from = layout->rowStarts[std::size_t(top)];
+        const qsizetype to = layout->rowStarts[std::size_t(top + rows)];
+        const QByteArray band = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(rows) + " +X "
+                                + QByteArray::number(width) + '\n' + bytes.mid(from, to - from);
+        int decodedWidth = 0;
+        int decodedHeight = 0;
+        int components = 0;
+        float *decoded = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc *>(band.constData()), int(band.size()),
+                                                &decodedWidth, &decodedHeight, &components, 3);
+        if (!decoded)
+            return failure(QStringLiteral("the Radiance pixels do not read: %1").arg(QString::fromUtf8(stbi_failure_reason())));
+        if (decodedWidth != width || decodedHeight != rows) {
+            stbi_image_free(decoded);
+            return failure(QStringLiteral("the Radiance pixels do not read"));
+        }
+        for (int y = 0; y < rows; ++y) {
+            float *pixel = row(*image, top + y);
+            const float *from3 = decoded + std::size_t(y) * std::size_t(width) * 3;
+            for (int x = 0; x < width; ++x, pixel += 4, from3 += 3) {
+                pixel[0] = from3[0], pixel[1] = from3[1], pixel[2] = from3[2];
                 pixel[3] = 1.0f;
             }
         }
-    stbi_image_free(decoded);
-    if (!image)
-        return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+        stbi_image_free(decoded);
+    }
     return *image;
 }
 

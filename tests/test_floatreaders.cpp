@@ -202,6 +202,42 @@ float rgbeValue(int mantissa, int exponent)
     return exponent == 0 ? 0.0f : float(std::ldexp(double(mantissa), exponent - 136));
 }
 
+// Run-length rows are decoded a band at a time (about 1 MiB of floats), so
+// a wide picture is many bands: each row lands where it belongs. And a
+// row that is no run-length one makes the whole picture flat from there,
+// as the decoder reads it.
+TEST(RadianceFiles, RowsOfManyBandsAndAFlatTail)
+{
+    constexpr int Width = 8192;
+    constexpr int Height = 25;
+    QByteArray runs = radianceHeader(Width, Height);
+    for (int y = 0; y < Height; ++y) {
+        runs += QByteArray("\x02\x02\x20\x00", 4);
+        for (int c = 0; c < 4; ++c)
+            for (int left = Width; left > 0; left -= 127) {
+                runs += char(128 + std::min(left, 127));
+                runs += char(c == 3 ? 129 : (y * 7 + c * 31) % 256);
+            }
+    }
+    const QImage image = readImage(quillet::readFloatPicture(runs, Limit, true));
+    ASSERT_EQ(image.size(), QSize(Width, Height));
+    for (int y = 0; y < Height; ++y)
+        for (const int x : {0, Width / 2, Width - 1})
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(pixelOf(image, x, y)[c], rgbeValue((y * 7 + c * 31) % 256, 129)) << x << ", " << y;
+
+    QByteArray tail = radianceHeader(8, 2);
+    tail += QByteArray("\x02\x02\x00\x08", 4);
+    for (int c = 0; c < 4; ++c)
+        tail += QByteArray("\x88") + char(c == 3 ? 130 : 60);
+    for (int k = 0; k < 16; ++k)
+        tail += QByteArray(1, char(k + 1)) + char(2) + char(3) + char(131);
+    const QImage flat = readImage(quillet::readFloatPicture(tail, Limit, true));
+    ASSERT_EQ(flat.size(), QSize(8, 2));
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(pixelOf(flat, k % 8, k / 8)[0], rgbeValue(k + 1, 131)) << k;
+}
+
 TEST(RadianceFiles, FlatAndRunLengthPixelsReadBack)
 {
     // Flat: a picture narrower than 8.

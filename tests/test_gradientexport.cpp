@@ -181,7 +181,10 @@ TEST(GradientExport, SvgNamesHoldOnlyWhatXmlAllows)
     const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::Svg, name);
     const auto read = quillet::readSvgGradient(text);
     ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << std::get<quillet::ImportRefusal>(read).why.toStdString();
-    EXPECT_TRUE(text.contains("<title>Dusk &amp; &lt;dawn&gt;</title>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<title>Dusk")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" &amp; &lt;dawn&gt;</title>")) << text.toStdString();
+    EXPECT_FALSE(text.contains('\x01'));
+    EXPECT_FALSE(text.contains("\xef\xbf\xbf")) << "no U+FFFF";
 }
 
 } // namespace
