@@ -9,10 +9,12 @@
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>
+#include <ImfRgbaFile.h>
 #include <half.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,8 @@ quillet::Picture openedExr(benchmark::State &state)
 
 void BM_OpenHalfExr(benchmark::State &state)
 {
+    // The file is made once, before the clock starts.
+    benchmark::DoNotOptimize(halfExr().size());
     std::int64_t pixels = 0;
     for (auto _ : state) {
         const quillet::Picture picture = openedExr(state);
@@ -98,6 +102,40 @@ void BM_OpenHalfExr(benchmark::State &state)
     state.SetItemsProcessed(pixels);
 }
 BENCHMARK(BM_OpenHalfExr)->Unit(benchmark::kMillisecond);
+
+// The same file through OpenEXR's own RGBA interface into its half
+// pixels: what the library takes, for BM_OpenHalfExr to be held to (within
+// 1.2 times, in one run).
+void BM_OpenHalfExrByTheLibrary(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("render.exr"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(halfExr()) != halfExr().size()) {
+        state.SkipWithError("the file was not written");
+        return;
+    }
+    file.close();
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        Imf::RgbaInputFile in(path.toLocal8Bit().constData());
+        const Imath::Box2i window = in.dataWindow();
+        const int width = window.max.x - window.min.x + 1;
+        const int height = window.max.y - window.min.y + 1;
+        std::vector<Imf::Rgba> read(std::size_t(width) * std::size_t(height));
+        in.setFrameBuffer(read.data() - window.min.x - window.min.y * width, 1, std::size_t(width));
+        in.readPixels(window.min.y, window.max.y);
+        benchmark::DoNotOptimize(read.data());
+        pixels += std::int64_t(width) * height;
+    }
+    if (pixels == 0) {
+        state.SkipWithError("nothing was read");
+        return;
+    }
+    state.counters["pixels"] = double(pixels);
+    state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_OpenHalfExrByTheLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_ExposureChange(benchmark::State &state)
 {
@@ -117,8 +155,30 @@ void BM_ExposureChange(benchmark::State &state)
 }
 BENCHMARK(BM_ExposureChange)->Unit(benchmark::kMillisecond);
 
+// One copy of the same picture's pixels, for BM_ExposureChange to be held
+// to (within 4 times, in one run).
+void BM_CopyOfThePixels(benchmark::State &state)
+{
+    const quillet::Picture picture = openedExr(state);
+    if (picture.isNull())
+        return;
+    const QImage &pixels = picture.pixels();
+    std::vector<uchar> copy(std::size_t(pixels.sizeInBytes()));
+    std::int64_t copied = 0;
+    for (auto _ : state) {
+        std::memcpy(copy.data(), pixels.constBits(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+        copied += std::int64_t(pixels.width()) * pixels.height();
+    }
+    state.counters["pixels"] = double(copied);
+    state.counters["bytes_per_pixel"] = double(pixels.depth()) / 8.0;
+    state.SetItemsProcessed(copied);
+}
+BENCHMARK(BM_CopyOfThePixels)->Unit(benchmark::kMillisecond);
+
 void BM_OpenPng(benchmark::State &state)
 {
+    benchmark::DoNotOptimize(png().size());
     std::int64_t pixels = 0;
     for (auto _ : state) {
         const QImage image = QImage::fromData(png(), "PNG");

@@ -8,6 +8,9 @@
 #include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfInputFile.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
+#include <ImfRgbaFile.h>
 #include <ImfPartType.h>
 #include <ImfThreading.h>
 #include <Iex.h>
@@ -232,6 +235,58 @@ FloatPictureRead readFloatPicture(const QByteArray &bytes, std::int64_t limit, b
     return failure(QStringLiteral("not an OpenEXR, Radiance or PFM picture"));
 }
 
+namespace {
+
+bool hasColour(const Imf::Header &header)
+{
+    if (header.hasType() && Imf::isDeepData(header.type()))
+        return false;
+    const Imf::ChannelList &channels = header.channels();
+    return (channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B")) || channels.findChannel("Y");
+}
+
+QString channelNames(const Imf::Header &header)
+{
+    QStringList names;
+    for (auto c = header.channels().begin(); c != header.channels().end(); ++c)
+        names << QString::fromUtf8(c.name());
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")).left(300);
+}
+
+// Luminance and chroma (Y with RY and BY, as written with WRITE_YCA), read
+// as colour through OpenEXR's RGBA interface, which rebuilds the chroma
+// and converts by the file's chromaticities; a band of rows at a time, so
+// that its half-float buffer stays small beside the picture.
+FloatPictureRead readLuminanceChroma(const QByteArray &bytes, QImage image, const Imath::Box2i &window)
+{
+    MemoryStream stream(bytes);
+    Imf::RgbaInputFile file(stream);
+    const int width = image.width();
+    constexpr int BandRows = 64;
+    std::vector<Imf::Rgba> band(std::size_t(width) * BandRows);
+    for (int top = 0; top < image.height(); top += BandRows) {
+        const int rows = std::min(BandRows, image.height() - top);
+        const int y0 = window.min.y + top;
+        // The buffer's origin at the data window's (min.x, y0), in whole
+        // numbers, as for the slices below.
+        const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(band.data())
+                                      - std::uintptr_t(std::intptr_t(window.min.x) * std::intptr_t(sizeof(Imf::Rgba)))
+                                      - std::uintptr_t(std::intptr_t(y0) * std::intptr_t(width) * std::intptr_t(sizeof(Imf::Rgba)));
+        file.setFrameBuffer(reinterpret_cast<Imf::Rgba *>(origin), 1, std::size_t(width));
+        file.readPixels(y0, y0 + rows - 1);
+        for (int y = 0; y < rows; ++y) {
+            float *pixel = row(image, top + y);
+            const Imf::Rgba *from = band.data() + std::size_t(y) * std::size_t(width);
+            for (int x = 0; x < width; ++x, pixel += 4, ++from) {
+                pixel[0] = float(from->r), pixel[1] = float(from->g), pixel[2] = float(from->b), pixel[3] = float(from->a);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool untrusted)
 {
     // Lines and tiles decompress on every core.
@@ -244,10 +299,19 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         return failure(QStringLiteral("the OpenEXR header does not read"));
     try {
         MemoryStream stream(bytes);
-        Imf::InputFile file(stream);
-        const Imf::Header &header = file.header();
-        if (header.hasType() && Imf::isDeepData(header.type()))
-            return failure(QStringLiteral("a deep OpenEXR image, which holds no flat picture"));
+        Imf::MultiPartInputFile file(stream);
+        // The first part with colour: a render may put its depth first.
+        int chosen = -1;
+        for (int part = 0; part < file.parts() && chosen < 0; ++part)
+            if (hasColour(file.header(part)))
+                chosen = part;
+        if (chosen < 0) {
+            const Imf::Header &first = file.header(0);
+            if (first.hasType() && Imf::isDeepData(first.type()))
+                return failure(QStringLiteral("a deep OpenEXR image, which holds no flat picture"));
+            return failure(QStringLiteral("no R, G and B or Y channels in the default layer; it holds %1").arg(channelNames(first)));
+        }
+        const Imf::Header &header = file.header(chosen);
         const Imath::Box2i window = header.dataWindow();
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
         const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
@@ -255,69 +319,82 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
             return failure(*why);
 
         const Imf::ChannelList &channels = header.channels();
-        QStringList names;
-        bool anyFloat = false;
+        const bool rgb = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
+        const bool chroma = !rgb && (channels.findChannel("RY") || channels.findChannel("BY"));
+        // Held at half precision when every channel shown is half, as the
+        // file stores it: no conversion, half the memory.
+        bool halves = true;
+        for (const char *name : {"R", "G", "B", "A", "Y"})
+            if (const Imf::Channel *channel = channels.findChannel(name))
+                halves = halves && channel->type == Imf::HALF;
+        halves = halves && !chroma;
         // Every channel is decompressed with the ones shown, so all of them
         // count against the limit, with the picture they are read into.
         double channelBytes = 0.0;
         int channelCount = 0;
         for (auto c = channels.begin(); c != channels.end(); ++c) {
-            names << QString::fromUtf8(c.name());
-            anyFloat = anyFloat || c.channel().type != Imf::UINT;
             const double samples = std::ceil(double(width) / std::max(1, c.channel().xSampling))
                                    * std::ceil(double(height) / std::max(1, c.channel().ySampling));
             channelBytes += samples * (c.channel().type == Imf::HALF ? 2.0 : 4.0);
             ++channelCount;
         }
-        if (channelBytes + double(width) * double(height) * 16.0 > double(limit))
+        const double pictureBytes = double(width) * double(height) * (halves ? 8.0 : 16.0);
+        if (channelBytes + pictureBytes > double(limit))
             return failure(QStringLiteral("its %1 channels hold %2 MiB over the data window, decoded with the picture's "
                                           "%3 MiB over the %4 MiB allowed")
                                .arg(channelCount)
                                .arg(channelBytes / double(1 << 20), 0, 'f', 0)
-                               .arg(double(width) * double(height) * 16.0 / double(1 << 20), 0, 'f', 0)
+                               .arg(pictureBytes / double(1 << 20), 0, 'f', 0)
                                .arg(limit >> 20));
-        const bool rgb = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
-        const bool grey = !rgb && channels.findChannel("Y");
-        if (!rgb && !grey)
-            return failure(QStringLiteral("no R, G and B or Y channels in the default layer; it holds %1")
-                               .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")).left(300)));
-        if (!anyFloat)
-            return failure(QStringLiteral("an OpenEXR image of whole numbers only, no picture of light"));
         // The checker reads the file every way the library can, within its
         // own limits of memory and time: a file it finds broken is not
         // handed to the reader.
         if (untrusted && exrCheckFindsFault(bytes))
             return failure(QStringLiteral("OpenEXR's check finds the file broken"));
 
-        std::optional<QImage> image = floatImage(int(width), int(height));
-        if (!image)
+        QImage image(int(width), int(height), halves ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA32FPx4);
+        if (image.isNull())
             return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
+        if (chroma && chosen == 0)
+            return readLuminanceChroma(bytes, std::move(image), window);
         // The slices start at the data window's origin, which may lie
         // outside the buffer (negative or large coordinates): the address
         // is computed in whole numbers and only ever offset back into it.
-        const std::size_t xStride = 16;
-        const std::size_t yStride = std::size_t(image->bytesPerLine());
-        const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(image->bits()) - std::uintptr_t(std::intptr_t(window.min.x) * std::intptr_t(xStride))
+        const Imf::PixelType type = halves ? Imf::HALF : Imf::FLOAT;
+        const std::size_t sample = halves ? 2 : 4;
+        const std::size_t xStride = 4 * sample;
+        const std::size_t yStride = std::size_t(image.bytesPerLine());
+        const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(image.bits()) - std::uintptr_t(std::intptr_t(window.min.x) * std::intptr_t(xStride))
                                       - std::uintptr_t(std::intptr_t(window.min.y) * std::intptr_t(yStride));
-        const auto at = [origin](int channel) { return reinterpret_cast<char *>(origin + std::uintptr_t(4 * channel)); };
+        const auto at = [&](int channel) { return reinterpret_cast<char *>(origin + std::uintptr_t(sample * std::size_t(channel))); };
         Imf::FrameBuffer frame;
         if (rgb) {
-            frame.insert("R", Imf::Slice(Imf::FLOAT, at(0), xStride, yStride, 1, 1, 0.0));
-            frame.insert("G", Imf::Slice(Imf::FLOAT, at(1), xStride, yStride, 1, 1, 0.0));
-            frame.insert("B", Imf::Slice(Imf::FLOAT, at(2), xStride, yStride, 1, 1, 0.0));
+            frame.insert("R", Imf::Slice(type, at(0), xStride, yStride, 1, 1, 0.0));
+            frame.insert("G", Imf::Slice(type, at(1), xStride, yStride, 1, 1, 0.0));
+            frame.insert("B", Imf::Slice(type, at(2), xStride, yStride, 1, 1, 0.0));
         } else {
-            frame.insert("Y", Imf::Slice(Imf::FLOAT, at(0), xStride, yStride, 1, 1, 0.0));
+            frame.insert("Y", Imf::Slice(type, at(0), xStride, yStride, 1, 1, 0.0));
         }
-        frame.insert("A", Imf::Slice(Imf::FLOAT, at(3), xStride, yStride, 1, 1, 1.0));
-        file.setFrameBuffer(frame);
-        file.readPixels(window.min.y, window.max.y);
-        if (grey)
-            for (int y = 0; y < image->height(); ++y) {
-                float *pixel = row(*image, y);
-                for (int x = 0; x < image->width(); ++x, pixel += 4)
-                    pixel[1] = pixel[2] = pixel[0];
+        frame.insert("A", Imf::Slice(type, at(3), xStride, yStride, 1, 1, 1.0));
+        Imf::InputPart part(file, chosen);
+        part.setFrameBuffer(frame);
+        part.readPixels(window.min.y, window.max.y);
+        if (!rgb)
+            for (int y = 0; y < image.height(); ++y) {
+                if (halves) {
+                    auto *pixel = reinterpret_cast<quint16 *>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x, pixel += 4)
+                        pixel[1] = pixel[2] = pixel[0];
+                } else {
+                    float *pixel = row(image, y);
+                    for (int x = 0; x < image.width(); ++x, pixel += 4)
+                        pixel[1] = pixel[2] = pixel[0];
+                }
             }
-        return *image;
+        if (chosen > 0)
+            image.setText(QStringLiteral("OpenEXR part"),
+                          QStringLiteral("%1%2").arg(chosen + 1).arg(header.hasName() ? QStringLiteral(" (%1)").arg(QString::fromStdString(header.name()).left(60)) : QString()));
+        return image;
     } catch (const std::exception &error) {
         return failure(QStringLiteral("the OpenEXR file does not read: %1").arg(QString::fromUtf8(error.what()).left(200)));
     }

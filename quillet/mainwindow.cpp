@@ -990,6 +990,9 @@ bool MainWindow::openImage(const QString &path)
         picker->setImage(opened->image);
         _imageTitle = QStringLiteral("Quillet by Brannock - %1").arg(path);
         _updateTitle();
+        if (const QString part = opened->image.text(QStringLiteral("OpenEXR part")); !part.isEmpty())
+            showNotice(QStringLiteral("Opened part %1 of %2, the first with colour").arg(part, QFileInfo(path).fileName()),
+                       UnreadableImageMessageTime);
         return true;
     }
     // A picture whose decoding could take minutes is refused before any of

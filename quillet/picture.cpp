@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <QFloat16>
 
 namespace quillet {
 
@@ -70,9 +75,57 @@ int shownByte(double linear)
     return code;
 }
 
-const float *floatPixel(const QImage &image, int x, int y)
+// A float picture's pixel, red, green and blue, whichever width it holds.
+std::array<float, 3> floatPixel(const QImage &image, int x, int y)
 {
-    return reinterpret_cast<const float *>(image.constScanLine(y)) + 4 * x;
+    if (image.format() == QImage::Format_RGBA16FPx4) {
+        const auto *p = reinterpret_cast<const qfloat16 *>(image.constScanLine(y)) + 4 * x;
+        return {float(p[0]), float(p[1]), float(p[2])};
+    }
+    const auto *p = reinterpret_cast<const float *>(image.constScanLine(y)) + 4 * x;
+    return {p[0], p[1], p[2]};
+}
+
+float halfValue(quint16 bits)
+{
+    qfloat16 value;
+    std::memcpy(static_cast<void *>(&value), &bits, sizeof bits);
+    return float(value);
+}
+
+// Rows split among the cores, each band on a thread of its own.
+template <typename Rows>
+void inBands(int height, Rows rows)
+{
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+    const int band = (height + threads - 1) / threads;
+    if (threads == 1 || height < 64) {
+        rows(0, height);
+        return;
+    }
+    std::vector<std::thread> running;
+    for (int top = band; top < height; top += band)
+        running.emplace_back(rows, top, std::min(height, top + band));
+    rows(0, std::min(height, band));
+    for (std::thread &thread : running)
+        thread.join();
+}
+
+// What each half shows as at an exposure: its 8-bit code, or -1 for NaN,
+// -2 for +inf and -3 for -inf (whose pixels show in a colour of their own).
+std::vector<std::int16_t> halfCodes(double scale)
+{
+    std::vector<std::int16_t> codes(65536);
+    for (std::uint32_t bits = 0; bits < 65536; ++bits) {
+        const float value = halfValue(quint16(bits));
+        if (std::isnan(value))
+            codes[bits] = -1;
+        else if (std::isinf(value))
+            codes[bits] = value > 0 ? -2 : -3;
+        else
+            codes[bits] = std::int16_t(shownByte(value * scale));
+    }
+    return codes;
 }
 
 } // namespace
@@ -80,8 +133,8 @@ const float *floatPixel(const QImage &image, int x, int y)
 Picture::Picture(QImage image)
     : _float(floatFormat(image.format()))
 {
-    _pixels = _float && image.format() != QImage::Format_RGBA32FPx4 ? image.convertToFormat(QImage::Format_RGBA32FPx4)
-                                                                     : std::move(image);
+    const bool kept = image.format() == QImage::Format_RGBA32FPx4 || image.format() == QImage::Format_RGBA16FPx4;
+    _pixels = _float && !kept ? image.convertToFormat(QImage::Format_RGBA32FPx4) : std::move(image);
 }
 
 Color Picture::value(QPoint pixel, int size) const
@@ -95,7 +148,7 @@ Color Picture::value(QPoint pixel, int size) const
     double sums[3] = {0.0, 0.0, 0.0};
     for (int y = square.top(); y <= square.bottom(); ++y)
         for (int x = square.left(); x <= square.right(); ++x) {
-            const float *p = floatPixel(_pixels, x, y);
+            const std::array<float, 3> p = floatPixel(_pixels, x, y);
             sums[0] += p[0], sums[1] += p[1], sums[2] += p[2];
         }
     const double count = double(square.width()) * square.height();
@@ -141,16 +194,38 @@ QImage Picture::shownImage(double exposure) const
         return _pixels;
     QImage shown(_pixels.size(), QImage::Format_RGB32);
     const double scale = std::exp2(exposure);
-    for (int y = 0; y < _pixels.height(); ++y) {
-        auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
-        const float *p = floatPixel(_pixels, 0, y);
-        for (int x = 0; x < _pixels.width(); ++x, p += 4) {
-            if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
-                out[x] = qRgb(shownByte(p[0] * scale), shownByte(p[1] * scale), shownByte(p[2] * scale));
-            else
-                out[x] = shownColor(Color(p[0], p[1], p[2]), exposure).rgb();
-        }
+    const int width = _pixels.width();
+    if (_pixels.format() == QImage::Format_RGBA16FPx4) {
+        const std::vector<std::int16_t> codes = halfCodes(scale);
+        inBands(_pixels.height(), [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
+                const auto *p = reinterpret_cast<const quint16 *>(_pixels.constScanLine(y));
+                for (int x = 0; x < width; ++x, p += 4) {
+                    const int r = codes[p[0]], g = codes[p[1]], b = codes[p[2]];
+                    if ((r | g | b) >= 0)
+                        out[x] = qRgb(r, g, b);
+                    else
+                        out[x] = shownColor(Color(halfValue(p[0]), halfValue(p[1]), halfValue(p[2])),
+                                            exposure)
+                                     .rgb();
+                }
+            }
+        });
+        return shown;
     }
+    inBands(_pixels.height(), [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
+            const auto *p = reinterpret_cast<const float *>(_pixels.constScanLine(y));
+            for (int x = 0; x < width; ++x, p += 4) {
+                if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
+                    out[x] = qRgb(shownByte(p[0] * scale), shownByte(p[1] * scale), shownByte(p[2] * scale));
+                else
+                    out[x] = shownColor(Color(p[0], p[1], p[2]), exposure).rgb();
+            }
+        }
+    });
     return shown;
 }
 

@@ -15,7 +15,8 @@ namespace quillet {
 // 8- and 16-bit pictures hold sRGB-encoded values: a pick's values are the
 // sample's fractions of 255 (or 65535), and it is shown as it is.
 // Float pictures (OpenEXR, Radiance, PFM, float TIFF) hold linear light,
-// kept as single floats (Format_RGBA32FPx4) exactly as the file gave them:
+// kept exactly as the file gave them, as half floats (Format_RGBA16FPx4,
+// as a half OpenEXR file arrives) or single floats (Format_RGBA32FPx4):
 // a pick's values are the floats themselves, and it is shown through an
 // exposure of e stops and the sRGB curve, clamped for display:
 //     shown = srgb(clamp(v 2^e, 0, 1)),   rounded to 8 bits,
@@ -25,7 +26,8 @@ class Picture
 {
 public:
     Picture() = default;
-    // Float formats of any width become RGBA32FPx4; others stay as they are.
+    // RGBA16FPx4 and RGBA32FPx4 stay as they are, other float formats
+    // become RGBA32FPx4; integer ones stay as they are.
     explicit Picture(QImage image);
 
     const QImage &pixels() const { return _pixels; }
@@ -51,7 +53,9 @@ public:
     static Color encoded(const Color &linear);
 
     // The whole picture as shown: integer pictures as they are, float ones
-    // at 8 bits through the exposure.
+    // at 8 bits through the exposure, a band of rows on each core. Half
+    // pictures look each value up in a table of all 65,536 halves made for
+    // the exposure; single floats go through the sRGB thresholds.
     QImage shownImage(double exposure) const;
     // One float colour as shown at the exposure.
     static QColor shownColor(const Color &value, double exposure);

@@ -5,12 +5,21 @@
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>
+#include <ImfMultiPartOutputFile.h>
+#include <ImfOutputPart.h>
+#include <ImfPartType.h>
+#include <ImfRgbaFile.h>
 #include <ImfTileDescription.h>
 #include <half.h>
 
 #include <QtEndian>
 
+#include <QFloat16>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cmath>
 #include <cstring>
@@ -40,6 +49,17 @@ bool same(float a, float b)
 const float *pixelOf(const QImage &image, int x, int y)
 {
     return reinterpret_cast<const float *>(image.constScanLine(y)) + 4 * x;
+}
+
+// A pixel's four values, from half or single floats.
+std::array<float, 4> valuesOf(const QImage &image, int x, int y)
+{
+    if (image.format() != QImage::Format_RGBA16FPx4) {
+        const float *p = pixelOf(image, x, y);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    const auto *p = reinterpret_cast<const qfloat16 *>(image.constScanLine(y)) + 4 * x;
+    return {float(p[0]), float(p[1]), float(p[2]), float(p[3])};
 }
 
 QImage readImage(const quillet::FloatPictureRead &read)
@@ -104,10 +124,11 @@ TEST_P(ExrFiles, EveryPixelReadBackExactly)
     for (const bool untrusted : {false, true}) {
         const QImage image = readImage(quillet::readFloatPicture(bytes, Limit, untrusted));
         ASSERT_EQ(image.size(), QSize(width, height)) << c.what;
-        ASSERT_EQ(image.format(), QImage::Format_RGBA32FPx4);
+        // Half files arrive as half, as they are stored; others as floats.
+        ASSERT_EQ(image.format(), c.type == Imf::HALF ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA32FPx4);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const float *pixel = pixelOf(image, x, y);
+                const std::array<float, 4> pixel = valuesOf(image, x, y);
                 for (int channel = 0; channel < 4; ++channel) {
                     const std::size_t from = names == "Y" ? 0 : std::size_t(channel);
                     float expected = 1.0f;
@@ -187,6 +208,102 @@ TEST(ExrRefusals, OtherChannelsBrokenFilesAndLyingSizes)
     const QString refused = refusal(quillet::readOpenExr(many, 1 << 20, true));
     EXPECT_TRUE(refused.startsWith(QStringLiteral("its 67 channels hold 1 MiB over the data window"))) << refused.toStdString();
     EXPECT_FALSE(readImage(quillet::readOpenExr(whole, 1 << 20, true)).isNull());
+}
+
+// Luminance and chroma, as written with WRITE_YCA: read as colour, the
+// very values OpenEXR's RGBA interface gives for the file.
+TEST(ExrFiles, LuminanceAndChromaReadAsColour)
+{
+    constexpr int Width = 20;
+    constexpr int Height = 10;
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("yca.exr")).toStdString();
+    {
+        std::vector<Imf::Rgba> pixels(std::size_t(Width) * Height, Imf::Rgba(1.0f, 0.2f, 0.1f, 1.0f));
+        Imf::RgbaOutputFile out(path.c_str(), Imf::Header(Width, Height), Imf::WRITE_YCA);
+        out.setFrameBuffer(pixels.data(), 1, Width);
+        out.writePixels(Height);
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<Imf::Rgba> expected(std::size_t(Width) * Height);
+    {
+        Imf::RgbaInputFile in(path.c_str());
+        in.setFrameBuffer(expected.data(), 1, Width);
+        in.readPixels(0, Height - 1);
+    }
+    const QImage image = readImage(quillet::readOpenExr(bytes, Limit, true));
+    ASSERT_EQ(image.size(), QSize(Width, Height));
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const std::array<float, 4> pixel = valuesOf(image, x, y);
+            const Imf::Rgba &e = expected[std::size_t(y * Width + x)];
+            EXPECT_EQ(pixel[0], float(e.r)) << x << ", " << y;
+            EXPECT_EQ(pixel[1], float(e.g)) << x << ", " << y;
+            EXPECT_EQ(pixel[2], float(e.b)) << x << ", " << y;
+        }
+    // And those are the colour written, within what chroma keeps of it.
+    EXPECT_NEAR(valuesOf(image, 5, 5)[0], 1.0f, 0.02f);
+    EXPECT_NEAR(valuesOf(image, 5, 5)[1], 0.2f, 0.02f);
+    EXPECT_NEAR(valuesOf(image, 5, 5)[2], 0.1f, 0.02f);
+}
+
+// Unsigned int channels read as floats alike, alone as mixed.
+TEST(ExrFiles, UnsignedIntChannelsReadAsFloats)
+{
+    Imf::Header header(3, 2);
+    for (const char *name : {"R", "G", "B"})
+        header.channels().insert(name, Imf::Channel(Imf::UINT));
+    std::vector<unsigned> values(6);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = unsigned(k * 1000 + 7);
+    Imf::FrameBuffer frame;
+    for (const char *name : {"R", "G", "B"})
+        frame.insert(name, Imf::Slice(Imf::UINT, reinterpret_cast<char *>(values.data()), 4, 12));
+    const QImage image = readImage(quillet::readOpenExr(writtenExr(header, frame), Limit, true));
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(valuesOf(image, 2, 1)[0], 5007.0f);
+    EXPECT_EQ(valuesOf(image, 1, 0)[2], 1007.0f);
+    EXPECT_EQ(valuesOf(image, 1, 0)[3], 1.0f);
+}
+
+// A render whose first part holds depth only: the first part with colour
+// is read, and the picture says which.
+TEST(ExrFiles, TheFirstPartWithColourIsRead)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("parts.exr")).toStdString();
+    std::vector<Imf::Header> headers(2, Imf::Header(4, 2));
+    headers[0].setName("depth");
+    headers[0].setType(Imf::SCANLINEIMAGE);
+    headers[0].channels().insert("Z", Imf::Channel(Imf::FLOAT));
+    headers[1].setName("beauty");
+    headers[1].setType(Imf::SCANLINEIMAGE);
+    for (const char *name : {"R", "G", "B"})
+        headers[1].channels().insert(name, Imf::Channel(Imf::FLOAT));
+    {
+        Imf::MultiPartOutputFile out(path.c_str(), headers.data(), 2);
+        std::vector<float> depth(8, 9.0f);
+        std::vector<float> colour(8, 0.75f);
+        Imf::FrameBuffer depthFrame;
+        depthFrame.insert("Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(depth.data()), 4, 16));
+        Imf::OutputPart first(out, 0);
+        first.setFrameBuffer(depthFrame);
+        first.writePixels(2);
+        Imf::FrameBuffer colourFrame;
+        for (const char *name : {"R", "G", "B"})
+            colourFrame.insert(name, Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(colour.data()), 4, 16));
+        Imf::OutputPart second(out, 1);
+        second.setFrameBuffer(colourFrame);
+        second.writePixels(2);
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage image = readImage(quillet::readOpenExr(file.readAll(), Limit, true));
+    ASSERT_EQ(image.size(), QSize(4, 2));
+    EXPECT_EQ(valuesOf(image, 3, 1)[1], 0.75f);
+    EXPECT_EQ(image.text(QStringLiteral("OpenEXR part")), QStringLiteral("2 (beauty)"));
 }
 
 // RGBE as the Radiance format stores it: a mantissa of 8 bits per channel

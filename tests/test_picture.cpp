@@ -2,7 +2,12 @@
 #include "imagesample.h"
 #include "picture.h"
 
+#include <QFloat16>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include <cmath>
 #include <limits>
@@ -86,8 +91,44 @@ TEST(FloatPictureValues, HalfFloatPicturesAreReadAsFloats)
     half.setPixelColor(0, 0, QColor::fromRgbF(4.25f, 0.5f, 1e-4f));
     const Picture picture(half);
     ASSERT_TRUE(picture.isFloat());
-    EXPECT_EQ(picture.pixels().format(), QImage::Format_RGBA32FPx4);
+    EXPECT_EQ(picture.pixels().format(), QImage::Format_RGBA16FPx4) << "held as half, as it came";
     EXPECT_EQ(picture.value({0, 0}, 1)._color.r, 4.25f);
+    QImage other(1, 1, QImage::Format_RGBX16FPx4);
+    other.setPixelColor(0, 0, QColor::fromRgbF(4.25f, 0.5f, 1e-4f));
+    EXPECT_EQ(Picture(other).pixels().format(), QImage::Format_RGBA32FPx4);
+}
+
+// A half picture is shown through a table of every half at the exposure:
+// the same bytes as the single floats of the same values give, NaN and the
+// infinities included, on every row of a picture split among the cores.
+TEST(FloatPictureValues, HalfAndSingleFloatsShowAlike)
+{
+    QImage half(257, 130, QImage::Format_RGBA16FPx4);
+    std::uint32_t bits = 0;
+    for (int y = 0; y < half.height(); ++y) {
+        auto *p = reinterpret_cast<quint16 *>(half.scanLine(y));
+        for (int x = 0; x < half.width() * 4; ++x, bits += 7)
+            p[x] = quint16(bits * 2654435761u >> 16);
+    }
+    // Converted value by value: Qt's own conversion goes through
+    // premultiplied alpha and changes colours of odd alphas.
+    QImage single(half.size(), QImage::Format_RGBA32FPx4);
+    for (int y = 0; y < half.height(); ++y) {
+        const auto *from = reinterpret_cast<const qfloat16 *>(half.constScanLine(y));
+        auto *to = reinterpret_cast<float *>(single.scanLine(y));
+        for (int x = 0; x < half.width() * 4; ++x)
+            to[x] = float(from[x]);
+    }
+    const Picture halves(half);
+    const Picture singles(single);
+    ASSERT_EQ(singles.pixels().format(), QImage::Format_RGBA32FPx4);
+    for (const double exposure : {0.0, -2.5, 3.0}) {
+        const QImage a = halves.shownImage(exposure);
+        const QImage b = singles.shownImage(exposure);
+        ASSERT_EQ(a.size(), b.size());
+        for (int y = 0; y < a.height(); ++y)
+            ASSERT_EQ(std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4), 0) << "row " << y << " at " << exposure;
+    }
 }
 
 // 8- and 16-bit pictures are as before: the sample's fractions, shown as
