@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // What every float picture reader promises of any bytes: a picture of
-// floats within the limit, or a failure that says why.
+// floats (half or single) within the limit, or a failure that says why.
 inline void checkFloatPicture(const quillet::FloatPictureRead &read, std::int64_t limit)
 {
     if (const auto *failed = std::get_if<quillet::FloatPictureFailure>(&read)) {
@@ -17,7 +17,8 @@ inline void checkFloatPicture(const quillet::FloatPictureRead &read, std::int64_
         return;
     }
     const QImage &image = std::get<QImage>(read);
-    FUZZ_CHECK(!image.isNull() && image.format() == QImage::Format_RGBA32FPx4);
+    FUZZ_CHECK(!image.isNull()
+               && (image.format() == QImage::Format_RGBA32FPx4 || image.format() == QImage::Format_RGBA16FPx4));
     FUZZ_CHECK(std::int64_t(image.sizeInBytes()) <= limit);
 }
 

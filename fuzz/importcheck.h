@@ -6,7 +6,7 @@
 #include <cmath>
 
 // What every gradient reader promises of any input: a refusal that says
-// why, or 2 to 32 stops, each finite. The gradient read, if any, inside
+// why, or 2 to 32 stops, each within ±1,000,000. The gradient read, if any, inside
 // `result`.
 inline const quillet::ImportedGradient *checkImport(const quillet::ImportResult &result)
 {
@@ -17,6 +17,7 @@ inline const quillet::ImportedGradient *checkImport(const quillet::ImportResult 
     const auto &read = std::get<quillet::ImportedGradient>(result);
     FUZZ_CHECK(read.stops.size() >= 2 && read.stops.size() <= 32);
     for (const Color &stop : read.stops)
-        FUZZ_CHECK(std::isfinite(stop._color.x) && std::isfinite(stop._color.y) && std::isfinite(stop._color.z));
+        for (int c = 0; c < 3; ++c)
+            FUZZ_CHECK(std::abs(stop._color[c]) <= 1e6f);
     return &read;
 }
