@@ -117,6 +117,9 @@ public:
     // Value column for the display role.
     void setDecimals(int decimals);
     int decimals() const { return _decimals; }
+    // The values that came with the colour (a float pick's, typed linear
+    // values), where it has them; linear light.
+    std::optional<Color> floatValues() const { return _floatValues ? _values : std::nullopt; }
 
     QColor _color;
     // The fraction forms' values where they are not _color's own: a float

@@ -231,6 +231,14 @@ void GradientDocument::reset(std::vector<Color> stops)
     Q_EMIT fileChanged();
 }
 
+void GradientDocument::setName(const QString &name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    Q_EMIT fileChanged();
+}
+
 std::optional<QString> GradientDocument::open(const QString &path)
 {
     QFile file(path);

@@ -87,6 +87,8 @@ public:
 
     // A new document: these stops, no file, a fresh stack.
     void reset(std::vector<Color> stops);
+    // The name a new gradient carries until it is saved (an import's).
+    void setName(const QString &name);
     // Reads a file into the document; the reason on refusal, nothing
     // changed then.
     std::optional<QString> open(const QString &path);

@@ -8,6 +8,7 @@
 #include "keyboardshortcuts.h"
 #include "numberformat.h"
 #include "pictureintake.h"
+#include "windowfit.h"
 #include "programdirectory.h"
 #include "savedfile.h"
 
@@ -47,7 +48,7 @@ QString chooseImageFileWithDialog()
 {
     const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open image..."),
                                                       lastFolder(MainWindow::ImageFolderSetting),
-                                                      QStringLiteral("All Files (*.*);;Float and HDR pictures (*.exr *.hdr *.pfm *.tif *.tiff)"));
+                                                      quillet::openablePictureFilters().join(QStringLiteral(";;")));
     if (!path.isEmpty())
         QSettings().setValue(QString::fromLatin1(MainWindow::ImageFolderSetting), QFileInfo(path).absolutePath());
     return path;
@@ -74,12 +75,17 @@ MainWindow::GradientExport chooseExportWithDialogs(QWidget *window)
     for (const auto &map : MainWindow::CopiedColorMaps)
         bands << quillet::colorMapTitle(map.weight, map.mix);
     bool ok = false;
+    // The band chosen last time, at first unweighted stops with the RGB mix.
+    const int last = std::clamp(QSettings().value(QString::fromLatin1(MainWindow::ExportBandSetting), 1).toInt(), 0,
+                                int(bands.size()) - 1);
     const QString band = QInputDialog::getItem(window, QStringLiteral("Export Gradient"),
                                                QStringLiteral("Spacing and mix of the exported gradient:"), bands,
-                                               1, false, &ok);
+                                               last, false, &ok);
     if (!ok)
         return {};
-    const auto chosen = MainWindow::CopiedColorMaps[std::size_t(std::max<qsizetype>(0, bands.indexOf(band)))];
+    const qsizetype index = std::max<qsizetype>(0, bands.indexOf(band));
+    QSettings().setValue(QString::fromLatin1(MainWindow::ExportBandSetting), int(index));
+    const auto chosen = MainWindow::CopiedColorMaps[std::size_t(index)];
     const QStringList filters{QStringLiteral("GIMP gradient (*.ggr)"), QStringLiteral("GIMP palette (*.gpl)"),
                               QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};
     QString filter = filters.front();
@@ -230,6 +236,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(picker, &PickableColorLabel::stepPicked, this,
             [this, pickedValues](const QColor &color) { _pickHistory->addStep(color, pickedValues()); });
     connect(picker, &PickableColorLabel::stepsInterrupted, _pickHistory.get(), &PickHistory::endRun);
+    connect(picker, &PickableColorLabel::pickResampled, this, [this, pickedValues](const QColor &before, const QColor &after) {
+        _pickHistory->replace(before, after, pickedValues());
+    });
     connect(picker, &PickableColorLabel::picked, pickHistory,
             [this](const QPointF &, const QColor &color) { pickHistory->setCurrentColor(color); });
     connect(pickHistory, &PickHistoryStrip::chosenAt, this, [this](int index) {
@@ -393,7 +402,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     };
     connect(actionInsertStopBefore, &QAction::triggered, this, [this, setCurrentStop] {
         const int row = std::max(_currentStop(), 0);
-        if (_gradientDocument->insertStop(row, picker->pickedStop()))
+        if (_gradientDocument->insertStop(row, _currentColorAsStop()))
             setCurrentStop(row);
         else
             _refusedPickAsStop();
@@ -401,7 +410,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionInsertStopAfter, &QAction::triggered, this, [this, setCurrentStop] {
         const int current = _currentStop();
         const int row = current < 0 ? int(_gradientDocument->stops().size()) : current + 1;
-        if (_gradientDocument->insertStop(row, picker->pickedStop()))
+        if (_gradientDocument->insertStop(row, _currentColorAsStop()))
             setCurrentStop(row);
         else
             _refusedPickAsStop();
@@ -482,6 +491,7 @@ void MainWindow::_restoreSettings()
 {
     const QSettings settings;
     restoreGeometry(settings.value(setting(GeometrySetting)).toByteArray());
+    _fitToScreen();
     const int sampleSize = settings.value(setting(SampleSizeSetting), 1).toInt();
     const std::pair<QAction *, int> sampleSizes[] = {
         {actionSamplePoint, 1}, {actionSample3, 3}, {actionSample5, 5}, {actionSample9, 9}};
@@ -542,6 +552,32 @@ void MainWindow::showNotice(const QString &notice, int milliseconds)
 QString MainWindow::zoomMessage(double zoom)
 {
     return QStringLiteral("%1 %").arg(qRound(zoom * 100.0));
+}
+
+QString MainWindow::_exportedName() const
+{
+    // Its own name, else its file's, else what the title calls it.
+    if (!_gradientDocument->name().trimmed().isEmpty())
+        return _gradientDocument->name();
+    if (!_gradientDocument->path().isEmpty())
+        return QFileInfo(_gradientDocument->path()).completeBaseName();
+    return QStringLiteral("Untitled");
+}
+
+void MainWindow::_fitToScreen()
+{
+    // The form's size, or one remembered from a larger screen, fits the
+    // screen the window opens on, at any scale: its status bar and title
+    // bar stay within reach. The frame is not known before the window
+    // shows; a title bar's height and a border are allowed for.
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const int title = fontMetrics().height() * 2;
+    const QRect fitted = quillet::fittedWindowGeometry(geometry(), screen->availableGeometry(), minimumSizeHint(),
+                                                       QMargins(4, title, 4, 4));
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void MainWindow::showKeyboardShortcuts()
@@ -609,11 +645,24 @@ void MainWindow::_showPosition(const QPointF &cursor)
 
 void MainWindow::_showSwatch(const QColor &color)
 {
+    _currentColor = color;
     colorLabel->setStyleSheet(QStringLiteral("background-color:%1").arg(color.name()));
+}
+
+QColor MainWindow::currentColor() const
+{
+    return _currentColor;
+}
+
+Color MainWindow::_currentColorAsStop() const
+{
+    return _typedStop.value_or(picker->pickedStop());
 }
 
 void MainWindow::_updatePickInformation(const QPointF &, const QColor &color)
 {
+    // A pick replaces a typed colour as the current one.
+    _typedStop.reset();
     if (picker->pickedLinear())
         _codeModel->load(color, picker->pickedValue());
     else
@@ -626,22 +675,32 @@ void MainWindow::representationChanged(const QModelIndex &topLeft, const QModelI
 {
     if (!roles.contains(Qt::EditRole))
         return;
-    if (const auto *model = qobject_cast<const CodeModel *>(topLeft.model()))
-        _showSwatch(model->_color);
+    const auto *model = qobject_cast<const CodeModel *>(topLeft.model());
+    if (!model)
+        return;
+    // A typed colour becomes the current one, as a pick does: the swatch,
+    // one entry of the history, and what a stop takes. The picker keeps
+    // its own pick where it made it.
+    _showSwatch(model->_color);
+    const std::optional<Color> values = model->floatValues();
+    _typedStop = values ? quillet::Picture::encoded(*values) : quillet::stopColorOf(model->_color);
+    _pickHistory->endRun();
+    _pickHistory->add(model->_color, values);
+    pickHistory->setCurrentColor(model->_color);
 }
 
 void MainWindow::updateGradientViewWithColor(const QModelIndex &index)
 {
-    // The picked colour, not a typed one: typing changes the code table
-    // only. One undoable change; the document's change then goes the whole
-    // road to the table, the editor and the preview.
-    if (!_gradientDocument->replaceStop(index.row(), picker->pickedStop()))
+    // The current colour, picked or typed. One undoable change; the
+    // document's change then goes the whole road to the table, the editor
+    // and the preview.
+    if (!_gradientDocument->replaceStop(index.row(), _currentColorAsStop()))
         _refusedPickAsStop();
 }
 
 void MainWindow::_refusedPickAsStop()
 {
-    const Color stop = picker->pickedStop();
+    const Color stop = _currentColorAsStop();
     const bool finite = std::isfinite(stop._color.r) && std::isfinite(stop._color.g) && std::isfinite(stop._color.b);
     // Inserting at 32 stops is refused by the disabled actions already.
     if (!finite)
@@ -757,7 +816,17 @@ bool MainWindow::saveGradient(const QString &path)
 
 bool MainWindow::importGradient(const QString &path)
 {
-    return _takeGradient(quillet::importGradientFile(path), QFileInfo(path).fileName(), QStringLiteral("Import Gradient"));
+    // Another program's gradient opens as a new, untitled one named after
+    // its file, as Open opens a file: Save never writes it over the
+    // gradient open before. The unsaved-changes question comes first.
+    const quillet::ImportResult result = quillet::importGradientFile(path);
+    if (std::holds_alternative<quillet::ImportedGradient>(result)) {
+        if (!_maySetGradientAside())
+            return false;
+        _gradientDocument->reset(DefaultGradient._colors);
+        _gradientDocument->setName(QFileInfo(path).completeBaseName());
+    }
+    return _takeGradient(result, QFileInfo(path).fileName(), QStringLiteral("Import Gradient"));
 }
 
 bool MainWindow::_takeGradient(const quillet::ImportResult &result, const QString &from, const QString &commandText)
@@ -801,7 +870,7 @@ bool MainWindow::exportGradient(const QString &path, GradientWeight weight, Grad
         return false;
     }
     const QByteArray text = quillet::writeGradient(ColorGradient(_gradientDocument->stops()), weight, mix, *format,
-                                                   _gradientDocument->name());
+                                                   _exportedName());
     if (const std::optional<QString> why = quillet::saveWholeFile(path, text)) {
         showRefusal(this, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
         return false;

@@ -64,6 +64,7 @@ public:
     static constexpr auto RecentGradientsSetting = "files/recentGradients";
     static constexpr auto ImageFolderSetting = "files/imageFolder";
     static constexpr auto GradientFolderSetting = "files/gradientFolder";
+    static constexpr auto ExportBandSetting = "files/exportBand";
     static constexpr int MostRecentGradients = 8;
     // How soon after a change the window's geometry is written.
     static constexpr int GeometryWriteDelay = 1000;
@@ -216,6 +217,8 @@ public Q_SLOTS:
     void about();
     // Lists every key of the window in a window of its own.
     void showKeyboardShortcuts();
+    // The colour the swatch shows: the last pick, or a colour typed since.
+    QColor currentColor() const;
     // Sets the double-clicked row's stop to the last picked colour; the editor
     // and its preview then take the model's new gradient and maps.
     void updateGradientViewWithColor(const QModelIndex &index);
@@ -258,6 +261,11 @@ private:
     void _updatePickInformation(const QPointF &cursor, const QColor &color);
     void _showPosition(const QPointF &cursor);
     void _showSwatch(const QColor &color);
+    void _fitToScreen();
+    // The current colour as a stop takes it: typed, else picked.
+    Color _currentColorAsStop() const;
+    // The name an exported gradient carries.
+    QString _exportedName() const;
 
     ImageFileChooser _chooseImageFile;
     GradientFileChooser _chooseGradientFile;
@@ -271,5 +279,8 @@ private:
     ScreenGrabber _screenGrabber;
     QTimer *_noticeTimer = nullptr;
     QTimer _geometryDelay;
+    QColor _currentColor;
+    // A colour typed into the code table since the last pick, as a stop.
+    std::optional<Color> _typedStop;
     QMenu *_recentGradientsMenu = nullptr;
 };

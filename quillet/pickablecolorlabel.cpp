@@ -215,11 +215,23 @@ int PickableColorLabel::sampleSize() const
 
 void PickableColorLabel::setSampleSize(int size)
 {
-    if (size == 1 || size == 3 || size == 5 || size == 9) {
-        _sampleSize = size;
-        update();
-        Q_EMIT sampleSizeChanged(size);
-    }
+    if (size != 1 && size != 3 && size != 5 && size != 9)
+        return;
+    const int before = _sampleSize;
+    _sampleSize = size;
+    update();
+    Q_EMIT sampleSizeChanged(size);
+    // The pick of a pixel is taken again at the new size: what shows is
+    // what the chosen size averages. A colour chosen otherwise (from the
+    // history) stays.
+    if (size == before || !_pickedPixel || !_picture.valid(*_pickedPixel)
+        || _value._color != _picture.value(*_pickedPixel, before)._color)
+        return;
+    const QColor old = _color;
+    _color = sampleAt(*_pickedPixel);
+    _value = _picture.value(*_pickedPixel, size);
+    Q_EMIT picked(_cursor, _color);
+    Q_EMIT pickResampled(old, _color);
 }
 
 QPointF PickableColorLabel::_zoomAnchor() const

@@ -183,6 +183,9 @@ Q_SIGNALS:
     // A pick that is done: the colour at a drag's release inside the
     // picture, a colour from pickColor(). Escape ends a drag without one.
     void pickFinished(const QColor &color);
+    // The last pick taken again at another sample size: the colour it
+    // showed, and the one it shows now.
+    void pickResampled(const QColor &before, const QColor &after);
     // An arrow key's pick, one step of a walk over the picture.
     void stepPicked(const QColor &color);
     // A press, the wheel or a key other than an arrow: a walk is over.

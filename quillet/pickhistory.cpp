@@ -30,12 +30,7 @@ PickHistory::PickHistory(QObject *parent)
 
 bool PickHistory::Entry::operator==(const Entry &other) const
 {
-    // At 16 bits a channel, and the values bit for bit (a NaN is the same
-    // NaN).
-    const auto sameValues = [](const std::optional<Color> &a, const std::optional<Color> &b) {
-        return a.has_value() == b.has_value() && (!a || std::memcmp(&a->_color, &b->_color, sizeof a->_color) == 0);
-    };
-    return color.rgba64() == other.color.rgba64() && sameValues(values, other.values);
+    return StoredPick{color, values} == StoredPick{other.color, other.values};
 }
 
 QList<PickHistory::Entry> PickHistory::_with(QList<Entry> entries, Entry entry)
@@ -93,6 +88,28 @@ void PickHistory::endRun()
 {
     _inRun = false;
     _beforeRun.clear();
+}
+
+void PickHistory::replace(const QColor &before, const QColor &color, const std::optional<Color> &values)
+{
+    endRun();
+    const QColor old = before.isValid() ? before.toRgb() : QColor(Qt::black);
+    qsizetype at = 0;
+    while (at < _entries.size() && _entries.at(at).color.rgba64() != old.rgba64())
+        ++at;
+    if (at == _entries.size()) {
+        add(color, values);
+        return;
+    }
+    const Entry replaced{color.isValid() ? color.toRgb() : QColor(Qt::black), values};
+    // The new colour stands once, where the old one stood.
+    QList<Entry> entries;
+    for (qsizetype k = 0; k < _entries.size(); ++k)
+        if (k == at)
+            entries.append(replaced);
+        else if (!(_entries.at(k) == replaced))
+            entries.append(_entries.at(k));
+    _set(entries);
 }
 
 void PickHistory::clear()

@@ -53,6 +53,10 @@ public:
     // A step of a run: the first adds an entry, each further one replaces it.
     void addStep(const QColor &color, const std::optional<Color> &values = std::nullopt);
     void endRun();
+    // The newest entry of colour `before` becomes `color` (a pick taken
+    // again at another sample size), where it stands; the colour is added
+    // when no entry has `before`.
+    void replace(const QColor &before, const QColor &color, const std::optional<Color> &values = std::nullopt);
     void clear();
     // The colours as stored from an earlier run, newest first, at most
     // Capacity of them.

@@ -6,6 +6,7 @@
 #include "reporttext.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
@@ -91,6 +92,21 @@ std::optional<OpenedFloatPicture> openFloatPicture(const QString &path)
     if (const auto *failed = std::get_if<FloatPictureFailure>(&read))
         return OpenedFloatPicture{{}, failed->why};
     return OpenedFloatPicture{std::get<QImage>(read), {}};
+}
+
+QStringList openablePictureFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &suffix : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix).toLower();
+    const QStringList floats{QStringLiteral("*.exr"), QStringLiteral("*.hdr"), QStringLiteral("*.pfm")};
+    for (const QString &pattern : floats)
+        if (!patterns.contains(pattern))
+            patterns << pattern;
+    patterns.sort();
+    patterns.removeDuplicates();
+    return {QStringLiteral("Pictures (%1)").arg(patterns.join(u' ')),
+            QStringLiteral("Float and HDR pictures (*.exr *.hdr *.pfm *.tif *.tiff)"), QStringLiteral("All Files (*)")};
 }
 
 bool carriesPicture(const QMimeData &data)

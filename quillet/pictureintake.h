@@ -65,6 +65,11 @@ struct OpenedFloatPicture {
 };
 std::optional<OpenedFloatPicture> openFloatPicture(const QString &path);
 
+// The Open dialog's filters: every picture this program reads first (Qt's
+// readers and the float ones), then the float pictures alone, then all
+// files.
+QStringList openablePictureFilters();
+
 // Encoded bytes of any picture this program reads: float pictures (told by
 // their first bytes) by its own readers, the others as
 // decodeUntrustedImage does; both held to `limit`. Throws, saying why, for

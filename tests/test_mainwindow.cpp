@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -76,6 +77,12 @@ protected:
         window.actionPaste->trigger();
         std::string out = ::testing::internal::GetCapturedStdout();
         return {out, ::testing::internal::GetCapturedStderr()};
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -290,6 +297,19 @@ TEST_F(MainWindowTest, ViewMenuZoomsAndSamples)
         << window.picker->_color.blue();
     window.actionSamplePoint->trigger();
     EXPECT_EQ(window.picker->sampleSize(), 1);
+    EXPECT_EQ(window.picker->_color, image.pixelColor(pixel)) << "the pick taken again, at the new size";
+
+    // Another size takes the last pick again: the swatch, the code table
+    // and the history's one entry, replaced rather than added.
+    mouse::release(window.picker, at(0.5, 0.5));
+    ASSERT_EQ(window._pickHistory->colors(), QList<QColor>({image.pixelColor(pixel)}));
+    window.actionSample5->trigger();
+    const QColor averaged = window.picker->sampleAt(pixel);
+    EXPECT_NE(averaged, image.pixelColor(pixel));
+    EXPECT_EQ(window.picker->_color, averaged);
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:") + averaged.name());
+    EXPECT_EQ(window._pickHistory->colors(), QList<QColor>({averaged}));
+    window.actionSamplePoint->trigger();
 
     window.picker->setZoom(4, at(0.5, 0.5));
     mouse::move(window.picker, at(0.5, 0.5));
@@ -390,15 +410,24 @@ TEST_F(CodeTableTest, StartsWithBlackAndShowsEveryPick)
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#c0ffee"));
 }
 
-TEST_F(CodeTableTest, TypedColourRecoloursSwatchAndRowsButNotThePicker)
+// A typed colour becomes the current colour: the swatch, the rows and one
+// entry of the history; the picker keeps its pick where it made it.
+TEST_F(CodeTableTest, TypedColourBecomesTheCurrentColour)
 {
     mouse::press(window.picker, at(0.75, 0.5));
     mouse::release(window.picker, at(0.75, 0.5));
     type(4, QStringLiteral("[18, 52, 86]"));
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#123456"));
+    EXPECT_EQ(window.currentColor(), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(value(8), QStringLiteral("#123456"));
     EXPECT_EQ(value(0), QStringLiteral("vec3(0.07, 0.20, 0.34)"));
     EXPECT_EQ(window.picker->_color, QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(window._pickHistory->colors(), QList<QColor>({QColor(0x12, 0x34, 0x56), QColor(0xc0, 0xff, 0xee)}))
+        << "one entry, as a pick makes";
+    // A pick replaces it again.
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    EXPECT_EQ(window.currentColor(), QColor(0x1a, 0x2b, 0x3c));
 }
 
 TEST_F(CodeTableTest, EditKeyOpensTheEditorToo)
@@ -476,14 +505,20 @@ TEST_F(GradientEditorInWindowTest, AStopTakesThePickedColourAndEverythingFollows
     EXPECT_EQ(editor.gradientPreview->_builds, builds + 1);
 }
 
-TEST_F(GradientEditorInWindowTest, ATypedColourIsNotWhatAStopTakes)
+// What the swatch shows is what a stop takes: a typed colour too, until
+// the next pick.
+TEST_F(GradientEditorInWindowTest, ATypedColourIsWhatAStopTakes)
 {
     mouse::press(window.picker, at(0.25, 0.5));
     mouse::release(window.picker, at(0.25, 0.5));
-    type(8, QStringLiteral("#ff8000"));
-    ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff8000"));
+    type(0, QStringLiteral("vec3(1.0, 0.0, 1.0)"));
+    ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff00ff"));
     doubleClickStop(1, 3);
-    EXPECT_EQ(stopShown(1), QColor(0x1a, 0x2b, 0x3c));
+    EXPECT_EQ(stopShown(1), QColor(0xff, 0x00, 0xff));
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    doubleClickStop(2, 3);
+    EXPECT_EQ(stopShown(2), QColor(0x1a, 0x2b, 0x3c));
 }
 
 // The gradient as a document in the window: each change one command,
@@ -797,21 +832,40 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
 
 // Another program's gradient comes in as one undoable change, and says
 // what it did not keep.
-TEST_F(GradientDocumentInWindowTest, ImportsAreOneChange)
+// Another program's gradient opens as a new, untitled gradient named after
+// its file: the gradient saved before is never written over by Save.
+TEST_F(GradientDocumentInWindowTest, ImportsOpenAsANewUntitledGradient)
 {
-    const auto before = stops();
+    const QString saved = files.filePath(QStringLiteral("mypick.qgrad"));
+    doubleClickStop(1);
+    ASSERT_EQ(window._gradientDocument->save(saved), std::nullopt);
+    const QByteArray savedBytes = readFile(saved);
     const QString path = writeFile(QStringLiteral("sunset.ggr"),
                                    "GIMP Gradient\nName: Sunset\n2\n0 0.25 0.5 1 0 0 1 0 0 1 1 0 0\n"
                                    "0.5 0.75 1 0 0 1 1 0 1 0 1 0 0 0 0\n");
     ASSERT_TRUE(window.importGradient(path));
     EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
     EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Imported 3 stops from sunset.ggr; positions and blend modes are not kept"));
+    EXPECT_TRUE(window._gradientDocument->path().isEmpty());
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Untitled gradient (sunset)"))) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.isWindowModified());
     EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Import Gradient"));
     expectEverywhere();
+    window.actionSaveGradient->trigger();
+    EXPECT_EQ(readFile(saved), savedBytes) << "Save asks for a file; it never writes over mypick";
     window.actionUndo->trigger();
-    EXPECT_EQ(stops(), before);
+    EXPECT_EQ(stops().size(), DefaultGradient._colors.size()) << "undone to a new gradient's stops";
 
+    // Modified: the question comes first; Cancel keeps everything.
+    answer = QMessageBox::Cancel;
     const QString palette = writeFile(QStringLiteral("warm.gpl"), "GIMP Palette\n255 0 0\n0 0 255\n");
+    doubleClickStop(2);
+    const auto kept = stops();
+    const int asked = questions;
+    EXPECT_FALSE(window.importGradient(palette));
+    EXPECT_EQ(questions, asked + 1);
+    EXPECT_EQ(stops(), kept);
+    answer = QMessageBox::Discard;
     ASSERT_TRUE(window.importGradient(palette));
     EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Imported 2 stops from warm.gpl"));
 
@@ -856,6 +910,8 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
 // mix, and Import reads it back to the same stops.
 TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
 {
+    // Each import opens a new gradient; the changes made between are not kept.
+    answer = QMessageBox::Discard;
     const std::vector<Color> original = window._gradientDocument->stops();
     window.setGradientExportChooser([this] {
         return MainWindow::GradientExport{files.filePath(QStringLiteral("out.svg")), GradientWeight::RGB, GradientMix::RGB};
@@ -880,6 +936,20 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css and .svg"));
     EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.png"))));
+
+    // The exported file carries the gradient's name: an import's, its
+    // file's; a new one's, "Untitled"; saved, its file's base name.
+    EXPECT_EQ(window._gradientDocument->name(), QStringLiteral("out"));
+    window.newGradient();
+    const auto nameLine = [&](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(1) : QByteArray();
+    };
+    ASSERT_TRUE(window.exportGradient(files.filePath(QStringLiteral("untitled.ggr")), GradientWeight::RGB, GradientMix::RGB));
+    EXPECT_EQ(nameLine(files.filePath(QStringLiteral("untitled.ggr"))), "Name: Untitled");
+    ASSERT_EQ(window._gradientDocument->save(files.filePath(QStringLiteral("mypick.qgrad"))), std::nullopt);
+    ASSERT_TRUE(window.exportGradient(files.filePath(QStringLiteral("named.ggr")), GradientWeight::RGB, GradientMix::RGB));
+    EXPECT_EQ(nameLine(files.filePath(QStringLiteral("named.ggr"))), "Name: mypick");
 }
 
 // Shift+drag draws: live in the table without a command, one "Draw
@@ -987,11 +1057,21 @@ TEST_F(CodeTableTest, FloatPicturesArePickedAsTheyAre)
         }
         window.picker->fit();
     }
-    // Three steps of Ctrl+Alt+Up make a whole stop, to the bit.
+    // Three steps of Brighter make a whole stop, to the bit.
     window.exposure->setValue(0.0);
     for (int step = 0; step < 3; ++step)
         window.actionExposureUp->trigger();
     EXPECT_EQ(window.picker->exposure(), 1.0);
+    // E and Shift+E, keys desktops leave to programs (Ctrl+Alt+arrows
+    // switch workspaces), pressed over the picker.
+    EXPECT_EQ(window.actionExposureUp->shortcut(), QKeySequence(Qt::Key_E));
+    EXPECT_EQ(window.actionExposureDown->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_E));
+    QTest::keyClick(window.picker, Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyClick(window.picker, Qt::Key_E, Qt::ShiftModifier);
+    QTest::keyClick(window.picker, Qt::Key_E, Qt::ShiftModifier);
+    EXPECT_EQ(window.picker->exposure(), 0.0);
+    QTest::keyClick(window.picker, Qt::Key_E);
+    EXPECT_NEAR(window.picker->exposure(), 1.0 / 3.0, 1e-12);
     window.exposure->setValue(0.0);
     pickAt(1);
     EXPECT_EQ(value(0), QStringLiteral("vec3(4.25, 1.50, 0.03)"));
@@ -1595,9 +1675,11 @@ TEST(WhatLasts, HistorySampleSizeAndRecentGradients)
     ASSERT_TRUE(first->saveGradient(gradient));
     QTest::qWait(HistoryStore::WriteDelay + 300);
 
+    // The last pick taken again at 5 x 5: the mean of the two pixels, in
+    // its place.
     const auto expectKept = [&](const char *when) {
         MainWindow second;
-        EXPECT_EQ(second._pickHistory->colors(), QList<QColor>({QColor(0xaa, 0xbb, 0xcc), QColor(0x11, 0x22, 0x33)})) << when;
+        EXPECT_EQ(second._pickHistory->colors(), QList<QColor>({QColor(0x5e, 0x6f, 0x80), QColor(0x11, 0x22, 0x33)})) << when;
         EXPECT_EQ(second.picker->sampleSize(), 5) << when;
         EXPECT_TRUE(second.actionSample5->isChecked()) << when;
         EXPECT_EQ(MainWindow::recentGradients(), QStringList{gradient}) << when;
@@ -1658,6 +1740,31 @@ TEST(RememberedChoices, OutliveTheWindow)
     EXPECT_EQ(again.codeView->model()->index(0, 2).data().toString(), QStringLiteral("vec3(0.0000, 0.0000, 0.0000)"));
     EXPECT_EQ(again.sideSplitter->sizes(), side);
     EXPECT_EQ(again.gradientEditor->editorSplitter->sizes(), editor);
+}
+
+// The first window, and one remembered from a larger screen, fit the
+// screen they open on: the title bar and the status bar stay in reach.
+TEST(WindowOnScreen, FitsTheScreenItOpensOn)
+{
+    QByteArray large;
+    {
+        MainWindow big;
+        big.setGeometry(2000, 1500, 4000, 3000);
+        large = big.saveGeometry();
+    }
+    QSettings().setValue(QString::fromLatin1(MainWindow::GeometrySetting), large);
+    {
+        MainWindow window;
+        const QRect available = window.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window.geometry())) << "at " << window.geometry().x() << ", " << window.geometry().y()
+                                                           << " of " << window.geometry().width() << " x "
+                                                           << window.geometry().height();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(available.contains(window.frameGeometry()));
+        EXPECT_TRUE(available.contains(window.statusBar()->mapToGlobal(window.statusBar()->rect().bottomRight())));
+    }
+    QSettings().remove(QString::fromLatin1(MainWindow::GeometrySetting));
 }
 
 // What Copy puts on the clipboard, entry by entry.

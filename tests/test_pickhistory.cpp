@@ -275,4 +275,22 @@ TEST_F(Strip, FollowsTheHistory)
     EXPECT_TRUE(strip.swatchRect(0).isEmpty());
 }
 
+// A pick taken again at another sample size replaces its entry where it
+// stands; a colour that then stands twice stands once; a colour no entry
+// has is added.
+TEST(PickHistory, ReplaceKeepsThePlace)
+{
+    PickHistory history;
+    for (const QColor &color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)})
+        history.add(color);
+    history.replace(Qt::green, Qt::yellow);
+    EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::red)}));
+    history.replace(Qt::yellow, Qt::red);
+    EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::blue), QColor(Qt::red)}));
+    history.replace(Qt::cyan, Qt::magenta, Color(2.0f, 0.5f, 0.25f, ColorSpace::RGB));
+    EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::magenta), QColor(Qt::blue), QColor(Qt::red)}));
+    ASSERT_TRUE(history.values().front());
+    EXPECT_EQ(history.values().front()->_color.r, 2.0f);
+}
+
 } // namespace

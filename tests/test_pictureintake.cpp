@@ -191,4 +191,15 @@ TEST(FloatPictureIntake, OpenReadsOnlyRegularFiles)
     EXPECT_FALSE(quillet::openFloatPicture(folder.filePath(QStringLiteral("missing.exr"))));
 }
 
+// The Open dialog lists the pictures it reads first, all files last.
+TEST(FloatPictureIntake, OpenDialogFiltersPicturesFirst)
+{
+    const QStringList filters = quillet::openablePictureFilters();
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Pictures (")));
+    for (const char *pattern : {"*.png", "*.jpg", "*.exr", "*.hdr", "*.pfm", "*.gif"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(filters[2], QStringLiteral("All Files (*)"));
+}
+
 } // namespace
