@@ -1,6 +1,9 @@
 #include "codemodel.h"
 
 #include "colorgradient.h"
+#include "colortext.h"
+#include "csscolor.h"
+#include "numberformat.h"
 #include "picture.h"
 
 #include "formatstring.h"
@@ -254,13 +257,26 @@ bool CodeModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     // The shown text handed back unchanged (an editor opened and closed)
     // keeps the colour: its rounded fractions may read as a neighbour.
-    const Representation representation = RowMetadata[std::size_t(index.row())].representation;
+    Representation representation = RowMetadata[std::size_t(index.row())].representation;
     if (value.toString() == _text(representation))
         return true;
-    const auto color = readRepresentation(representation, value.toString());
-    if (!color)
+    // The row's own form first; then a colour as shaders and style sheets
+    // write it, read as the form it means.
+    QString text = value.toString();
+    std::optional<QColor> color = readRepresentation(representation, text);
+    // An invalid colour (a name no one knows, in the hex row) is what the
+    // row makes of the text only when no other form reads it.
+    if (!color || !color->isValid())
+        if (const std::optional<std::pair<Representation, QString>> other = readableForm(text)) {
+            representation = other->first;
+            text = other->second;
+            color = readRepresentation(representation, text);
+        }
+    if (!color) {
+        Q_EMIT refused(value.toString());
         return false;
-    const std::optional<Color> typed = _linear ? readFractions(representation, value.toString()) : std::nullopt;
+    }
+    const std::optional<Color> typed = _linear ? readFractions(representation, text) : std::nullopt;
     if (typed) {
         // Typed linear values: shown as the 8 bits they encode to.
         const Color encoded = quillet::Picture::encoded(*typed);
@@ -273,6 +289,26 @@ bool CodeModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1), {Qt::EditRole});
     return true;
+}
+
+std::optional<std::pair<Representation, QString>> CodeModel::readableForm(const QString &text)
+{
+    const QStringList candidates = quillet::colorTextCandidates(text);
+    for (const QString &candidate : candidates)
+        for (const Row &row : RowMetadata)
+            if (const std::optional<QColor> color = readRepresentation(row.representation, candidate); color && color->isValid())
+                return std::pair{row.representation, candidate};
+    // Any colour CSS writes, as its exact values.
+    const std::optional<Color> css = quillet::readCssColor(candidates.value(0));
+    if (!css)
+        return std::nullopt;
+    const QString exact = QStringLiteral("vec3(%1, %2, %3)")
+                              .arg(QString::fromLatin1(quillet::formatShortestFloat(css->_color.r)),
+                                   QString::fromLatin1(quillet::formatShortestFloat(css->_color.g)),
+                                   QString::fromLatin1(quillet::formatShortestFloat(css->_color.b)));
+    if (!readRepresentation(Representation::Vec3, exact))
+        return std::nullopt;
+    return std::pair{Representation::Vec3, exact};
 }
 
 void CodeModel::setDecimals(int decimals)

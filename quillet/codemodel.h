@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 // Target languages of the colour code forms, shown by their names.
 enum class Language { GLSL, HLSL, Python, C, CSS };
@@ -125,6 +126,17 @@ public:
     // The fraction forms' values where they are not _color's own: a float
     // pick's, typed linear values, or _color decoded under Linear Values.
     std::optional<Color> _values;
+
+Q_SIGNALS:
+    // A typed text that no form and no CSS colour reads.
+    void refused(const QString &text);
+
+public:
+    // The form a colour text means, as shaders and style sheets write it
+    // (see quillet::colorTextCandidates): the first row's form that reads
+    // it, else the exact values of a CSS colour as vec3; with the text that
+    // form reads.
+    static std::optional<std::pair<Representation, QString>> readableForm(const QString &text);
 
 private:
     QString _text(Representation representation) const;

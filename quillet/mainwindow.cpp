@@ -257,6 +257,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 
     _codeModel = std::make_unique<CodeModel>();
     connect(_codeModel.get(), &QAbstractItemModel::dataChanged, this, &MainWindow::representationChanged);
+    connect(_codeModel.get(), &CodeModel::refused, this, [this](const QString &text) {
+        showNotice(QStringLiteral("Not a colour in any code form or in CSS: %1").arg(text.simplified().left(80)),
+                   UnreadableImageMessageTime);
+    });
     codeView->setModel(_codeModel.get());
     // Once only: later colours keep the widths, so the table does not jump.
     codeView->resizeColumnsToContents();
@@ -1138,6 +1142,17 @@ void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapFor
                CopiedMessageTime);
 }
 
+bool MainWindow::_takeColorText(const QString &text)
+{
+    const std::optional<std::pair<Representation, QString>> form = CodeModel::readableForm(text);
+    if (!form)
+        return false;
+    for (int row = 0; row < CodeFormEntries; ++row)
+        if (CodeModel::RowMetadata[std::size_t(row)].representation == form->first)
+            return _codeModel->setData(_codeModel->index(row, CodeModel::ValueColumn), form->second);
+    return false;
+}
+
 void MainWindow::paste()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -1174,15 +1189,11 @@ void MainWindow::paste()
         openFiles(files);
         return;
     }
-    // A colour as text, in the first code form that reads it as a colour,
-    // as if typed into that form's row.
-    for (int row = 0; row < CodeFormEntries; ++row) {
-        const std::optional<QColor> color = readRepresentation(CodeModel::RowMetadata[std::size_t(row)].representation, text);
-        if (color && color->isValid()) {
-            _codeModel->setData(_codeModel->index(row, CodeModel::ValueColumn), text.trimmed());
-            return;
-        }
-    }
+    // A colour as text, as shaders write it: in the first code form that
+    // reads it as a colour, as if typed into that form's row; else any
+    // colour CSS writes, as its exact values.
+    if (_takeColorText(text))
+        return;
     showNotice(QStringLiteral("Nothing to paste: the clipboard holds no picture and no colour"), NothingToPasteMessageTime);
 }
 

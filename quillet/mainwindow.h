@@ -262,6 +262,8 @@ private:
     void _showPosition(const QPointF &cursor);
     void _showSwatch(const QColor &color);
     void _fitToScreen();
+    // A colour as text into the code table: true when some form read it.
+    bool _takeColorText(const QString &text);
     // The current colour as a stop takes it: typed, else picked.
     Color _currentColorAsStop() const;
     // The name an exported gradient carries.

@@ -436,12 +436,27 @@ TEST_F(CodeTableTest, EditKeyOpensTheEditorToo)
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff8000"));
 }
 
-TEST_F(CodeTableTest, RefusedEditChangesNothing)
+TEST_F(CodeTableTest, RefusedEditChangesNothingAndSaysWhy)
 {
     mouse::press(window.picker, at(0.25, 0.5));
     type(0, QStringLiteral("vec3(1.00, 0.50)"));
     EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#1a2b3c"));
     EXPECT_EQ(value(8), QStringLiteral("#1a2b3c"));
+    EXPECT_EQ(window.noticeLabel->text(), QStringLiteral("Not a colour in any code form or in CSS: vec3(1.00, 0.50)"));
+}
+
+// Any row takes a colour in any form, as shaders and style sheets write it:
+// its own form first, then the others, then CSS.
+TEST_F(CodeTableTest, EveryRowTakesEveryForm)
+{
+    const std::pair<int, const char *> typed[] = {
+        {8, "vec3(0.25, 0.5, 1.0);"}, {0, "#4080ff"}, {4, "float3(0.25, 0.5, 1.0)"}, {2, "rgb(64 128 255)"},
+        {6, "(64, 128, 255)"},        {7, "hsl(220, 100%, 62.5%)"}};
+    for (const auto &[row, text] : typed) {
+        type(0, QStringLiteral("#000000"));
+        type(row, QString::fromLatin1(text));
+        EXPECT_EQ(value(8), QStringLiteral("#4080ff")) << "row " << row << ": " << text;
+    }
 }
 
 TEST_F(CodeTableTest, NewImageKeepsTheTable)
@@ -1933,6 +1948,15 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"a GLSL colour", false, nullptr, "  vec3(1.0, 0.5, 0.0)\n", false, {}, false, "", "#ff8000"},
         PasteCase{"a Python list", false, nullptr, "[18, 52, 86]", false, {}, false, "", "#123456"},
         PasteCase{"a colour name", false, nullptr, "papayawhip", false, {}, false, "", "#ffefd5"},
+        // As shaders and style sheets write colours.
+        PasteCase{"HLSL's constructor", false, nullptr, "float3(0.25, 0.5, 1.0)", false, {}, false, "", "#4080ff"},
+        PasteCase{"copied with its semicolon", false, nullptr, " vec3(0.25, 0.5, 1.0);\n", false, {}, false, "", "#4080ff"},
+        PasteCase{"an argument with its comma", false, nullptr, "vec4(0.25, 0.5, 1.0, 0.5),", false, {}, false, "", "#4080ff"},
+        PasteCase{"an initialiser", false, nullptr, "{0.25f, 0.5f, 1.0f, 1.0f}", false, {}, false, "", "#4080ff"},
+        PasteCase{"a tuple", false, nullptr, "(64, 128, 255)", false, {}, false, "", "#4080ff"},
+        PasteCase{"CSS rgb()", false, nullptr, "rgb(255, 128, 0)", false, {}, false, "", "#ff8000"},
+        PasteCase{"CSS hsl()", false, nullptr, "hsl(120deg 100% 25%);", false, {}, false, "", "#008000"},
+        PasteCase{"CSS oklch()", false, nullptr, "oklch(0.627955 0.257683 29.2339)", false, {}, false, "", "#ff0000"},
         PasteCase{"an unknown name", false, nullptr, "papayawhipped", false, {}, false, "Nothing to paste"},
         PasteCase{"a form cut short", false, nullptr, "vec3(1.0, 0.5)", false, {}, false, "Nothing to paste"},
         PasteCase{"HTML as text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false,
