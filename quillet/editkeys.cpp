@@ -1,6 +1,7 @@
 #include "editkeys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -22,8 +23,12 @@ public:
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool editKey = key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        // While a cell is edited its editor has the keys, not the view.
+        // While a cell is edited its editor has the keys, not the view: a
+        // Return that closes an editor reaches the view too, unaccepted,
+        // and must not open another (Qt says "editing failed" then).
         if (!editKey || key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (const QWidget *focus = QApplication::focusWidget(); focus && focus != _view && _view->isAncestorOf(focus))
             return false;
         const QModelIndex current = _view->currentIndex();
         if (!current.isValid())

@@ -526,9 +526,12 @@ TEST_F(GradientEditorInWindowTest, ATypedColourIsWhatAStopTakes)
 {
     mouse::press(window.picker, at(0.25, 0.5));
     mouse::release(window.picker, at(0.25, 0.5));
+    ::testing::internal::CaptureStderr();
     type(0, QStringLiteral("vec3(1.0, 0.0, 1.0)"));
     ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff00ff"));
     doubleClickStop(1, 3);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("editing failed"), std::string::npos) << "the Return that closes an editor opens none: " << err;
     EXPECT_EQ(stopShown(1), QColor(0xff, 0x00, 0xff));
     mouse::press(window.picker, at(0.25, 0.5));
     mouse::release(window.picker, at(0.25, 0.5));
