@@ -8,6 +8,7 @@
 #include "keyboardshortcuts.h"
 #include "numberformat.h"
 #include "pictureintake.h"
+#include "recentfiles.h"
 #include "windowfit.h"
 #include "programdirectory.h"
 #include "savedfile.h"
@@ -480,7 +481,20 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     _recentGradientsMenu = new QMenu(QStringLiteral("Open &Recent Gradient"), menuFile);
     _recentGradientsMenu->setObjectName(QStringLiteral("menuRecentGradients"));
     menuFile->insertMenu(actionSaveGradient, _recentGradientsMenu);
-    connect(_recentGradientsMenu, &QMenu::aboutToShow, this, &MainWindow::_fillRecentGradients);
+    connect(_recentGradientsMenu, &QMenu::aboutToShow, this, [this] {
+        _fillRecentMenu(_recentGradientsMenu, RecentGradientsSetting, MostRecentGradients, QStringLiteral("gradients"),
+                        [this](const QString &path) {
+                            if (_maySetGradientAside())
+                                openGradient(path);
+                        });
+    });
+    auto *recentPictures = new QMenu(QStringLiteral("Open Recent &Picture"), menuFile);
+    recentPictures->setObjectName(QStringLiteral("menuRecentPictures"));
+    menuFile->insertMenu(menuFile->actions().value(menuFile->actions().indexOf(actionOpen) + 1), recentPictures);
+    connect(recentPictures, &QMenu::aboutToShow, this, [this, recentPictures] {
+        _fillRecentMenu(recentPictures, RecentPicturesSetting, MostRecentPictures, QStringLiteral("pictures"),
+                        [this](const QString &path) { openImage(path); });
+    });
     _restoreSettings();
     const std::pair<QSplitter *, const char *> splitters[] = {
         {splitter, SplitterSetting},
@@ -924,40 +938,38 @@ void MainWindow::copyGradient()
 
 QStringList MainWindow::recentGradients()
 {
-    return QSettings().value(setting(RecentGradientsSetting)).toStringList();
+    return quillet::RecentFiles(setting(RecentGradientsSetting), MostRecentGradients).files();
+}
+
+QStringList MainWindow::recentPictures()
+{
+    return quillet::RecentFiles(setting(RecentPicturesSetting), MostRecentPictures).files();
 }
 
 void MainWindow::_rememberGradientFile(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList recent = recentGradients();
-    recent.removeAll(absolute);
-    recent.prepend(absolute);
-    QSettings settings;
-    settings.setValue(setting(RecentGradientsSetting), recent.mid(0, MostRecentGradients));
-    settings.setValue(setting(GradientFolderSetting), QFileInfo(absolute).absolutePath());
+    quillet::RecentFiles(setting(RecentGradientsSetting), MostRecentGradients).remember(path);
+    QSettings().setValue(setting(GradientFolderSetting), QFileInfo(path).absolutePath());
 }
 
-void MainWindow::_fillRecentGradients()
+void MainWindow::_fillRecentMenu(QMenu *menu, const char *key, int capacity, const QString &kind,
+                                 const std::function<void(const QString &)> &open)
 {
-    _recentGradientsMenu->clear();
-    const QStringList recent = recentGradients();
-    for (const QString &path : recent) {
-        connect(_recentGradientsMenu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this, [this, path] {
+    menu->clear();
+    const quillet::RecentFiles recent(setting(key), capacity);
+    for (const QString &path : recent.files()) {
+        connect(menu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this, [this, path, key, capacity, kind, open] {
             if (!QFileInfo::exists(path)) {
-                QStringList kept = recentGradients();
-                kept.removeAll(path);
-                QSettings().setValue(setting(RecentGradientsSetting), kept);
-                showNotice(QStringLiteral("%1 is gone: taken off the recent gradients").arg(path), UnreadableImageMessageTime);
+                quillet::RecentFiles(setting(key), capacity).forget(path);
+                showNotice(QStringLiteral("%1 is gone: taken off the recent %2").arg(path, kind), UnreadableImageMessageTime);
                 return;
             }
-            if (_maySetGradientAside())
-                openGradient(path);
+            open(path);
         });
     }
-    _recentGradientsMenu->setEnabled(true);
-    if (recent.isEmpty())
-        _recentGradientsMenu->addAction(QStringLiteral("No recent gradients"))->setEnabled(false);
+    menu->setEnabled(true);
+    if (recent.files().isEmpty())
+        menu->addAction(QStringLiteral("No recent %1").arg(kind))->setEnabled(false);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -1063,6 +1075,7 @@ bool MainWindow::openImage(const QString &path)
         picker->setImage(opened->image);
         _imageTitle = QStringLiteral("Quillet by Brannock - %1").arg(path);
         _updateTitle();
+        quillet::RecentFiles(setting(RecentPicturesSetting), MostRecentPictures).remember(path);
         if (const QString part = opened->image.text(QStringLiteral("OpenEXR part")); !part.isEmpty())
             showNotice(QStringLiteral("Opened part %1 of %2, the first with colour").arg(part, QFileInfo(path).fileName()),
                        UnreadableImageMessageTime);
@@ -1085,6 +1098,7 @@ bool MainWindow::openImage(const QString &path)
     picker->setImage(image);
     _imageTitle = QStringLiteral("Quillet by Brannock - %1").arg(path);
     _updateTitle();
+    quillet::RecentFiles(setting(RecentPicturesSetting), MostRecentPictures).remember(path);
     return true;
 }
 

@@ -62,10 +62,12 @@ public:
     static constexpr auto SampleSizeSetting = "view/sampleSize";
     static constexpr auto GeometrySetting = "window/geometry";
     static constexpr auto RecentGradientsSetting = "files/recentGradients";
+    static constexpr auto RecentPicturesSetting = "files/recentPictures";
     static constexpr auto ImageFolderSetting = "files/imageFolder";
     static constexpr auto GradientFolderSetting = "files/gradientFolder";
     static constexpr auto ExportBandSetting = "files/exportBand";
     static constexpr int MostRecentGradients = 8;
+    static constexpr int MostRecentPictures = 8;
     // How soon after a change the window's geometry is written.
     static constexpr int GeometryWriteDelay = 1000;
     // Grab Screen's waits (see ScreenGrabber).
@@ -130,6 +132,8 @@ public:
     std::unique_ptr<HistoryStore> _historyStore;
     // The gradient files opened or saved lately, newest first.
     static QStringList recentGradients();
+    // The pictures opened lately, newest first (File > Open Recent Picture).
+    static QStringList recentPictures();
     // Replaces the screen capture, so that tests decide what it gives.
     void setScreenCapturer(ScreenCapturer capturer);
     // The capture Grab Screen takes by default: through the desktop portal
@@ -255,7 +259,10 @@ private:
     void _changeStop(const std::function<bool(int row)> &change, int rowAfter);
     void _restoreSettings();
     void _rememberGradientFile(const QString &path);
-    void _fillRecentGradients();
+    // A recent files menu: an entry a file, opened by `open`; a file gone
+    // is taken off, and said to be.
+    void _fillRecentMenu(QMenu *menu, const char *key, int capacity, const QString &kind,
+                         const std::function<void(const QString &)> &open);
     void _followCopySelection();
     void _selectCopiedRow();
     void _updatePickInformation(const QPointF &cursor, const QColor &color);

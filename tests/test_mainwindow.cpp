@@ -1785,6 +1785,37 @@ TEST(WindowOnScreen, FitsTheScreenItOpensOn)
     QSettings().remove(QString::fromLatin1(MainWindow::GeometrySetting));
 }
 
+// File > Open Recent Picture: the pictures opened lately, newest first; a
+// file gone is taken off when chosen.
+TEST(WhatLasts, RecentPictures)
+{
+    QTemporaryDir files;
+    MainWindow window;
+    QStringList paths;
+    for (const char *name : {"a.png", "b.png"}) {
+        paths << files.filePath(QString::fromLatin1(name));
+        QImage image(3 + int(paths.size()), 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(paths.back()));
+        ASSERT_TRUE(window.openImage(paths.back()));
+    }
+    EXPECT_EQ(MainWindow::recentPictures(), QStringList({paths[1], paths[0]}));
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("menuRecentPictures"));
+    ASSERT_NE(menu, nullptr);
+    menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("a.png"));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(window.picker->_image.size(), QSize(4, 2)) << "a.png opened again";
+    EXPECT_EQ(MainWindow::recentPictures(), QStringList({paths[0], paths[1]}));
+    QFile::remove(paths[1]);
+    menu->aboutToShow();
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(MainWindow::recentPictures(), QStringList({paths[0]}));
+    EXPECT_TRUE(window.noticeLabel->text().contains(QStringLiteral("taken off the recent pictures")));
+    QSettings().remove(QString::fromLatin1(MainWindow::RecentPicturesSetting));
+}
+
 // What Copy puts on the clipboard, entry by entry.
 struct CopyCase {
     int entry;
