@@ -8,8 +8,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,7 +96,12 @@ QDialog *showKeyboardShortcuts(QWidget *parent, const QList<KeyboardShortcut> &s
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    dialog->resize(720, 520);
+    // Wide enough for the longest description: nothing cut, nothing to
+    // scroll sideways.
+    const QMargins margins = layout->contentsMargins();
+    const int needed = table->horizontalHeader()->length() + 2 * table->frameWidth()
+                       + table->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    dialog->resize(std::max(720, needed), 520);
     dialog->show();
     return dialog;
 }

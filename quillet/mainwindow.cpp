@@ -20,6 +20,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QVBoxLayout>
+#include <QTextBrowser>
+#include <QDialogButtonBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -167,7 +171,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     actionZoomOut->setShortcuts(QKeySequence::ZoomOut);
     if (actionZoomOut->shortcuts().isEmpty())
         actionZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    actionAbout->setShortcuts(QKeySequence::HelpContents);
+    actionManual->setShortcuts(QKeySequence::HelpContents);
 
     // Notices and the zoom stay where the position display cannot
     // overwrite them.
@@ -197,6 +201,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionGrabScreen, &QAction::triggered, this, &MainWindow::grabScreen);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
+    connect(actionManual, &QAction::triggered, this, &MainWindow::showManual);
     connect(actionKeyboardShortcuts, &QAction::triggered, this, &MainWindow::showKeyboardShortcuts);
     connect(actionCopy, &QAction::triggered, this, &MainWindow::copy);
     connect(actionPaste, &QAction::triggered, this, &MainWindow::paste);
@@ -596,6 +601,36 @@ void MainWindow::_fitToScreen()
                                                        QMargins(4, title, 4, 4));
     if (fitted != geometry())
         setGeometry(fitted);
+}
+
+void MainWindow::showManual()
+{
+    // One window, raised again when asked for again.
+    if (auto *open = findChild<QDialog *>(QStringLiteral("manualDialog"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QFile file(quillet::programFile(QString::fromLatin1(ManualFile)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        showNotice(QStringLiteral("The manual is not installed here (%1)").arg(QString::fromLatin1(ManualFile)),
+                   UnreadableImageMessageTime);
+        return;
+    }
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("manualDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Quillet Manual"));
+    auto *browser = new QTextBrowser(dialog);
+    browser->setOpenExternalLinks(true);
+    browser->setMarkdown(QString::fromUtf8(file.readAll()));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(browser);
+    layout->addWidget(buttons);
+    dialog->resize(fontMetrics().averageCharWidth() * 90, std::min(height(), fontMetrics().height() * 45));
+    dialog->show();
 }
 
 void MainWindow::showKeyboardShortcuts()

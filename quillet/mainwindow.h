@@ -40,6 +40,8 @@ public:
     // The form, compiled in by uic.
     static constexpr auto UIFile = "mainwindow.ui";
     static constexpr auto IconFile = "brannock.ico";
+    // The manual (Help > Manual), among the data files.
+    static constexpr auto ManualFile = "manual.md";
 
     // Largest image to open, in megabytes as decoded.
     static constexpr int LargestImageMegabytes = int(quillet::LargestOpenedImageBytes >> 20);
@@ -221,6 +223,8 @@ public Q_SLOTS:
     void about();
     // Lists every key of the window in a window of its own.
     void showKeyboardShortcuts();
+    // Help > Manual (F1): the manual in a window of its own.
+    void showManual();
     // The colour the swatch shows: the last pick, or a colour typed since.
     QColor currentColor() const;
     // Sets the double-clicked row's stop to the last picked colour; the editor

@@ -24,7 +24,7 @@ echo "built $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print $6}' >files.txt
 app=org.brannock.Quillet
 for f in usr/bin/quillet usr/bin/quillet-preview usr/bin/quillet-colormap \
-         usr/share/quillet/default.png usr/share/quillet/brannock.ico usr/share/quillet/gradientpreview.frag \
+         usr/share/quillet/default.png usr/share/quillet/brannock.ico usr/share/quillet/gradientpreview.frag usr/share/quillet/manual.md \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/128x128/apps/$app.png \
          usr/share/icons/hicolor/256x256/apps/$app.png \

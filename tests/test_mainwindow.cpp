@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -1594,6 +1596,34 @@ TEST_F(MainWindowTest, KeyboardShortcutsListsEveryShortcut)
     EXPECT_TRUE(commands.contains(QStringLiteral("File > Open")));
     EXPECT_TRUE(commands.contains(QStringLiteral("View > Zoom In")));
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QString &c) { return c.startsWith(QStringLiteral("Picker: move")); }));
+    // Wide enough that no description is cut and nothing scrolls sideways.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    int widest = 0;
+    for (const QString &command : std::as_const(commands))
+        widest = std::max(widest, table->fontMetrics().horizontalAdvance(command));
+    EXPECT_GE(table->columnWidth(1), widest);
+    dialog->close();
+}
+
+// Help > Manual (F1): the README's sections for users in a window of its
+// own; About keeps its menu entry.
+TEST_F(MainWindowTest, TheManualOpensOnF1)
+{
+    EXPECT_TRUE(window.actionManual->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+    EXPECT_TRUE(window.actionAbout->shortcuts().isEmpty());
+    window.actionManual->trigger();
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("manualDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    auto *browser = dialog->findChild<QTextBrowser *>();
+    ASSERT_NE(browser, nullptr);
+    const QString text = browser->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("What Quillet does")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Typing a colour")));
+    EXPECT_FALSE(text.contains(QStringLiteral("How the code is laid out"))) << "the developers' part is left out";
+    window.actionManual->trigger();
+    EXPECT_EQ(window.findChildren<QDialog *>(QStringLiteral("manualDialog")).size(), 1) << "one window, raised again";
     dialog->close();
 }
 
