@@ -86,6 +86,8 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     // are drawn in their stop's colour regardless.
     tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab goes on to the next widget; the arrow keys walk the rows.
+    tableView->setTabKeyNavigation(false);
     tableView->setDragEnabled(true);
     tableView->setAcceptDrops(true);
     tableView->setDragDropMode(QAbstractItemView::DragDrop);

@@ -58,6 +58,7 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus)
     found.append({
         {QStringLiteral("%1, %2, %3, %4").arg(key(Qt::Key_Left), key(Qt::Key_Right), key(Qt::Key_Up), key(Qt::Key_Down)),
          QStringLiteral("Picker: move the pick by a pixel")},
+        {key(Qt::Key_Space), QStringLiteral("Picker (reached with Tab): pick the pixel under its middle, or the last pick again")},
         {QStringLiteral("%1arrows").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker: move the pick by ten pixels")},
         {key(Qt::Key_Escape), QStringLiteral("Picker: during a drag, go back to the pick before it; during a drawing, "

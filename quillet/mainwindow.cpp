@@ -540,6 +540,9 @@ void MainWindow::_followCopySelection()
     // A row of the code table is a form to copy: selecting one chooses it
     // in "Copy as", and choosing a form there selects its row.
     codeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab goes on to the next widget: walking the cells would change the
+    // copied form behind the user's back.
+    codeView->setTabKeyNavigation(false);
     connect(codeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList rows = codeView->selectionModel()->selectedRows();
         if (!rows.isEmpty())

@@ -53,8 +53,9 @@ PickableColorLabel::PickableColorLabel(QWidget *parent, Qt::WindowFlags flags)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
-    // A press gives the picker the keyboard: the arrow keys move the pick.
-    setFocusPolicy(Qt::ClickFocus);
+    // A press, or Tab, gives the picker the keyboard: Space picks, the
+    // arrow keys move the pick.
+    setFocusPolicy(Qt::StrongFocus);
     // A missing or unreadable start image leaves the picker empty.
     _picture = quillet::Picture(QImage(quillet::programFile(QString::fromLatin1(DefaultImage))));
     _image = _picture.pixels();
@@ -516,6 +517,18 @@ void PickableColorLabel::keyPressEvent(QKeyEvent *event)
         _pickedPixel = _beforePress.pixel;
         Q_EMIT picked(_cursor, _color);
         update();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && !_image.isNull() && !_picking) {
+        // From the keyboard alone: the last pick again, or the pixel under
+        // the middle of the picker; the arrow keys walk on from there.
+        _syncView();
+        const std::optional<QPoint> pixel = _pickedPixel ? _pickedPixel : _view.imagePixelAt(QRectF(rect()).center());
+        if (pixel) {
+            _pickPixel(*pixel);
+            _drawnStale = true;
+            Q_EMIT pickFinished(_color);
+        }
         return;
     }
     QPoint step;

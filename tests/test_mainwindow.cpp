@@ -1269,6 +1269,24 @@ protected:
     const QColor Blue{0x00, 0x00, 0xff};
 };
 
+// From the keyboard alone: Tab reaches the picker and leaves the tables
+// (their cells are walked with the arrow keys), Space picks the pixel under
+// the middle of the picker, then the last pick, and the arrows walk on.
+TEST_F(PickHistoryInWindowTest, TheKeyboardAlonePicks)
+{
+    EXPECT_FALSE(window.codeView->tabKeyNavigation());
+    EXPECT_FALSE(window.gradientEditor->tableView->tabKeyNavigation());
+    EXPECT_TRUE(window.picker->focusPolicy() & Qt::TabFocus);
+    key(Qt::Key_Space);
+    EXPECT_EQ(window.picker->_color, Green);
+    EXPECT_EQ(window._pickHistory->colors(), QList<QColor>({Green}));
+    key(Qt::Key_Right);
+    EXPECT_EQ(window.picker->_color, Blue);
+    key(Qt::Key_Space);
+    EXPECT_EQ(window.picker->_color, Blue) << "the last pick again";
+    EXPECT_EQ(window._pickHistory->colors().front(), Blue);
+}
+
 TEST_F(PickHistoryInWindowTest, ADragAddsTheColourWhereItEnds)
 {
     mouse::press(window.picker, column(0));
