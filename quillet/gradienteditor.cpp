@@ -4,6 +4,7 @@
 #include "editkeys.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPen>
@@ -30,9 +31,10 @@ public:
         return new QLineEdit(parent);
     }
 
+    // A stop beyond 0..1 opens with a form that holds its values.
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QLineEdit *>(editor)->setText(index.siblingAtColumn(0).data().value<QColor>().name());
+        static_cast<QLineEdit *>(editor)->setText(_editor->_gradientModel->editedText(index.row()));
     }
 
     // The model is not told: the typed colour goes to whoever keeps the
@@ -40,7 +42,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         const QString text = static_cast<QLineEdit *>(editor)->text();
-        if (text == index.siblingAtColumn(0).data().value<QColor>().name())
+        if (text == _editor->_gradientModel->editedText(index.row()))
             return;
         if (const std::optional<QColor> color = readAnyRepresentation(text))
             Q_EMIT _editor->stopTyped(index.row(), *color);
@@ -53,6 +55,18 @@ public:
         QStyleOptionViewItem plain(option);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
         QStyledItemDelegate::paint(painter, plain, index);
+        // The current stop's row is marked on any stop colour: a band of
+        // the cell's text colour (black or white, whichever reads on it)
+        // inside its top and bottom edges.
+        const QAbstractItemView *view = _editor->tableView;
+        if (view->currentIndex().isValid() && view->currentIndex().row() == index.row()) {
+            painter->save();
+            const QColor text = index.data(Qt::ForegroundRole).value<QColor>();
+            const QRect cell = option.rect;
+            painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 3), text);
+            painter->fillRect(QRect(cell.left(), cell.bottom() - 2, cell.width(), 3), text);
+            painter->restore();
+        }
         if (!(option.state & QStyle::State_HasFocus))
             return;
         painter->save();
@@ -88,6 +102,9 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Tab goes on to the next widget; the arrow keys walk the rows.
     tableView->setTabKeyNavigation(false);
+    // The mark of the current stop spans its whole row.
+    connect(tableView->selectionModel(), &QItemSelectionModel::currentChanged, tableView->viewport(),
+            qOverload<>(&QWidget::update));
     tableView->setDragEnabled(true);
     tableView->setAcceptDrops(true);
     tableView->setDragDropMode(QAbstractItemView::DragDrop);
@@ -112,4 +129,10 @@ void GradientEditor::_fitWeightColumns()
 {
     for (int column = 1; column < _gradientModel->columnCount(); ++column)
         tableView->resizeColumnToContents(column);
+    // A bright stop's values are wider than a hex name: the Name column
+    // grows to show them whole, and never shrinks below where it began.
+    const int before = tableView->columnWidth(0);
+    tableView->resizeColumnToContents(0);
+    if (tableView->columnWidth(0) < before)
+        tableView->setColumnWidth(0, before);
 }

@@ -1,9 +1,11 @@
 #include "gradientmodel.h"
 
+#include "colorgradient.h"
 #include "numberformat.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -59,6 +61,52 @@ int GradientModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(ColumnTitles.size());
 }
 
+bool GradientModel::beyondDisplay(const Color &stop)
+{
+    for (int c = 0; c < 3; ++c)
+        if (!(stop._color[c] >= 0.0f && stop._color[c] <= 1.0f))
+            return true;
+    return false;
+}
+
+QString GradientModel::_valuesText(const Color &stop, bool linear) const
+{
+    QStringList values;
+    for (int c = 0; c < 3; ++c) {
+        const double value = linear ? srgbToLinear(stop._color[c]) : double(stop._color[c]);
+        values << QString::number(value, 'f', _decimals);
+    }
+    return values.join(QStringLiteral(", "));
+}
+
+QString GradientModel::editedText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Color &stop = _gradient._colors[std::size_t(row)];
+    if (beyondDisplay(stop))
+        return QStringLiteral("vec3(%1)").arg(_valuesText(stop, false));
+    return stopColor(stop).name();
+}
+
+void GradientModel::setDecimals(int decimals)
+{
+    if (decimals == _decimals)
+        return;
+    _decimals = decimals;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
+void GradientModel::setLinearValues(bool linear)
+{
+    if (linear == _linear)
+        return;
+    _linear = linear;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
 QColor GradientModel::textColor(const Color &stop)
 {
     const double luma = 0.299 * double(stop._color.r) + 0.587 * double(stop._color.g)
@@ -76,6 +124,8 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case 0:
+            if (beyondDisplay(stop))
+                return _valuesText(stop, _linear);
             return stopColor(stop);
         case 1:
             return _linearWeights[row];

@@ -62,6 +62,17 @@ public:
     // announced as changed.
     void change(std::vector<ColorMap> allColorMaps, ColorGradient gradient);
 
+    // A stop with a component outside 0..1 (a float pick made a stop)
+    // shows its values in the Name cell instead of the clamped colour's
+    // name: "5.15, 4.55, 3.69", with the code table's decimals; under
+    // Linear Values decoded by the sRGB curve. A change of either is
+    // announced for the Name column.
+    void setDecimals(int decimals);
+    void setLinearValues(bool linear);
+    static bool beyondDisplay(const Color &stop);
+    // The stop's values as its editor opens with them: vec3(5.15, 4.55, 3.69).
+    QString editedText(int row) const;
+
     // Black on light stops, white on dark ones: the weighted sum
     // 0.299 r + 0.587 g + 0.114 b in double precision against 186/255, strictly.
     static QColor textColor(const Color &stop);
@@ -78,6 +89,9 @@ public:
     std::vector<double> _oklabWeights;
 
 private:
+    QString _valuesText(const Color &stop, bool linear) const;
+    int _decimals = 2;
+    bool _linear = false;
     void _determineWeights();
     // The row a drop lands on: the row under it, else the gap's row, within
     // the table.

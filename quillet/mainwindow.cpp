@@ -280,8 +280,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     for (const auto &[action, count] : decimalCounts) {
         decimals->addAction(action);
         connect(action, &QAction::toggled, this, [this, count = count](bool on) {
-            if (on)
+            if (on) {
                 _codeModel->setDecimals(count);
+                gradientEditor->_gradientModel->setDecimals(count);
+            }
         });
         connect(action, &QAction::triggered, this,
                 [count = count] { QSettings().setValue(setting(DecimalsSetting), count); });
@@ -363,6 +365,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(actionExposureReset, &QAction::triggered, this, [this] { exposure->setValue(0.0); });
     connect(actionLinearValues, &QAction::toggled, this, [this](bool on) {
         _codeModel->setLinearValues(on);
+        gradientEditor->_gradientModel->setLinearValues(on);
         _updateValuesShown();
     });
     connect(picker, &PickableColorLabel::imageChanged, this, &MainWindow::_updateValuesShown);

@@ -1,3 +1,4 @@
+#include "colorgradient.h"
 #include "gradientmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -83,17 +84,29 @@ TEST_F(GradientModelTest, ShowsTheDefaultStopsAndWeights)
               QStringLiteral("Stop values: %1, %2, %3").arg(first._color.r).arg(first._color.g).arg(first._color.b));
 }
 
-// A stop beyond 0..1 (from a float picture) shows clamped, its values in
-// the tooltip as they are.
+// A stop beyond 0..1 (from a float picture) is painted clamped, and its
+// Name cell shows the values it holds (decoded under Linear Values), its
+// editor a form that holds them; the tooltip has them as they are.
 TEST_F(GradientModelTest, StopsBeyondOneShowClampedWithTheirValues)
 {
     std::vector<Color> stops = DefaultGradient._colors;
     stops[0] = Color(2.5f, 0.5f, -0.25f);
     const ColorGradient gradient(stops);
     model.change(gradient.allColorMaps(), gradient);
-    EXPECT_EQ(cell(0, 0).value<QColor>(), QColor::fromRgbF(1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("2.50, 0.50, -0.25"));
     EXPECT_EQ(cell(0, 0, Qt::BackgroundRole).value<QColor>(), QColor::fromRgbF(1.0f, 0.5f, 0.0f));
     EXPECT_EQ(cell(0, 0, Qt::ToolTipRole).toString(), QStringLiteral("Stop values: 2.5, 0.5, -0.25"));
+    EXPECT_EQ(model.editedText(0), QStringLiteral("vec3(2.50, 0.50, -0.25)"));
+    EXPECT_EQ(model.editedText(1), cell(1, 0).value<QColor>().name()) << "a stop within 0..1 keeps its hex";
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setDecimals(4);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("2.5000, 0.5000, -0.2500"));
+    model.setLinearValues(true);
+    EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("%1, %2, %3")
+                                         .arg(srgbToLinear(2.5), 0, 'f', 4)
+                                         .arg(srgbToLinear(0.5), 0, 'f', 4)
+                                         .arg(srgbToLinear(-0.25), 0, 'f', 4));
 }
 
 TEST_F(GradientModelTest, Headers)

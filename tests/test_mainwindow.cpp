@@ -485,7 +485,8 @@ protected:
 
     glm::vec3 stop(int row) { return model()._gradient._colors[std::size_t(row)]._color; }
 
-    QColor stopShown(int row) { return model().index(row, 0).data().value<QColor>(); }
+    // The colour a stop's row is painted in.
+    QColor stopShown(int row) { return model().index(row, 0).data(Qt::BackgroundRole).value<QColor>(); }
 };
 
 TEST_F(GradientEditorInWindowTest, BeforeAnyPickAStopBecomesBlack)
@@ -784,6 +785,39 @@ TEST_F(GradientDocumentInWindowTest, AStopTakesTypedText)
 
 // Rows dragged within the table move their stop; colours dropped on a row
 // (from the history strip, from other programs, as #rrggbb text) set it.
+// A stop beyond 0..1 (a bright float pick) shows the values it holds, at
+// the chosen decimals and, under Linear Values, decoded; its editor opens
+// with them, and handing them back changes nothing.
+TEST_F(GradientDocumentInWindowTest, ABrightStopShowsItsValues)
+{
+    ASSERT_TRUE(window._gradientDocument->replaceStop(2, Color(5.15f, 4.55f, 3.69f, ColorSpace::RGB)));
+    const auto name = [&] { return model().index(2, 0).data().toString(); };
+    EXPECT_EQ(name(), QStringLiteral("5.15, 4.55, 3.69"));
+    EXPECT_EQ(stopShown(2), QColor(Qt::white)) << "painted in the clamped colour";
+    EXPECT_EQ(model().index(1, 0).data().value<QColor>(), stopShown(1)) << "others keep their hex";
+    window.actionDecimals3->trigger();
+    EXPECT_EQ(name(), QStringLiteral("5.150, 4.550, 3.690"));
+    window.actionLinearValues->trigger();
+    EXPECT_EQ(name(), QStringLiteral("%1, %2, %3")
+                          .arg(srgbToLinear(5.15f), 0, 'f', 3)
+                          .arg(srgbToLinear(4.55f), 0, 'f', 3)
+                          .arg(srgbToLinear(3.69f), 0, 'f', 3));
+    window.actionLinearValues->trigger();
+    window.actionDecimals2->trigger();
+
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(2);
+    const int changes = window.undoStack()->count();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("vec3(5.15, 4.55, 3.69)"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.undoStack()->count(), changes) << "handed back unchanged, the stop keeps its values";
+}
+
 TEST_F(GradientDocumentInWindowTest, DragsAndDropsOnTheTable)
 {
     GradientModel &stopsModel = model();
