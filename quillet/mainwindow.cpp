@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
@@ -270,6 +271,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     codeView->setModel(_codeModel.get());
     // Once only: later colours keep the widths, so the table does not jump.
     codeView->resizeColumnsToContents();
+    // However small the window, the code table keeps its Value column whole
+    // and three rows: the picture gives up its room first.
+    const int frame = 2 * codeView->frameWidth();
+    codeView->setMinimumWidth(codeView->verticalHeader()->sizeHint().width() + codeView->horizontalHeader()->length() + frame
+                              + codeView->verticalScrollBar()->sizeHint().width());
+    codeView->setMinimumHeight(codeView->horizontalHeader()->sizeHint().height() + 3 * codeView->verticalHeader()->defaultSectionSize()
+                               + frame);
     editColumnOnKeys(codeView, CodeModel::ValueColumn);
     _followCopySelection();
 
@@ -476,6 +484,12 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     sideSplitter->setStretchFactor(0, 0);
     sideSplitter->setStretchFactor(1, 0);
     sideSplitter->setStretchFactor(2, 1);
+    // Across, the picture takes what the window gains and gives up what it
+    // loses; the right column is never dragged away.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(1, false);
+    sideSplitter->setCollapsible(1, false);
     sideSplitter->setSizes({pickPanel->sizeHint().height(),
                             tableHeight(codeView) + codePanelLayout->spacing() + copyComboBox->sizeHint().height(),
                             gradientEditor->minimumSizeHint().height()});

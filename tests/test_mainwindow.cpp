@@ -1713,6 +1713,12 @@ TEST_P(WindowLayout, EveryRowIsReachableAndNothingOverlaps)
     QApplication::processEvents();
     ASSERT_EQ(window.size(), size);
     expectNoOverlap(&window);
+    // The picture gives up its room first: the Value column whole and
+    // three code rows at least show, at the smallest size too.
+    QTableView *codeTable = window.codeView;
+    const int valueRight = codeTable->columnViewportPosition(CodeModel::ValueColumn) + codeTable->columnWidth(CodeModel::ValueColumn);
+    EXPECT_LE(valueRight, codeTable->viewport()->width()) << "the Value column is cut";
+    EXPECT_GE(codeTable->viewport()->height(), 3 * codeTable->rowHeight(0)) << "fewer than three code rows show";
 
     QImage magenta(4, 4, QImage::Format_RGB32);
     magenta.fill(QColor(0xff, 0x00, 0xff));
