@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int RepresentationCount = 9;
+constexpr int RepresentationCount = 11;
 
 const quillet::FormatString &parsedTemplate(Representation representation)
 {
@@ -35,6 +35,8 @@ const quillet::FormatString &parsedTemplate(Representation representation)
             make("QColor({red}, {green}, {blue})"),
             make("{{{redf:.2f}, {greenf:.2f}, {bluef:.2f}}}"),
             make("{name}"),
+            make("float3({redf:.2f}, {greenf:.2f}, {bluef:.2f})"),
+            make("float4({redf:.2f}, {greenf:.2f}, {bluef:.2f}, 1.0)"),
         };
     }();
     return templates[static_cast<std::size_t>(representation)];
@@ -112,7 +114,9 @@ QString formatRepresentation(Representation representation, const QColor &shown,
     case Representation::Vec3:
     case Representation::Vec4:
     case Representation::Float3:
-    case Representation::Float4: return QString::fromLatin1(NotANumberText);
+    case Representation::Float4:
+    case Representation::Float3Call:
+    case Representation::Float4Call: return QString::fromLatin1(NotANumberText);
     case Representation::ListFloat:
         return text.replace(nan, QStringLiteral("float('nan')")).replace(inf, QStringLiteral("float('inf')"));
     case Representation::color_t: return text.replace(nan, QStringLiteral("NAN")).replace(inf, QStringLiteral("INFINITY"));

@@ -27,7 +27,11 @@ enum class Language { GLSL, HLSL, Python, C, CSS };
 // redf.. are QColor's redF().., red.. its 0..255 components, name its name().
 // The alpha parts are fixed text: written colours are opaque, and reading
 // never takes an alpha.
-enum class Representation { Vec3, Vec4, Float3, Float4, ListInt, ListFloat, QColor, color_t, Hex };
+//   Float3Call float3({redf:.2f}, {greenf:.2f}, {bluef:.2f})
+//   Float4Call float4({redf:.2f}, {greenf:.2f}, {bluef:.2f}, 1.0)
+// The last two are HLSL's constructors, which compile inside an expression
+// (lerp(a, float3(...), t)) where an initialiser list does not.
+enum class Representation { Vec3, Vec4, Float3, Float4, ListInt, ListFloat, QColor, color_t, Hex, Float3Call, Float4Call };
 
 QString languageName(Language language);
 const QString &representationTemplate(Representation representation);
@@ -78,7 +82,7 @@ public:
     };
 
     static constexpr std::array<const char *, 3> ColumnTitles{"Language", "Repr.", "Value"};
-    static constexpr std::array<Row, 9> RowMetadata{{
+    static constexpr std::array<Row, 11> RowMetadata{{
         {Language::GLSL, Representation::Vec3, "vec3"},
         {Language::GLSL, Representation::Vec4, "vec4"},
         {Language::HLSL, Representation::Float3, "float3"},
@@ -88,6 +92,8 @@ public:
         {Language::Python, Representation::QColor, "QColor"},
         {Language::C, Representation::color_t, "color_t"},
         {Language::CSS, Representation::Hex, "hex"},
+        {Language::HLSL, Representation::Float3Call, "float3(…)"},
+        {Language::HLSL, Representation::Float4Call, "float4(…)"},
     }};
     static constexpr int ValueColumn = 2;
     // Digits after the point in the fraction forms.

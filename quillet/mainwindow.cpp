@@ -552,6 +552,22 @@ void MainWindow::_restoreSettings()
     }
 }
 
+int MainWindow::codeRowOfEntry(int entry)
+{
+    const int maps = int(CopiedColorMaps.size());
+    const int rows = int(CodeModel::RowMetadata.size());
+    if (entry >= 0 && entry < CodeFormEntries)
+        return entry;
+    if (entry >= CodeFormEntries + maps && entry < rows + maps)
+        return entry - maps;
+    return -1;
+}
+
+int MainWindow::entryOfCodeRow(int row)
+{
+    return row < CodeFormEntries ? row : row + int(CopiedColorMaps.size());
+}
+
 void MainWindow::_followCopySelection()
 {
     // A row of the code table is a form to copy: selecting one chooses it
@@ -563,7 +579,7 @@ void MainWindow::_followCopySelection()
     connect(codeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList rows = codeView->selectionModel()->selectedRows();
         if (!rows.isEmpty())
-            copyComboBox->setCurrentIndex(rows.front().row());
+            copyComboBox->setCurrentIndex(entryOfCodeRow(rows.front().row()));
     });
     connect(copyComboBox, &QComboBox::currentIndexChanged, this, &MainWindow::_selectCopiedRow);
     // Every pick resets the table, and with it the selection.
@@ -573,16 +589,16 @@ void MainWindow::_followCopySelection()
 
 void MainWindow::_selectCopiedRow()
 {
-    const int entry = copyComboBox->currentIndex();
-    if (entry < 0 || entry >= CodeFormEntries) {
+    const int row = codeRowOfEntry(copyComboBox->currentIndex());
+    if (row < 0) {
         codeView->clearSelection();
         return;
     }
     const QModelIndexList rows = codeView->selectionModel()->selectedRows();
-    if (rows.size() == 1 && rows.front().row() == entry)
+    if (rows.size() == 1 && rows.front().row() == row)
         return;
     // The current cell moves only with the selection the user made.
-    codeView->selectionModel()->select(_codeModel->index(entry, 0),
+    codeView->selectionModel()->select(_codeModel->index(row, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
@@ -1162,8 +1178,8 @@ void MainWindow::copy()
     const int entry = copyComboBox->currentIndex();
     QString text;
     QString notice;
-    if (entry >= 0 && entry < CodeFormEntries) {
-        text = _codeModel->index(entry, CodeModel::ValueColumn).data(Qt::DisplayRole).toString();
+    if (const int row = codeRowOfEntry(entry); row >= 0) {
+        text = _codeModel->index(row, CodeModel::ValueColumn).data(Qt::DisplayRole).toString();
         if (text == QLatin1String(NotANumberText)) {
             showNotice(QStringLiteral("%1 has no way to write a NaN or an infinity: nothing copied").arg(copyComboBox->currentText()),
                        CopiedMessageTime);
@@ -1216,7 +1232,7 @@ bool MainWindow::_takeColorText(const QString &text)
     const std::optional<std::pair<Representation, QString>> form = CodeModel::readableForm(text);
     if (!form)
         return false;
-    for (int row = 0; row < CodeFormEntries; ++row)
+    for (int row = 0; row < _codeModel->rowCount(); ++row)
         if (CodeModel::RowMetadata[std::size_t(row)].representation == form->first)
             return _codeModel->setData(_codeModel->index(row, CodeModel::ValueColumn), form->second);
     return false;

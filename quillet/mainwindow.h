@@ -174,6 +174,12 @@ public:
         GradientMix mix;
     };
     static constexpr int CodeFormEntries = 9;
+    // "Copy as": the first nine code forms, the six colour maps, then the
+    // code forms added after them (HLSL's constructors), each keeping its
+    // place. The code table's row of an entry, or -1 for a map; the entry
+    // of a row.
+    static int codeRowOfEntry(int entry);
+    static int entryOfCodeRow(int row);
     static constexpr std::array<CopiedColorMap, 6> CopiedColorMaps{{
         {GradientWeight::Unweighted, GradientMix::Oklab},
         {GradientWeight::Unweighted, GradientMix::RGB},

@@ -27,6 +27,8 @@ const FormCase WorkedExample[] = {
     {Representation::QColor, "QColor(255, 128, 0)", "QColor(18, 52, 86)", "QColor(0, 0, 0)"},
     {Representation::color_t, "{1.00, 0.50, 0.00}", "{0.07, 0.20, 0.34}", "{0.00, 0.00, 0.00}"},
     {Representation::Hex, "#ff8000", "#123456", "#000000"},
+    {Representation::Float3Call, "float3(1.00, 0.50, 0.00)", "float3(0.07, 0.20, 0.34)", "float3(0.00, 0.00, 0.00)"},
+    {Representation::Float4Call, "float4(1.00, 0.50, 0.00, 1.0)", "float4(0.07, 0.20, 0.34, 1.0)", "float4(0.00, 0.00, 0.00, 1.0)"},
 };
 
 bool isFractionForm(Representation r)
@@ -229,7 +231,7 @@ TEST_F(CodeModelTest, AcceptedEditSetsTheColourAndAnnouncesTheWholeTable)
     EXPECT_EQ(colourDuringSignal, QColor(18, 52, 86)) << "colour set before the signal";
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 0));
-    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(8, 2));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(model.rowCount() - 1, 2));
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::EditRole});
     EXPECT_EQ(value(8), QStringLiteral("#123456"));
     EXPECT_EQ(reset.size(), 0);
@@ -297,7 +299,8 @@ TEST_F(CodeModelTest, Headers)
 
 TEST_F(CodeModelTest, FlatTable)
 {
-    EXPECT_EQ(model.rowCount(), 9);
+    // The nine forms, then HLSL's two constructors.
+    EXPECT_EQ(model.rowCount(), 11);
     EXPECT_EQ(model.columnCount(), 3);
     // Cells have no children: a valid parent has no rows.
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
@@ -331,7 +334,7 @@ TEST_F(CodeModelTest, DecimalsChangeTheFractionFormsOnly)
     model.setDecimals(4);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 2));
-    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(8, 2));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(model.rowCount() - 1, 2));
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::DisplayRole});
     EXPECT_EQ(model.decimals(), 4);
     const char *const expected[] = {"vec3(0.0039, 0.7569, 0.8549)", "vec4(0.0039, 0.7569, 0.8549, 1.)",
@@ -458,6 +461,30 @@ TEST(LinearValues, DecodedFractionsAndLinearTyping)
     model.setLinearValues(false);
     model.load(QColor(188, 10, 255));
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("vec3(0.73725, 0.03922, 1.00000)"));
+}
+
+} // namespace
+
+#include "glslang.h"
+
+namespace {
+
+// HLSL's constructor forms compile where a shader needs a colour inside an
+// expression (the initialiser lists compile in declarations only), at
+// every decimal count, as the row writes them.
+TEST(HlslConstructorForms, CompileInsideAnExpression)
+{
+    QByteArray shader = "float4 main(float4 position : SV_Position) : SV_Target\n{\n    float3 c = float3(0.0, 0.0, 0.0);\n";
+    int line = 0;
+    for (const int decimals : {2, 5})
+        for (const QColor &colour : {QColor(0xad, 0xcc, 0x3b), QColor::fromRgbF(1.0f, 0.25f, 0.0f)}) {
+            const QString three = formatRepresentation(Representation::Float3Call, colour, decimals);
+            const QString four = formatRepresentation(Representation::Float4Call, colour, decimals);
+            shader += "    c = lerp(c, " + three.toUtf8() + ", 0.5);\n";
+            shader += "    c += " + four.toUtf8() + ".rgb * (" + QByteArray::number(++line) + ".0 / 8.0);\n";
+        }
+    shader += "    return float4(c, 1.0);\n}\n";
+    expectValidHlslPixelShader(shader);
 }
 
 } // namespace

@@ -2145,10 +2145,10 @@ TEST(MainWindowStart, FormIconAndStartImage)
     EXPECT_TRUE(window.colorLabel->styleSheet().isEmpty());
 }
 
-TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
+TEST(MainWindowStart, CopySelectorListsTheTargetsInOrder)
 {
     MainWindow window;
-    ASSERT_EQ(window.copyComboBox->count(), 15);
+    ASSERT_EQ(window.copyComboBox->count(), 17);
     const char *codeForms[] = {"GLSL vec3",        "GLSL vec4",          "HLSL float3",
                                "HLSL float4",      "Python List[int]",   "Python List[float]",
                                "Python QColor",    "C color_t",          "CSS hex"};
@@ -2162,6 +2162,14 @@ TEST(MainWindowStart, CopySelectorListsTheFifteenTargetsInOrder)
         EXPECT_EQ(window.copyComboBox->itemText(i),
                   QStringLiteral("GLSL colour map: ") + quillet::colorMapTitle(weights[(i - 9) / 2], mix));
     }
+    // Then HLSL's constructors, each with its row at the table's end.
+    EXPECT_EQ(window.copyComboBox->itemText(15), QStringLiteral("HLSL float3(…)"));
+    EXPECT_EQ(window.copyComboBox->itemText(16), QStringLiteral("HLSL float4(…)"));
+    EXPECT_EQ(MainWindow::codeRowOfEntry(15), 9);
+    EXPECT_EQ(MainWindow::codeRowOfEntry(16), 10);
+    EXPECT_EQ(MainWindow::codeRowOfEntry(12), -1);
+    EXPECT_EQ(MainWindow::entryOfCodeRow(10), 16);
+    EXPECT_EQ(MainWindow::entryOfCodeRow(3), 3);
 }
 
 TEST(MainWindowStart, MissingDataFilesLeaveAnEmptyPickerAndDefaultIcon)
