@@ -367,6 +367,15 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     // stop, so that three steps make a whole one.
     const auto thirds = [](double stops) { return std::round(stops * 3.0) / 3.0; };
     connect(exposure, &QDoubleSpinBox::valueChanged, picker, [this, thirds](double stops) { picker->setExposure(thirds(stops)); });
+    // The language colour maps are copied in, one at a time.
+    auto *mapLanguages = new QActionGroup(this);
+    for (const auto &[action, language] : _mapLanguageActions()) {
+        mapLanguages->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language] {
+            _setMapLanguage(language);
+            QSettings().setValue(setting(MapLanguageSetting), int(language));
+        });
+    }
     connect(actionExposureUp, &QAction::triggered, this, [this, thirds] { exposure->setValue(thirds(exposure->value() + ExposureStep)); });
     connect(actionExposureDown, &QAction::triggered, this,
             [this, thirds] { exposure->setValue(thirds(exposure->value() - ExposureStep)); });
@@ -544,6 +553,12 @@ void MainWindow::_restoreSettings()
     sideSplitter->restoreState(settings.value(setting(SideSplitterSetting)).toByteArray());
     gradientEditor->editorSplitter->restoreState(settings.value(setting(EditorSplitterSetting)).toByteArray());
     actionKeepProportions->setChecked(settings.value(setting(KeepProportionsSetting), false).toBool());
+    const int mapLanguage = settings.value(setting(MapLanguageSetting), int(quillet::CodeLanguage::GLSL)).toInt();
+    for (const auto &[action, language] : _mapLanguageActions())
+        if (int(language) == mapLanguage) {
+            action->setChecked(true);
+            _setMapLanguage(language);
+        }
     switch (settings.value(setting(DecimalsSetting), CodeModel::FewestDecimals).toInt()) {
     case 3: actionDecimals3->setChecked(true); break;
     case 4: actionDecimals4->setChecked(true); break;
@@ -1188,10 +1203,13 @@ void MainWindow::copy()
         notice = QStringLiteral("Copied %1: %2").arg(copyComboBox->currentText(), text);
     } else if (entry >= CodeFormEntries && entry < CodeFormEntries + int(CopiedColorMaps.size())) {
         const CopiedColorMap map = CopiedColorMaps[std::size_t(entry - CodeFormEntries)];
-        text = gradientEditor->_gradient.buildColorMap(map.weight, map.mix);
+        const QString slug = colorMapSlug();
+        const QString name = quillet::mapFunctionName(quillet::MapForm::Polynomial, map.weight, map.mix, false, slug);
+        text = _mapLanguage == quillet::CodeLanguage::GLSL ? gradientEditor->_gradient.buildColorMap(map.weight, map.mix)
+                                                            : _mapCode(map.weight, map.mix, quillet::MapForm::Polynomial, name, slug);
         // The function's name, which the code that uses it calls.
-        static const QRegularExpression name(QStringLiteral("^vec3 (\\w+)\\("), QRegularExpression::MultilineOption);
-        notice = QStringLiteral("Copied %1 as %2").arg(copyComboBox->currentText(), name.match(text).captured(1));
+        static const QRegularExpression function(QStringLiteral("\\b(cmap_\\w+)\\("));
+        notice = QStringLiteral("Copied %1 as %2").arg(copyComboBox->currentText(), function.match(text).captured(1));
     } else {
         return;
     }
@@ -1199,32 +1217,79 @@ void MainWindow::copy()
     showNotice(notice, CopiedMessageTime);
 }
 
-void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form)
+QString MainWindow::_mapCode(GradientWeight weight, GradientMix mix, quillet::MapForm form, const QString &name,
+                             const QString &slug) const
 {
     using quillet::MapForm;
     const ColorGradient &gradient = gradientEditor->_gradient;
-    const QString slug = colorMapSlug();
-    const QString name = quillet::mapFunctionName(form, weight, mix, false, slug);
     QString text;
-    QString what;
     switch (form) {
     case MapForm::Polynomial:
-        text = colorMapFunction(weight, mix, gradient.fit(256, weight, mix), slug);
-        what = QStringLiteral("polynomial map");
+        // GLSL's is the copied function as it always was.
+        text = _mapLanguage == quillet::CodeLanguage::GLSL
+                   ? colorMapFunction(weight, mix, gradient.fit(256, weight, mix), slug)
+                   : quillet::fittedMapCode(gradient.fitMap(quillet::MapBasis::polynomial(), 256, weight, mix), name,
+                                            _mapLanguage);
         break;
     case MapForm::Cyclic:
-        text = quillet::fittedMapCode(gradient.fitMap(quillet::MapBasis::fourier(), 256, weight, mix), name,
-                                      quillet::CodeLanguage::GLSL);
-        what = QStringLiteral("cyclic map");
+        text = quillet::fittedMapCode(gradient.fitMap(quillet::MapBasis::fourier(), 256, weight, mix), name, _mapLanguage);
         break;
     case MapForm::Exact:
-        text = quillet::exactGradientCode(gradient.exactGradient(weight, mix), false, name, quillet::CodeLanguage::GLSL);
-        what = QStringLiteral("exact gradient");
+        text = quillet::exactGradientCode(gradient.exactGradient(weight, mix), false, name, _mapLanguage);
         break;
     }
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    // C's #include and Python's import, so that the text runs as pasted.
+    if (const QString preamble = quillet::codePreamble(_mapLanguage); !preamble.isEmpty())
+        text = preamble + QLatin1Char('\n') + text;
+    return text;
+}
+
+void MainWindow::copyMap(GradientWeight weight, GradientMix mix, quillet::MapForm form)
+{
+    using quillet::MapForm;
+    const QString slug = colorMapSlug();
+    const QString name = quillet::mapFunctionName(form, weight, mix, false, slug);
+    QString what;
+    switch (form) {
+    case MapForm::Polynomial: what = QStringLiteral("polynomial map"); break;
+    case MapForm::Cyclic: what = QStringLiteral("cyclic map"); break;
+    case MapForm::Exact: what = QStringLiteral("exact gradient"); break;
+    }
+    QGuiApplication::clipboard()->setText(_mapCode(weight, mix, form, name, slug), QClipboard::Clipboard);
     showNotice(QStringLiteral("Copied the %1 of %2 as %3").arg(what, quillet::colorMapTitle(weight, mix), name),
                CopiedMessageTime);
+}
+
+void MainWindow::_setMapLanguage(quillet::CodeLanguage language)
+{
+    _mapLanguage = language;
+    // The map entries of "Copy as" name the language they copy in.
+    for (std::size_t k = 0; k < CopiedColorMaps.size(); ++k)
+        copyComboBox->setItemText(CodeFormEntries + int(k), QStringLiteral("%1 colour map: %2")
+                                                              .arg(mapLanguageName(language),
+                                                                   quillet::colorMapTitle(CopiedColorMaps[k].weight,
+                                                                                          CopiedColorMaps[k].mix)));
+}
+
+std::array<std::pair<QAction *, quillet::CodeLanguage>, 5> MainWindow::_mapLanguageActions() const
+{
+    return {{{actionMapLanguageGlsl, quillet::CodeLanguage::GLSL},
+             {actionMapLanguageHlsl, quillet::CodeLanguage::HLSL},
+             {actionMapLanguageWgsl, quillet::CodeLanguage::WGSL},
+             {actionMapLanguageC, quillet::CodeLanguage::C},
+             {actionMapLanguagePython, quillet::CodeLanguage::Python}}};
+}
+
+QString MainWindow::mapLanguageName(quillet::CodeLanguage language)
+{
+    switch (language) {
+    case quillet::CodeLanguage::GLSL: return QStringLiteral("GLSL");
+    case quillet::CodeLanguage::HLSL: return QStringLiteral("HLSL");
+    case quillet::CodeLanguage::WGSL: return QStringLiteral("WGSL");
+    case quillet::CodeLanguage::C: return QStringLiteral("C");
+    case quillet::CodeLanguage::Python: return QStringLiteral("Python");
+    }
+    return {};
 }
 
 bool MainWindow::_takeColorText(const QString &text)

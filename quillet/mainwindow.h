@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel.h"
+#include "colormapcode.h"
 #include "gradientdocument.h"
 #include "gradientexport.h"
 #include "gradientimport.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The program's one window: the picker, the colour swatch, the loupe, the
 // history of picks, the status-bar position display and the File/Edit/View/
@@ -68,6 +70,7 @@ public:
     static constexpr auto ImageFolderSetting = "files/imageFolder";
     static constexpr auto GradientFolderSetting = "files/gradientFolder";
     static constexpr auto ExportBandSetting = "files/exportBand";
+    static constexpr auto MapLanguageSetting = "view/mapLanguage";
     static constexpr int MostRecentGradients = 8;
     static constexpr int MostRecentPictures = 8;
     // How soon after a change the window's geometry is written.
@@ -180,6 +183,8 @@ public:
     // of a row.
     static int codeRowOfEntry(int entry);
     static int entryOfCodeRow(int row);
+    // "GLSL", "HLSL", "WGSL", "C", "Python".
+    static QString mapLanguageName(quillet::CodeLanguage language);
     static constexpr std::array<CopiedColorMap, 6> CopiedColorMaps{{
         {GradientWeight::Unweighted, GradientMix::Oklab},
         {GradientWeight::Unweighted, GradientMix::RGB},
@@ -279,6 +284,13 @@ private:
     void _showPosition(const QPointF &cursor);
     void _showSwatch(const QColor &color);
     void _fitToScreen();
+    // View > Map Language: the map entries of "Copy as", the band menu and
+    // Copy write colour maps in this language.
+    void _setMapLanguage(quillet::CodeLanguage language);
+    std::array<std::pair<QAction *, quillet::CodeLanguage>, 5> _mapLanguageActions() const;
+    // A colour map of the gradient in the map language, named `name`.
+    QString _mapCode(GradientWeight weight, GradientMix mix, quillet::MapForm form, const QString &name,
+                     const QString &slug) const;
     // A colour as text into the code table: true when some form read it.
     bool _takeColorText(const QString &text);
     // The current colour as a stop takes it: typed, else picked.
@@ -299,6 +311,7 @@ private:
     QTimer *_noticeTimer = nullptr;
     QTimer _geometryDelay;
     QColor _currentColor;
+    quillet::CodeLanguage _mapLanguage = quillet::CodeLanguage::GLSL;
     // A colour typed into the code table since the last pick, as a stop.
     std::optional<Color> _typedStop;
     QMenu *_recentGradientsMenu = nullptr;

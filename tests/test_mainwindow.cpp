@@ -1980,6 +1980,78 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{13, "Oklab", "Oklab", GradientWeight::Oklab, GradientMix::Oklab},
                       CopyCase{14, "Oklab", "RGB", GradientWeight::Oklab, GradientMix::RGB}));
 
+// View > Map Language: the map entries of "Copy as", Edit > Copy and the
+// band menu write colour maps in the chosen language, each compiled or run
+// by the language's own tool; the choice lasts.
+TEST_F(GradientEditorInWindowTest, ColourMapsInEveryLanguage)
+{
+    QTemporaryDir folder;
+    const auto runs = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    };
+    const auto written = [&](const QString &name, const QString &text) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return path;
+    };
+    struct Language {
+        QAction *action;
+        const char *name;
+    };
+    const Language languages[] = {{window.actionMapLanguageHlsl, "HLSL"}, {window.actionMapLanguageWgsl, "WGSL"},
+                                  {window.actionMapLanguageC, "C"}, {window.actionMapLanguagePython, "Python"}};
+    static const QRegularExpression functionName(QStringLiteral("\\b((?:cmap|gradient)\\w*)\\("));
+    for (const Language &language : languages) {
+        language.action->trigger();
+        EXPECT_TRUE(window.copyComboBox->itemText(9).startsWith(QString::fromLatin1(language.name) + QStringLiteral(" colour map: ")))
+            << window.copyComboBox->itemText(9).toStdString();
+        QStringList texts;
+        window.copyComboBox->setCurrentIndex(9);
+        window.actionCopy->trigger();
+        texts << QGuiApplication::clipboard()->text();
+        for (const quillet::MapForm form : {quillet::MapForm::Cyclic, quillet::MapForm::Exact}) {
+            window.copyMap(GradientWeight::RGB, GradientMix::Oklab, form);
+            texts << QGuiApplication::clipboard()->text();
+        }
+        for (const QString &text : texts) {
+            const QString name = functionName.match(text).captured(1);
+            ASSERT_FALSE(name.isEmpty()) << language.name << ": " << text.toStdString();
+            const QString kind = QString::fromLatin1(language.name);
+            if (kind == QLatin1String("HLSL")) {
+                expectValidHlslPixelShader((text + QStringLiteral("\nfloat4 main(float4 position : SV_Position) : SV_Target "
+                                                                  "{ return float4(%1(position.x), 1.0); }\n")
+                                                       .arg(name))
+                                               .toUtf8());
+            } else if (kind == QLatin1String("WGSL")) {
+                const QByteArray names = runs(QStringLiteral("node"), {QStringLiteral(QUILLET_TEST_SOURCE_DIR "/wgsl_functions.mjs"),
+                                                                       QStringLiteral(QUILLET_WGSL_REFLECT),
+                                                                       written(QStringLiteral("map.wgsl"), text)});
+                EXPECT_TRUE(QString::fromUtf8(names).split(u'\n').contains(name)) << names.toStdString();
+            } else if (kind == QLatin1String("C")) {
+                runs(QStringLiteral("gcc"), {QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                                             QStringLiteral("-fsyntax-only"), written(QStringLiteral("map.c"), text)});
+            } else {
+                const QByteArray out = runs(QStringLiteral("/usr/bin/python3"),
+                                            {QStringLiteral("-c"), QStringLiteral("import sys\nns = {}\nexec(open(sys.argv[1]).read(), ns)\n"
+                                                                                  "print(len(ns[sys.argv[2]](0.25)))"),
+                                             written(QStringLiteral("map.py"), text), name});
+                EXPECT_EQ(out.trimmed(), "3") << "three channels";
+            }
+        }
+    }
+    MainWindow again;
+    EXPECT_TRUE(again.actionMapLanguagePython->isChecked()) << "the choice lasts";
+    EXPECT_TRUE(again.copyComboBox->itemText(9).startsWith(QStringLiteral("Python colour map: ")));
+    again.actionMapLanguageGlsl->trigger();
+    EXPECT_TRUE(again.copyComboBox->itemText(9).startsWith(QStringLiteral("GLSL colour map: ")));
+}
+
 TEST_F(CodeTableTest, CopyWithNoEntryLeavesTheClipboard)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
