@@ -222,7 +222,7 @@ QVariant CodeModel::data(const QModelIndex &index, int role) const
         case 0:
             return languageName(row.language);
         case 1:
-            return QString::fromLatin1(row.shortName);
+            return QString::fromUtf8(row.shortName);
         case ValueColumn:
             return _text(row.representation);
         }

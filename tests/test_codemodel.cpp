@@ -301,6 +301,8 @@ TEST_F(CodeModelTest, FlatTable)
 {
     // The nine forms, then HLSL's two constructors.
     EXPECT_EQ(model.rowCount(), 11);
+    EXPECT_EQ(model.index(9, 1).data().toString(), QStringLiteral("float3(…)"));
+    EXPECT_EQ(model.index(10, 0).data().toString(), QStringLiteral("HLSL"));
     EXPECT_EQ(model.columnCount(), 3);
     // Cells have no children: a valid parent has no rows.
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
