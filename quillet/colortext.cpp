@@ -2,7 +2,7 @@
 
 #include "cssnumber.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace quillet {
 
@@ -30,11 +30,12 @@ QStringList colorTextCandidates(const QString &text)
 {
     const QString trimmed = withoutTrailingSeparators(text);
     QStringList candidates{trimmed};
-    const qsizetype open = trimmed.indexOf(QRegularExpression(QStringLiteral("[({\\[]")));
-    if (open < 0)
+    const auto bracket = std::find_if(trimmed.cbegin(), trimmed.cend(),
+                                      [](QChar c) { return c == u'(' || c == u'{' || c == u'['; });
+    if (bracket == trimmed.cend())
         return candidates;
-    const QChar bracket = trimmed[open];
-    const QChar close = bracket == u'(' ? u')' : bracket == u'{' ? u'}' : u']';
+    const qsizetype open = bracket - trimmed.cbegin();
+    const QChar close = *bracket == u'(' ? u')' : *bracket == u'{' ? u'}' : u']';
     if (!trimmed.endsWith(close))
         return candidates;
     const std::optional<QString> name = asciiLower(trimmed.left(open).trimmed());
@@ -53,7 +54,7 @@ QStringList colorTextCandidates(const QString &text)
     static const QStringList Constructors{QStringLiteral("vec3"),   QStringLiteral("vec4"),  QStringLiteral("float3"),
                                           QStringLiteral("float4"), QStringLiteral("half3"), QStringLiteral("half4")};
     QString form;
-    if ((bracket == u'(' && Constructors.contains(*name)) || (bracket == u'{' && name->isEmpty()))
+    if ((*bracket == u'(' && Constructors.contains(*name)) || (*bracket == u'{' && name->isEmpty()))
         form = QStringLiteral("vec3(%1)").arg(numbers.join(QStringLiteral(", ")));
     else if (name->isEmpty())
         form = QStringLiteral("[%1]").arg(numbers.join(QStringLiteral(", ")));

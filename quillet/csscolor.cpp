@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -464,6 +465,29 @@ std::optional<std::vector<QString>> componentTokens(QStringView arguments, bool 
     return std::nullopt;
 }
 
+// The a and b axes of Lab and Oklab from the second and third components:
+// as given (percentages of `full`), or as chroma (a percentage of `full`,
+// negative held to 0) and hue.
+std::optional<std::pair<double, double>> rectangular(const Component *c, double full)
+{
+    const std::optional<double> a = scaled(c[1], full);
+    const std::optional<double> b = scaled(c[2], full);
+    if (!a || !b)
+        return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+std::optional<std::pair<double, double>> polar(const Component *c, double full)
+{
+    const std::optional<double> chroma = scaled(c[1], full);
+    const std::optional<double> hue = degrees(c[2]);
+    if (!chroma || !hue)
+        return std::nullopt;
+    const double radians = *hue * std::numbers::pi / 180.0;
+    const double clamped = std::max(0.0, *chroma);
+    return std::pair{clamped * std::cos(radians), clamped * std::sin(radians)};
+}
+
 std::optional<Color> function(const QString &name, QStringView arguments)
 {
     QString space;
@@ -522,42 +546,17 @@ std::optional<Color> function(const QString &name, QStringView arguments)
     }
     if (name == QLatin1String("lab") || name == QLatin1String("lch")) {
         const std::optional<double> lightness = scaled(c[0], 100.0);
-        if (!lightness)
+        const auto ab = name == QLatin1String("lab") ? rectangular(c, 125.0) : polar(c, 150.0);
+        if (!lightness || !ab)
             return std::nullopt;
-        const double clampedLightness = std::clamp(*lightness, 0.0, 100.0);
-        if (name == QLatin1String("lab")) {
-            const std::optional<double> a = scaled(c[1], 125.0);
-            const std::optional<double> b = scaled(c[2], 125.0);
-            if (!a || !b)
-                return std::nullopt;
-            return fromLab(clampedLightness, *a, *b);
-        }
-        const std::optional<double> chroma = scaled(c[1], 150.0);
-        const std::optional<double> hue = degrees(c[2]);
-        if (!chroma || !hue)
-            return std::nullopt;
-        const double radians = *hue * std::numbers::pi / 180.0;
-        const double clamped = std::max(0.0, *chroma);
-        return fromLab(clampedLightness, clamped * std::cos(radians), clamped * std::sin(radians));
+        return fromLab(std::clamp(*lightness, 0.0, 100.0), ab->first, ab->second);
     }
-    const std::optional<double> lightness = scaled(c[0], 1.0);
-    if (!lightness)
-        return std::nullopt;
-    if (name == QLatin1String("oklab")) {
-        const std::optional<double> a = scaled(c[1], 0.4);
-        const std::optional<double> b = scaled(c[2], 0.4);
-        if (!a || !b)
+    if (name == QLatin1String("oklab") || name == QLatin1String("oklch")) {
+        const std::optional<double> lightness = scaled(c[0], 1.0);
+        const auto ab = name == QLatin1String("oklab") ? rectangular(c, 0.4) : polar(c, 0.4);
+        if (!lightness || !ab)
             return std::nullopt;
-        return fromOklab(*lightness, *a, *b);
-    }
-    if (name == QLatin1String("oklch")) {
-        const std::optional<double> chroma = scaled(c[1], 0.4);
-        const std::optional<double> hue = degrees(c[2]);
-        if (!chroma || !hue)
-            return std::nullopt;
-        const double radians = *hue * std::numbers::pi / 180.0;
-        const double clamped = std::max(0.0, *chroma);
-        return fromOklab(*lightness, clamped * std::cos(radians), clamped * std::sin(radians));
+        return fromOklab(*lightness, ab->first, ab->second);
     }
     return std::nullopt;
 }

@@ -1042,8 +1042,8 @@ void MainWindow::_fillRecentMenu(QMenu *menu, const char *key, int capacity, con
                                  const std::function<void(const QString &)> &open)
 {
     menu->clear();
-    const quillet::RecentFiles recent(setting(key), capacity);
-    for (const QString &path : recent.files()) {
+    const QStringList recent = quillet::RecentFiles(setting(key), capacity).files();
+    for (const QString &path : recent) {
         connect(menu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this, [this, path, key, capacity, kind, open] {
             if (!QFileInfo::exists(path)) {
                 quillet::RecentFiles(setting(key), capacity).forget(path);
@@ -1054,7 +1054,7 @@ void MainWindow::_fillRecentMenu(QMenu *menu, const char *key, int capacity, con
         });
     }
     menu->setEnabled(true);
-    if (recent.files().isEmpty())
+    if (recent.isEmpty())
         menu->addAction(QStringLiteral("No recent %1").arg(kind))->setEnabled(false);
 }
 
@@ -1205,8 +1205,7 @@ void MainWindow::copy()
         const CopiedColorMap map = CopiedColorMaps[std::size_t(entry - CodeFormEntries)];
         const QString slug = colorMapSlug();
         const QString name = quillet::mapFunctionName(quillet::MapForm::Polynomial, map.weight, map.mix, false, slug);
-        text = _mapLanguage == quillet::CodeLanguage::GLSL ? gradientEditor->_gradient.buildColorMap(map.weight, map.mix)
-                                                            : _mapCode(map.weight, map.mix, quillet::MapForm::Polynomial, name, slug);
+        text = _mapCode(map.weight, map.mix, quillet::MapForm::Polynomial, name, slug);
         // The function's name, which the code that uses it calls.
         static const QRegularExpression function(QStringLiteral("\\b(cmap_\\w+)\\("));
         notice = QStringLiteral("Copied %1 as %2").arg(copyComboBox->currentText(), function.match(text).captured(1));

@@ -28,11 +28,6 @@ PickHistory::PickHistory(QObject *parent)
 {
 }
 
-bool PickHistory::Entry::operator==(const Entry &other) const
-{
-    return StoredPick{color, values} == StoredPick{other.color, other.values};
-}
-
 QList<PickHistory::Entry> PickHistory::_with(QList<Entry> entries, Entry entry)
 {
     entry.color = entry.color.isValid() ? entry.color.toRgb() : QColor(Qt::black);

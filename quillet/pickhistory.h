@@ -73,11 +73,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Entry {
-        QColor color;
-        std::optional<Color> values;
-        bool operator==(const Entry &other) const;
-    };
+    using Entry = StoredPick;
     static QList<Entry> _with(QList<Entry> entries, Entry entry);
     void _set(QList<Entry> entries);
 
