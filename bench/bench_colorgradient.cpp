@@ -1,6 +1,6 @@
 // Gradient evaluation is the inner loop of every colour-map fit: 256 positions
 // per map, six maps per refit.
-#include "colorgradient.h"
+#include "core/colorgradient.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Opening a 4096 x 2048 render, half-float OpenEXR, and showing it at an
 // exposure change, against opening a 4096 x 2048 8-bit PNG: what a float
 // picture costs over an ordinary one.
-#include "floatreaders.h"
-#include "imagelimit.h"
-#include "picture.h"
+#include "intake/floatreaders.h"
+#include "intake/imagelimit.h"
+#include "intake/picture.h"
 
 #include "../tests/exrfile.h"
 

@@ -1,5 +1,5 @@
 // Reading a typed code form back: one pass over the text, whatever its size.
-#include "formatstring.h"
+#include "core/code/formatstring.h"
 
 #include <benchmark/benchmark.h>
 

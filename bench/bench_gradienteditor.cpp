@@ -4,7 +4,8 @@
 //
 // Mesa keeps compiled shaders in a disk cache; it is switched off here, or a
 // rebuild would time the cache instead of the compiler.
-#include "mainwindow.h"
+#include "gui/window/mainwindow.h"
+#include "intake/imagesample.h"
 #include "qtbenchmarkmain.h"
 
 #include <QEventLoop>
@@ -55,7 +56,7 @@ std::array<std::vector<ColorMap>, 2> twoSetsOfMaps()
 // `builds`; false when a frame comes without one or none comes at all.
 bool waitForRebuiltFrame(GradientPreview &preview, int builds)
 {
-    return waitForFrame(preview) && preview._builds == builds + 1;
+    return waitForFrame(preview) && preview.builds() == builds + 1;
 }
 
 // With the built-in 8 stops and with 32, the most a gradient holds.
@@ -68,23 +69,23 @@ void BM_StopChangeToRepaintedPreview(benchmark::State &state)
         const QColor c = nthColour(100 + k);
         colors.emplace_back(float(c.redF()), float(c.greenF()), float(c.blueF()));
     }
-    window._gradientDocument->reset(colors);
+    window.gradientDocument()->reset(colors);
     window.show();
     GradientPreview &preview = *window.gradientEditor->gradientPreview;
     if (!QTest::qWaitForWindowExposed(&window) || !settled(preview)) {
         state.SkipWithError("window not exposed");
         return;
     }
-    const GradientModel &model = *window.gradientEditor->_gradientModel;
+    const GradientModel &model = *window.gradientEditor->gradientModel();
     if (model.rowCount() != stops) {
         state.SkipWithError("the gradient has not the stops asked for");
         return;
     }
     int step = 0;
     for (auto _ : state) {
-        const int builds = preview._builds;
-        window.picker->_color = nthColour(step);
-        window.updateGradientViewWithColor(model.index(step % stops, 0));
+        const int builds = preview.builds();
+        // What a double-click does with the current colour.
+        window.gradientDocument()->replaceStop(step % stops, quillet::stopColorOf(nthColour(step)));
         // The frame on screen, as start-up waits for it: a repaint() of the
         // widget alone does not always reach the GL paint.
         if (!waitForRebuiltFrame(preview, builds)) {
@@ -93,7 +94,7 @@ void BM_StopChangeToRepaintedPreview(benchmark::State &state)
         }
         ++step;
     }
-    state.counters["builds"] = preview._builds;
+    state.counters["builds"] = preview.builds();
 }
 BENCHMARK(BM_StopChangeToRepaintedPreview)->ArgName("stops")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -111,14 +112,14 @@ void BM_PreviewRebuildInWindow(benchmark::State &state)
     const auto maps = twoSetsOfMaps();
     int step = 0;
     for (auto _ : state) {
-        const int builds = preview._builds;
+        const int builds = preview.builds();
         preview.changeColorMaps(maps[step++ % 2]);
         if (!waitForRebuiltFrame(preview, builds)) {
             state.SkipWithError("a frame without exactly one new shader");
             return;
         }
     }
-    state.counters["builds"] = preview._builds;
+    state.counters["builds"] = preview.builds();
 }
 BENCHMARK(BM_PreviewRebuildInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -127,13 +128,12 @@ BENCHMARK(BM_PreviewRebuildInWindow)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_StopChangeWithoutFrame(benchmark::State &state)
 {
     MainWindow window;
-    const GradientModel &model = *window.gradientEditor->_gradientModel;
+    const GradientModel &model = *window.gradientEditor->gradientModel();
     int step = 0;
     std::int64_t changed = 0;
     for (auto _ : state) {
         const QColor colour = nthColour(step);
-        window.picker->_color = colour;
-        window.updateGradientViewWithColor(model.index(step % 8, 0));
+        window.gradientDocument()->replaceStop(step % 8, quillet::stopColorOf(colour));
         changed += model.data(model.index(step % 8, 0), Qt::DisplayRole).toString() == colour.name();
         ++step;
     }
@@ -221,7 +221,7 @@ void BM_PreviewRebuild(benchmark::State &state)
         // or not the window system is ready for the next frame.
         benchmark::DoNotOptimize(preview->grabFramebuffer());
     }
-    state.counters["builds"] = preview->_builds;
+    state.counters["builds"] = preview->builds();
 }
 BENCHMARK(BM_PreviewRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,7 @@
 // Reading a gradient of another program is bounded by the 1 MiB a file may
 // hold: a CSS text of that size, all hints between two colours, must read
 // in time that grows with its length, not its square.
-#include "gradientimport.h"
+#include "core/formats/gradientimport.h"
 
 #include <benchmark/benchmark.h>
 

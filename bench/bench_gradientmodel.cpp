@@ -1,6 +1,6 @@
 // A stop change as the gradient table runs it: the stop replaced, six colour
 // maps fitted, three weight lists computed, the table announced.
-#include "gradientmodel.h"
+#include "app/gradientmodel.h"
 
 #include <QColor>
 

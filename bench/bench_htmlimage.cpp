@@ -1,7 +1,7 @@
 // Finding the image in HTML built to make a full parser slow: deep nesting,
 // formatting elements, one img with a great many attributes, deep svg. Each
 // must answer in well under a tenth of a second, at 1 MiB and at 16 MiB.
-#include "htmlimage.h"
+#include "intake/htmlimage.h"
 
 #include "../tests/hostilehtml.h"
 

@@ -3,8 +3,8 @@
 // refused. A taken picture should decode within a few seconds (the JPEG of
 // the most scans takes longest: 100 passes over 64 megapixels); a refusal
 // should take milliseconds.
-#include "imagelimit.h"
-#include "jpegscans.h"
+#include "intake/imagelimit.h"
+#include "intake/jpegscans.h"
 #include "qtbenchmarkmain.h"
 
 #include "../tests/testimages.h"

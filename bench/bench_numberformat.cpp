@@ -1,5 +1,5 @@
 // The position display formats two numbers on every pointer movement.
-#include "numberformat.h"
+#include "core/code/numberformat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,9 @@
 // drag only the cursor; both should stay close to the plain drag. The same
 // drag with the loupe following the picker and repainted too should cost
 // within 1.2 times the plain one: the loupe reads 225 pixels.
-#include "loupe.h"
-#include "pickablecolorlabel.h"
+#include "gui/picker/loupe.h"
+#include "gui/picker/loupefollow.h"
+#include "gui/picker/pickablecolorlabel.h"
 #include "qtbenchmarkmain.h"
 
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ void dragLoop(benchmark::State &state, Picker &picker)
         picker.drag(QPointF(100 + step % 500, 100 + (step * 7) % 500));
         picker.paint();
         ++step;
-        picks += picker.widget._color.isValid();
+        picks += picker.widget.color().isValid();
     }
     if (picks != state.iterations())
         state.SkipWithError("a drag did not pick");
@@ -78,7 +79,7 @@ void BM_DragRepaintWithLoupe(benchmark::State &state)
     Picker picker;
     Loupe loupe;
     loupe.resize(loupe.sizeHint());
-    loupe.follow(&picker.widget);
+    quillet::followPicker(loupe, picker.widget);
     QPixmap target(loupe.size());
     // The loupe's share of the work, counted: a repaint of it centred on a
     // pixel of the image.

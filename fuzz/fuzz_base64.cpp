@@ -2,7 +2,7 @@
 // any text with a byte outside ASCII, keep the alphabet and "=", cut where padding completes a group, and hand the rest,
 // padded, to Qt's strict decoder. Both accept and refuse the same texts, and
 // give the same bytes.
-#include "base64.h"
+#include "intake/base64.h"
 #include "fuzzing.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Reading a typed code form. The first byte picks the form, the rest is the
 // text. A text that reads gives a colour whose written form reads back and
 // writes the same text again.
-#include "codemodel.h"
+#include "app/codemodel.h"
 #include "fuzzing.h"
 
 #include <cstddef>

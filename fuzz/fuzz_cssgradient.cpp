@@ -2,8 +2,8 @@
 // 2 to 32 finite stops or a refusal that says why, never a crash or a hang.
 // A gradient that reads, written back as CSS, reads again to as many stops
 // within 8 bits.
-#include "csscolor.h"
-#include "gradientexport.h"
+#include "core/csscolor.h"
+#include "core/formats/gradientexport.h"
 #include "importcheck.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "floatreaders.h"
+#include "intake/floatreaders.h"
 #include "fuzzing.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The format-string matcher. The input up to the first NUL byte pair is a
 // format (fields named n... read whole numbers); the rest feeds the values.
 // Every format the parser accepts reads back its own fill.
-#include "formatstring.h"
+#include "core/code/formatstring.h"
 #include "fuzzing.h"
 
 #include <cstddef>

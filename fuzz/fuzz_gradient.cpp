@@ -4,7 +4,7 @@
 // overloads agree bit for bit; t and t + 1 give the same colour; stops in
 // [0, 1] give finite colours, and a fit of such a gradient finishes with
 // finite coefficients.
-#include "colorgradient.h"
+#include "core/colorgradient.h"
 #include "fuzzing.h"
 
 #include <cmath>

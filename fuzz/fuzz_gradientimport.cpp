@@ -2,7 +2,7 @@
 // any bytes: a result of 2 to 32 finite stops or a refusal that says why,
 // never a crash; a Quillet gradient that reads writes back to the same
 // stops.
-#include "gradientdocument.h"
+#include "app/gradientdocument.h"
 #include "importcheck.h"
 
 #include <QByteArray>
@@ -16,10 +16,10 @@ int testOneInput(const std::uint8_t *data, std::size_t size)
     checkImport(quillet::readGimpGradient(bytes));
     checkImport(quillet::readGimpPalette(bytes));
     checkImport(quillet::readAnyGradient(bytes));
-    const auto document = GradientDocument::read(bytes);
-    if (const auto *contents = std::get_if<GradientDocument::FileContents>(&document)) {
-        const auto again = GradientDocument::read(GradientDocument::write(contents->stops, contents->name));
-        const auto *reread = std::get_if<GradientDocument::FileContents>(&again);
+    const auto document = quillet::GradientFile::read(bytes);
+    if (const auto *contents = std::get_if<quillet::GradientFile::FileContents>(&document)) {
+        const auto again = quillet::GradientFile::read(quillet::GradientFile::write(contents->stops, contents->name));
+        const auto *reread = std::get_if<quillet::GradientFile::FileContents>(&again);
         FUZZ_CHECK(reread && reread->stops.size() == contents->stops.size() && reread->name == contents->name);
         for (std::size_t k = 0; k < contents->stops.size(); ++k)
             FUZZ_CHECK(reread->stops[k]._color == contents->stops[k]._color);

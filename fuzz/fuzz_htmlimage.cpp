@@ -3,7 +3,7 @@
 // Never touches the network: the download is a stand-in that notes what it
 // was asked.
 #include "fuzzing.h"
-#include "htmlimage.h"
+#include "intake/htmlimage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // JPEG's scans and a GIF's emitted pixels. They read only what is there,
 // stop where asked, and agree with themselves on a prefix of the data.
 #include "fuzzing.h"
-#include "gifcost.h"
-#include "jpegscans.h"
+#include "intake/gifcost.h"
+#include "intake/jpegscans.h"
 
 #include <algorithm>
 #include <cstddef>

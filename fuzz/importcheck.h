@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fuzzing.h"
-#include "gradientimport.h"
+#include "core/formats/gradientimport.h"
 
 #include <cmath>
 

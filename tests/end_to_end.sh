@@ -14,7 +14,6 @@ start_program
 
 # The start image's red patch, wherever the picker shows it.
 click_colour ff0000
-sleep 0.3
 
 choose_css_hex
 xdotool key --window "$window" ctrl+c
@@ -47,11 +46,11 @@ paste_and_pick() {
     # In the foreground, so that it can be ended with the test.
     xclip -quiet -selection clipboard -t "$1" -i "$2" 2>/dev/null &
     server=$!
-    sleep 0.3
+    clipboard_offers "$1"
     xdotool key --window "$window" ctrl+v
-    sleep 0.5
+    # Waits until the picker shows the pasted colour; the X server keeps
+    # the click before the keys that follow it.
     click_colour "$3"
-    sleep 0.3
     shift 3
     xdotool key --window "$window" "$@"
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programdirectory.h"
+#include "app/programdirectory.h"
 
 // Points the program at another data directory for one scope.
 class ProgramDirectoryOverride

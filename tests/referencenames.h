@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colormapbasis.h"
+#include "core/colormapbasis.h"
 
 #include <QString>
 

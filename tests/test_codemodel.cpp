@@ -1,5 +1,6 @@
-#include "codemodel.h"
-#include "colorgradient.h"
+#include "app/codemodel.h"
+#include "core/srgb.h"
+#include "core/colorgradient.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -201,8 +202,8 @@ protected:
 
 TEST_F(CodeModelTest, StartsBlack)
 {
-    EXPECT_EQ(model._color, QColor(0, 0, 0));
-    EXPECT_TRUE(model._color.isValid());
+    EXPECT_EQ(model.color(), QColor(0, 0, 0));
+    EXPECT_TRUE(model.color().isValid());
     EXPECT_EQ(value(0), QStringLiteral("vec3(0.00, 0.00, 0.00)"));
     EXPECT_EQ(value(8), QStringLiteral("#000000"));
 }
@@ -225,9 +226,9 @@ TEST_F(CodeModelTest, LoadResetsAndShowsEveryForm)
 TEST_F(CodeModelTest, AcceptedEditSetsTheColourAndAnnouncesTheWholeTable)
 {
     QColor colourDuringSignal;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { colourDuringSignal = model._color; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { colourDuringSignal = model.color(); });
     EXPECT_TRUE(model.setData(model.index(4, 2), QStringLiteral("[18, 52, 86]")));
-    EXPECT_EQ(model._color, QColor(18, 52, 86));
+    EXPECT_EQ(model.color(), QColor(18, 52, 86));
     EXPECT_EQ(colourDuringSignal, QColor(18, 52, 86)) << "colour set before the signal";
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 0));
@@ -240,14 +241,14 @@ TEST_F(CodeModelTest, AcceptedEditSetsTheColourAndAnnouncesTheWholeTable)
 TEST_F(CodeModelTest, AnyColumnOfARowReadsUnderThatRowsForm)
 {
     EXPECT_TRUE(model.setData(model.index(8, 0), QStringLiteral("#c0ffee")));
-    EXPECT_EQ(model._color, QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(model.color(), QColor(0xc0, 0xff, 0xee));
 }
 
 TEST_F(CodeModelTest, InvalidColourIsAcceptedAndShownAsBlack)
 {
     model.load(QColor(255, 128, 0));
     EXPECT_TRUE(model.setData(model.index(8, 2), QStringLiteral("not a colour")));
-    EXPECT_FALSE(model._color.isValid());
+    EXPECT_FALSE(model.color().isValid());
     EXPECT_EQ(value(4), QStringLiteral("[0, 0, 0]"));
     EXPECT_EQ(changed.size(), 1);
 }
@@ -263,7 +264,7 @@ TEST_F(CodeModelTest, RefusedEditsChangeNothingAndSendNothing)
     EXPECT_FALSE(model.setData(model.index(8, 2), QColor(Qt::red)));
     EXPECT_FALSE(model.setData(model.index(4, 2), 42));
     EXPECT_EQ(changed.size(), 0);
-    EXPECT_EQ(model._color, QColor(255, 128, 0));
+    EXPECT_EQ(model.color(), QColor(255, 128, 0));
 }
 
 TEST_F(CodeModelTest, RolesColoursAndFlags)
@@ -321,7 +322,7 @@ TEST_F(CodeModelTest, TheShownTextHandedBackChangesNothing)
     for (int row = 0; row < 9; ++row) {
         const QModelIndex value = model.index(row, 2);
         EXPECT_TRUE(model.setData(value, model.data(value, Qt::EditRole)));
-        EXPECT_EQ(model._color.rgba64(), cyan.rgba64()) << "row " << row;
+        EXPECT_EQ(model.color().rgba64(), cyan.rgba64()) << "row " << row;
     }
     EXPECT_EQ(changed.size(), 0);
     // The same text typed as a new colour elsewhere does read as the neighbour.
@@ -449,7 +450,7 @@ TEST(LinearValues, DecodedFractionsAndLinearTyping)
     changed.clear();
     model.setLinearValues(true);
     EXPECT_EQ(changed.size(), 1);
-    const auto decoded = [](int byte) { return QString::number(srgbToLinear(byte / 255.0), 'f', 5); };
+    const auto decoded = [](int byte) { return QString::number(quillet::srgbToLinear(byte / 255.0), 'f', 5); };
     EXPECT_EQ(model.data(model.index(0, 2)).toString(),
               QStringLiteral("vec3(%1, %2, %3)").arg(decoded(188), decoded(10), decoded(255)));
     EXPECT_EQ(model.data(model.index(5, 2)).toString(),
@@ -459,7 +460,7 @@ TEST(LinearValues, DecodedFractionsAndLinearTyping)
 
     ASSERT_TRUE(model.setData(model.index(0, 2), QStringLiteral("vec3(0.5, 0.0, 1.0)")));
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("vec3(0.50000, 0.00000, 1.00000)"));
-    EXPECT_EQ(model._color.name(), QStringLiteral("#bc00ff")) << "linear 0.5 shows as sRGB 188";
+    EXPECT_EQ(model.color().name(), QStringLiteral("#bc00ff")) << "linear 0.5 shows as sRGB 188";
     model.setLinearValues(false);
     model.load(QColor(188, 10, 255));
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("vec3(0.73725, 0.03922, 1.00000)"));

@@ -1,5 +1,5 @@
-#include "colorgradient.h"
-#include "colormapcode.h"
+#include "core/colorgradient.h"
+#include "core/code/colormapcode.h"
 #include "referencenames.h"
 
 #include "glslang.h"

@@ -2,8 +2,9 @@
 // tool: glslangValidator for GLSL and HLSL, wgsl_reflect's parser for WGSL,
 // gcc and Debian's Python with NumPy, which also run the functions; their
 // values are compared with the core's.
-#include "colorgradient.h"
-#include "colormapcode.h"
+#include "core/colorgradient.h"
+#include "core/srgb.h"
+#include "core/code/colormapcode.h"
 
 #include "glslang.h"
 
@@ -23,14 +24,6 @@ using quillet::CodeLanguage;
 using quillet::MapBasis;
 using quillet::MapForm;
 
-constexpr std::array<std::pair<GradientWeight, GradientMix>, 6> AllSix{{
-    {GradientWeight::Unweighted, GradientMix::RGB},
-    {GradientWeight::Unweighted, GradientMix::Oklab},
-    {GradientWeight::RGB, GradientMix::RGB},
-    {GradientWeight::RGB, GradientMix::Oklab},
-    {GradientWeight::Oklab, GradientMix::RGB},
-    {GradientWeight::Oklab, GradientMix::Oklab},
-}};
 
 // One function of a file: its form, its map or gradient, and its name.
 struct Entry {
@@ -47,7 +40,7 @@ std::vector<Entry> everyForm(const ColorGradient &gradient)
 {
     std::vector<Entry> entries;
     for (const bool linear : {false, true})
-        for (const auto &[weight, mix] : AllSix)
+        for (const auto &[weight, mix] : quillet::MapBands)
             for (const MapForm form : {MapForm::Polynomial, MapForm::Cyclic, MapForm::Exact}) {
                 Entry e{form, linear, weight, mix, {}, quillet::mapFunctionName(form, weight, mix, linear, QStringLiteral("t1"))};
                 if (form != MapForm::Exact)
@@ -77,7 +70,7 @@ glm::dvec3 expected(const ColorGradient &gradient, const Entry &e, double t)
     if (e.form == MapForm::Exact) {
         const Color c = gradient.evaluate(t, e.weight, e.mix);
         for (int k = 0; k < 3; ++k)
-            v[k] = e.linear ? srgbToLinear(c._color[k]) : double(c._color[k]);
+            v[k] = e.linear ? quillet::srgbToLinear(c._color[k]) : double(c._color[k]);
         return v;
     }
     for (int k = 0; k < 3; ++k)

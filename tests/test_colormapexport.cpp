@@ -1,6 +1,6 @@
-#include "colorgradient.h"
-#include "colormaptext.h"
-#include "gradientdocument.h"
+#include "core/colorgradient.h"
+#include "core/code/colormaptext.h"
+#include "app/gradientdocument.h"
 
 #include "glslang.h"
 
@@ -219,7 +219,7 @@ TEST(Stops, FromAGradientFile)
     const QString path = directory.filePath(QStringLiteral("warm.qgrad"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GradientDocument::write({Color(1.0f, 0.53333336f, 0.0f), Color(1.0f, 0.3882353f, 0.2784314f),
+    file.write(quillet::GradientFile::write({Color(1.0f, 0.53333336f, 0.0f), Color(1.0f, 0.3882353f, 0.2784314f),
                                         Color(0.07058824f, 0.20392157f, 0.3372549f)}));
     file.close();
     const Outcome fromFile = colormap(options + QStringList{QStringLiteral("--gradient"), path});
@@ -438,7 +438,7 @@ TEST(Limits, ExtremeStopsWriteFiniteNumbersEverywhere)
     {
         QFile file(extreme);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GradientDocument::write({Color(1e6f, -1e6f, 0.0f), Color(-1e6f, 1e6f, 1e6f), Color(0.5f, -0.0f, 1e-30f)}));
+        file.write(quillet::GradientFile::write({Color(1e6f, -1e6f, 0.0f), Color(-1e6f, 1e6f, 1e6f), Color(0.5f, -0.0f, 1e-30f)}));
     }
     const QRegularExpression nonFinite(QStringLiteral(R"((?i)\b(inf|infinity|nan|null)\b)"));
     for (const char *format : {"glsl", "hlsl", "wgsl", "c", "python", "json", "ggr", "gpl", "css", "svg"}) {

@@ -1,7 +1,8 @@
 // The GLSL of the forms that wrap, drawn by Mesa into a floating-point
 // framebuffer of 1024 x 1 pixels over t in [-1.5, 2.5], against the core.
-#include "colorgradient.h"
-#include "colormapcode.h"
+#include "core/colorgradient.h"
+#include "core/srgb.h"
+#include "core/code/colormapcode.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -121,7 +122,7 @@ TEST_F(FloatFramebuffer, ExactGradientsAreTheGradient)
                     for (int x = 0; x < Width; ++x) {
                         const Color c = gradient.evaluate(t[std::size_t(x)], weight, mix);
                         for (int channel = 0; channel < 3; ++channel) {
-                            const double want = linear ? srgbToLinear(c._color[channel]) : double(c._color[channel]);
+                            const double want = linear ? quillet::srgbToLinear(c._color[channel]) : double(c._color[channel]);
                             worst = std::max(worst, std::abs(double(drawn[std::size_t(x)][channel]) - want));
                         }
                     }

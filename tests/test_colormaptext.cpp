@@ -1,4 +1,4 @@
-#include "colormaptext.h"
+#include "core/code/colormaptext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
-#include "colorgradient.h"
-#include "csscolor.h"
-#include "cssnumber.h"
+#include "core/colorgradient.h"
+#include "core/srgb.h"
+#include "core/csscolor.h"
+#include "core/cssnumber.h"
 
 #include <QColor>
 #include <QStringList>
@@ -143,7 +144,7 @@ TEST(CssNamedColors, AgreeWithQt)
 TEST(SrgbCurve, EncodingUndoesDecoding)
 {
     for (const double c : {0.0, 0.002, 0.04045, 0.2, 0.5, 0.99, 1.0, 2.5})
-        EXPECT_NEAR(quillet::linearToSrgb(srgbToLinear(c)), c, 1e-7) << c;
+        EXPECT_NEAR(quillet::linearToSrgb(quillet::srgbToLinear(c)), c, 1e-7) << c;
     EXPECT_DOUBLE_EQ(quillet::linearToSrgb(-0.5), -quillet::linearToSrgb(0.5));
 }
 

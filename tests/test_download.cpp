@@ -1,4 +1,4 @@
-#include "download.h"
+#include "intake/download.h"
 
 #include "testimages.h"
 #include "testserver.h"

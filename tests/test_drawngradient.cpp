@@ -1,4 +1,4 @@
-#include "drawngradient.h"
+#include "app/drawngradient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fitreport.h"
+#include "core/fitreport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "floatreaders.h"
+#include "intake/floatreaders.h"
 
 #include "casename.h"
 #include "exrfile.h"

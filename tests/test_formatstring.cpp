@@ -1,4 +1,4 @@
-#include "formatstring.h"
+#include "core/code/formatstring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gifcost.h"
+#include "intake/gifcost.h"
 
 #include "testimages.h"
 

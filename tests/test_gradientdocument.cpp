@@ -1,6 +1,6 @@
 #include "casename.h"
-#include "colorgradient.h"
-#include "gradientdocument.h"
+#include "core/colorgradient.h"
+#include "app/gradientdocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,14 +53,14 @@ Stops stopsOf(std::mt19937 &random, int count)
 
 TEST(GradientFile, WritesTheShortestFloatsAsTheExampleShows)
 {
-    const QByteArray text = GradientDocument::write({rgb(0.14901961f, 0.18039216f, 0.25882354f), rgb(0.15f, 1.0f, -0.5f)});
+    const QByteArray text = quillet::GradientFile::write({rgb(0.14901961f, 0.18039216f, 0.25882354f), rgb(0.15f, 1.0f, -0.5f)});
     EXPECT_TRUE(text.contains("\"format\": \"quillet-gradient\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"version\": 1"));
     EXPECT_TRUE(text.contains("[0.14901961, 0.18039216, 0.25882354]")) << text.toStdString();
     EXPECT_TRUE(text.contains("[0.15, 1, -0.5]")) << "not 0.15000000596046448: " << text.toStdString();
     EXPECT_FALSE(text.contains("\"name\"")) << "no name, no key";
-    const auto read = GradientDocument::read(text);
-    ASSERT_TRUE(std::holds_alternative<GradientDocument::FileContents>(read));
+    const auto read = quillet::GradientFile::read(text);
+    ASSERT_TRUE(std::holds_alternative<quillet::GradientFile::FileContents>(read));
 }
 
 // Saved and opened, every stop comes back to the bit: random stops with
@@ -71,9 +71,9 @@ TEST(GradientFile, RoundTripsToTheBit)
     for (int round = 0; round < 200; ++round) {
         const Stops stops = stopsOf(random, 2 + round % 31);
         const QString name = round % 2 ? QStringLiteral("Sunset \"%1\" \\ ü").arg(round) : QString();
-        const auto read = GradientDocument::read(GradientDocument::write(stops, name));
-        const auto *contents = std::get_if<GradientDocument::FileContents>(&read);
-        ASSERT_NE(contents, nullptr) << std::get<GradientDocument::Refusal>(read).why.toStdString();
+        const auto read = quillet::GradientFile::read(quillet::GradientFile::write(stops, name));
+        const auto *contents = std::get_if<quillet::GradientFile::FileContents>(&read);
+        ASSERT_NE(contents, nullptr) << std::get<quillet::GradientFile::Refusal>(read).why.toStdString();
         ASSERT_TRUE(sameBits(contents->stops, stops)) << "round " << round;
         EXPECT_EQ(contents->name, name);
     }
@@ -87,19 +87,19 @@ TEST(GradientFile, RoundTripsToTheBit)
         for (float &value : c) {
             do
                 value = std::bit_cast<float>(bits(random));
-            while (!std::isfinite(value) || std::abs(value) > GradientDocument::LargestComponent);
+            while (!std::isfinite(value) || std::abs(value) > quillet::LargestComponent);
         }
         const Stops stops{rgb(c[0], c[1], c[2]), rgb(0, 0, 0)};
-        const auto read = GradientDocument::read(GradientDocument::write(stops));
-        ASSERT_TRUE(sameBits(std::get<GradientDocument::FileContents>(read).stops, stops))
+        const auto read = quillet::GradientFile::read(quillet::GradientFile::write(stops));
+        ASSERT_TRUE(sameBits(std::get<quillet::GradientFile::FileContents>(read).stops, stops))
             << c[0] << " " << c[1] << " " << c[2];
         checked += 3;
     }
     EXPECT_GE(checked, 999'999);
     // -0 keeps its sign, which the JSON reader alone would drop.
     const Stops zeros{rgb(-0.0f, 0.0f, -0.0f), rgb(0.0f, -0.0f, 1.0f)};
-    const auto read = GradientDocument::read(GradientDocument::write(zeros, QStringLiteral("-0 \"stops\": [[-0")));
-    ASSERT_TRUE(sameBits(std::get<GradientDocument::FileContents>(read).stops, zeros));
+    const auto read = quillet::GradientFile::read(quillet::GradientFile::write(zeros, QStringLiteral("-0 \"stops\": [[-0")));
+    ASSERT_TRUE(sameBits(std::get<quillet::GradientFile::FileContents>(read).stops, zeros));
 }
 
 struct RefusedFile {
@@ -113,8 +113,8 @@ class RefusedFiles : public ::testing::TestWithParam<RefusedFile> {};
 TEST_P(RefusedFiles, SayWhy)
 {
     const RefusedFile &c = GetParam();
-    const auto read = GradientDocument::read(c.bytes);
-    const auto *refusal = std::get_if<GradientDocument::Refusal>(&read);
+    const auto read = quillet::GradientFile::read(c.bytes);
+    const auto *refusal = std::get_if<quillet::GradientFile::Refusal>(&read);
     ASSERT_NE(refusal, nullptr) << c.what;
     EXPECT_TRUE(refusal->why.contains(QString::fromUtf8(c.why))) << c.what << ": " << refusal->why.toStdString();
 }
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
 {
-    const auto read = GradientDocument::read(withStops("[0.5, 2, -1], [0, 0, 0]", "\"name\": \"dusk\", \"author\": \"me\", "));
-    const auto *contents = std::get_if<GradientDocument::FileContents>(&read);
+    const auto read = quillet::GradientFile::read(withStops("[0.5, 2, -1], [0, 0, 0]", "\"name\": \"dusk\", \"author\": \"me\", "));
+    const auto *contents = std::get_if<quillet::GradientFile::FileContents>(&read);
     ASSERT_NE(contents, nullptr);
     EXPECT_EQ(contents->name, QStringLiteral("dusk"));
     EXPECT_TRUE(sameBits(contents->stops, {rgb(0.5f, 2.0f, -1.0f), rgb(0, 0, 0)}));
@@ -221,7 +221,7 @@ TEST(GradientDocumentChanges, TheLimitsHold)
 {
     GradientDocument document({rgb(0, 0, 0), rgb(1, 1, 1)});
     EXPECT_FALSE(document.deleteStop(0)) << "two stops at least";
-    for (int k = 2; k < GradientDocument::MaximumStops; ++k)
+    for (int k = 2; k < quillet::MaximumStops; ++k)
         ASSERT_TRUE(document.insertStop(k, rgb(k / 32.0f, 0, 0)));
     EXPECT_EQ(document.stops().size(), 32u);
     EXPECT_FALSE(document.insertStop(0, rgb(0, 0, 0))) << "32 at most";

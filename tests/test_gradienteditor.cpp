@@ -1,4 +1,4 @@
-#include "gradienteditor.h"
+#include "gui/gradient/gradienteditor.h"
 
 #include "mouse.h"
 
@@ -29,15 +29,15 @@ bool sameStops(const ColorGradient &a, const ColorGradient &b)
 TEST(GradientEditor, StartsWithTheDefaultGradientInEditorAndModel)
 {
     const GradientEditor editor;
-    EXPECT_TRUE(sameStops(editor._gradient, DefaultGradient));
-    EXPECT_TRUE(editor._allColorMaps == DefaultGradient.allColorMaps());
-    ASSERT_EQ(editor.tableView->model(), editor._gradientModel.get());
-    EXPECT_TRUE(sameStops(editor._gradientModel->_gradient, editor._gradient));
-    EXPECT_TRUE(editor._gradientModel->_allColorMaps == editor._allColorMaps);
-    EXPECT_EQ(editor._gradientModel->rowCount(), 8);
-    EXPECT_EQ(editor._gradientModel->parent(), nullptr);
+    EXPECT_TRUE(sameStops(editor.gradient(), DefaultGradient));
+    EXPECT_TRUE(editor.allColorMaps() == DefaultGradient.allColorMaps());
+    ASSERT_EQ(editor.tableView->model(), editor.gradientModel());
+    EXPECT_TRUE(sameStops(editor.gradientModel()->gradient(), editor.gradient()));
+    EXPECT_TRUE(editor.gradientModel()->allColorMaps() == editor.allColorMaps());
+    EXPECT_EQ(editor.gradientModel()->rowCount(), 8);
+    EXPECT_EQ(editor.gradientModel()->parent(), nullptr);
     // The preview drew the same maps from the start, fitted by itself.
-    EXPECT_TRUE(editor.gradientPreview->_colorMaps == editor._allColorMaps);
+    EXPECT_TRUE(editor.gradientPreview->colorMaps() == editor.allColorMaps());
     const QAbstractItemView &view = *editor.tableView;
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(editor.tableView->columnWidth(column),
@@ -66,13 +66,13 @@ protected:
 TEST_F(GradientEditorClicks, EveryCellOfARowReportsItsOwnIndex)
 {
     for (int column = 0; column < 4; ++column) {
-        const QModelIndex cell = editor._gradientModel->index(5, column);
+        const QModelIndex cell = editor.gradientModel()->index(5, column);
         doubleClickAt(editor.tableView->visualRect(cell).center());
         ASSERT_EQ(clicked.count(), column + 1);
         EXPECT_EQ(clicked.last().first().value<QModelIndex>(), cell);
     }
     EXPECT_EQ(editor.tableView->findChild<QLineEdit *>(), nullptr) << "the table opens no editors";
-    EXPECT_TRUE(sameStops(editor._gradientModel->_gradient, DefaultGradient))
+    EXPECT_TRUE(sameStops(editor.gradientModel()->gradient(), DefaultGradient))
         << "the editor itself changes no stop";
 }
 
@@ -95,7 +95,7 @@ QColor mostOfTheCell(QTableView &view, const QModelIndex &cell)
 // shows the stop's own colour, with no tint of focus or hover.
 TEST_F(GradientEditorClicks, ACellShowsExactlyItsStopsColour)
 {
-    GradientModel &model = *editor._gradientModel;
+    GradientModel &model = *editor.gradientModel();
     ASSERT_TRUE(model.setData(model.index(2, 0), QColor(100, 100, 100), Qt::EditRole));
     for (int column = 0; column < 4; ++column) {
         const QModelIndex cell = model.index(2, column);
@@ -106,7 +106,9 @@ TEST_F(GradientEditorClicks, ACellShowsExactlyItsStopsColour)
         doubleClickAt(centre);
         editor.activateWindow();
         editor.tableView->setFocus();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return editor.tableView->currentIndex() == cell && mostOfTheCell(*editor.tableView, cell) == QColor(100, 100, 100);
+        }));
         EXPECT_EQ(editor.tableView->currentIndex(), cell);
         EXPECT_EQ(mostOfTheCell(*editor.tableView, cell), QColor(100, 100, 100)) << "column " << column;
     }
@@ -116,7 +118,7 @@ TEST_F(GradientEditorClicks, ACellShowsExactlyItsStopsColour)
 // is cut short.
 TEST_F(GradientEditorClicks, WeightColumnsFitEveryChange)
 {
-    GradientModel &model = *editor._gradientModel;
+    GradientModel &model = *editor.gradientModel();
     // Black and white in turn, and the second stop a step off the first:
     // its position is a tiny fraction, with many digits.
     for (int row = 0; row < 8; ++row) {
@@ -131,7 +133,7 @@ TEST_F(GradientEditorClicks, WeightColumnsFitEveryChange)
 
 TEST_F(GradientEditorClicks, EmptySpaceBelowTheRowsReportsNothing)
 {
-    const QRect last = editor.tableView->visualRect(editor._gradientModel->index(7, 1));
+    const QRect last = editor.tableView->visualRect(editor.gradientModel()->index(7, 1));
     const QPointF below(last.center().x(), last.bottom() + 40);
     ASSERT_LT(below.y(), editor.tableView->viewport()->height());
     doubleClickAt(below);

@@ -1,6 +1,6 @@
-#include "csscolor.h"
-#include "gradientexport.h"
-#include "gradientimport.h"
+#include "core/csscolor.h"
+#include "core/formats/gradientexport.h"
+#include "core/formats/gradientimport.h"
 
 #include <QXmlStreamReader>
 

@@ -1,4 +1,4 @@
-#include "gradientimport.h"
+#include "core/formats/gradientimport.h"
 
 #include "casename.h"
 

@@ -1,5 +1,6 @@
-#include "colorgradient.h"
-#include "gradientmodel.h"
+#include "core/colorgradient.h"
+#include "core/srgb.h"
+#include "app/gradientmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -36,9 +37,9 @@ protected:
 TEST(GradientModelConstruction, DefaultGradientAndWeightsButNoMaps)
 {
     const GradientModel model;
-    EXPECT_EQ(model._gradient._colors.size(), 8u);
-    EXPECT_TRUE(model._allColorMaps.empty()) << "construction fits nothing";
-    EXPECT_EQ(model._rgbWeights, DefaultGradient.determineWeights(GradientWeight::RGB));
+    EXPECT_EQ(model.gradient()._colors.size(), 8u);
+    EXPECT_TRUE(model.allColorMaps().empty()) << "construction fits nothing";
+    EXPECT_EQ(model.rgbWeights(), DefaultGradient.determineWeights(GradientWeight::RGB));
 }
 
 TEST_F(GradientModelTest, LoadIsAResetWithTheCallersMaps)
@@ -49,8 +50,8 @@ TEST_F(GradientModelTest, LoadIsAResetWithTheCallersMaps)
     model.load(maps, twoStops);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_TRUE(model._allColorMaps == maps) << "load takes the maps as given";
-    EXPECT_EQ(model._oklabWeights, twoStops.determineWeights(GradientWeight::Oklab));
+    EXPECT_TRUE(model.allColorMaps() == maps) << "load takes the maps as given";
+    EXPECT_EQ(model.oklabWeights(), twoStops.determineWeights(GradientWeight::Oklab));
 }
 
 TEST_F(GradientModelTest, ShowsTheDefaultStopsAndWeights)
@@ -104,9 +105,9 @@ TEST_F(GradientModelTest, StopsBeyondOneShowClampedWithTheirValues)
     EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("2.5000, 0.5000, -0.2500"));
     model.setLinearValues(true);
     EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("%1, %2, %3")
-                                         .arg(srgbToLinear(2.5), 0, 'f', 4)
-                                         .arg(srgbToLinear(0.5), 0, 'f', 4)
-                                         .arg(srgbToLinear(-0.25), 0, 'f', 4));
+                                         .arg(quillet::srgbToLinear(2.5), 0, 'f', 4)
+                                         .arg(quillet::srgbToLinear(0.5), 0, 'f', 4)
+                                         .arg(quillet::srgbToLinear(-0.25), 0, 'f', 4));
 }
 
 TEST_F(GradientModelTest, Headers)
@@ -133,22 +134,22 @@ TEST_F(GradientModelTest, Headers)
 
 TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)
 {
-    const auto linearBefore = model._linearWeights;
-    const auto rgbBefore = model._rgbWeights;
+    const auto linearBefore = model.linearWeights();
+    const auto rgbBefore = model.rgbWeights();
     ASSERT_TRUE(model.setData(model.index(2, 3), QColor(255, 0, 0), Qt::EditRole));
 
     for (std::size_t k = 0; k < 8; ++k) {
         const glm::vec3 expected = k == 2 ? glm::vec3(1, 0, 0) : DefaultGradient._colors[k]._color;
-        EXPECT_EQ(model._gradient._colors[k]._color, expected) << "stop " << k;
-        EXPECT_EQ(model._gradient._colors[k]._space, ColorSpace::RGB);
+        EXPECT_EQ(model.gradient()._colors[k]._color, expected) << "stop " << k;
+        EXPECT_EQ(model.gradient()._colors[k]._space, ColorSpace::RGB);
     }
-    EXPECT_EQ(model._linearWeights, linearBefore);
-    EXPECT_NE(model._rgbWeights, rgbBefore);
-    EXPECT_EQ(model._rgbWeights, model._gradient.determineWeights(GradientWeight::RGB));
-    EXPECT_EQ(model._oklabWeights, model._gradient.determineWeights(GradientWeight::Oklab));
-    EXPECT_TRUE(model._allColorMaps == model._gradient.allColorMaps());
+    EXPECT_EQ(model.linearWeights(), linearBefore);
+    EXPECT_NE(model.rgbWeights(), rgbBefore);
+    EXPECT_EQ(model.rgbWeights(), model.gradient().determineWeights(GradientWeight::RGB));
+    EXPECT_EQ(model.oklabWeights(), model.gradient().determineWeights(GradientWeight::Oklab));
+    EXPECT_TRUE(model.allColorMaps() == model.gradient().allColorMaps());
     EXPECT_EQ(cell(2, 0).value<QColor>(), QColor(255, 0, 0));
-    EXPECT_EQ(cell(5, 2).toDouble(), model._rgbWeights[5]);
+    EXPECT_EQ(cell(5, 2).toDouble(), model.rgbWeights()[5]);
 
     ASSERT_EQ(changed.count(), 1);
     const QList<QVariant> signal = changed.first();
@@ -170,7 +171,7 @@ TEST_F(GradientModelTest, EveryColumnOfARowSetsThatRowsStop)
 TEST_F(GradientModelTest, InvalidColourSetsBlack)
 {
     ASSERT_TRUE(model.setData(model.index(1, 0), QColor(), Qt::EditRole));
-    EXPECT_EQ(model._gradient._colors[1]._color, glm::vec3(0, 0, 0));
+    EXPECT_EQ(model.gradient()._colors[1]._color, glm::vec3(0, 0, 0));
     EXPECT_EQ(cell(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
 }
 
@@ -187,15 +188,15 @@ TEST_P(GradientModelRefusals, ChangeNothing)
 {
     const Refusal r = GetParam();
     const QModelIndex index = r.row < 0 ? QModelIndex() : model.index(r.row, 0);
-    const auto colors = model._gradient._colors;
-    const auto rgb = model._rgbWeights;
-    const auto maps = model._allColorMaps;
+    const auto colors = model.gradient()._colors;
+    const auto rgb = model.rgbWeights();
+    const auto maps = model.allColorMaps();
     EXPECT_FALSE(model.setData(index, r.value, r.role)) << r.what;
-    EXPECT_EQ(model._gradient._colors.size(), colors.size());
+    EXPECT_EQ(model.gradient()._colors.size(), colors.size());
     for (std::size_t k = 0; k < colors.size(); ++k)
-        EXPECT_EQ(model._gradient._colors[k]._color, colors[k]._color) << r.what;
-    EXPECT_EQ(model._rgbWeights, rgb);
-    EXPECT_TRUE(model._allColorMaps == maps);
+        EXPECT_EQ(model.gradient()._colors[k]._color, colors[k]._color) << r.what;
+    EXPECT_EQ(model.rgbWeights(), rgb);
+    EXPECT_TRUE(model.allColorMaps() == maps);
     EXPECT_EQ(changed.count(), 0) << r.what;
 }
 
@@ -258,9 +259,9 @@ TEST_F(GradientModelTest, ChangesOfAnyLengthKeepTheTableTrue)
         const ColorGradient gradient(next);
         model.change(gradient.allColorMaps(), gradient);
         ASSERT_EQ(model.rowCount(), int(next.size()));
-        EXPECT_EQ(model._rgbWeights, gradient.determineWeights(GradientWeight::RGB));
-        EXPECT_EQ(model._oklabWeights, gradient.determineWeights(GradientWeight::Oklab));
-        EXPECT_TRUE(model._allColorMaps == gradient.allColorMaps());
+        EXPECT_EQ(model.rgbWeights(), gradient.determineWeights(GradientWeight::RGB));
+        EXPECT_EQ(model.oklabWeights(), gradient.determineWeights(GradientWeight::Oklab));
+        EXPECT_TRUE(model.allColorMaps() == gradient.allColorMaps());
         for (int row = 0; row < int(next.size()); ++row) {
             const glm::vec3 c = next[std::size_t(row)]._color;
             EXPECT_EQ(cell(row, 0).value<QColor>(), QColor::fromRgbF(c.x, c.y, c.z));

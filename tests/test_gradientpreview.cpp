@@ -1,6 +1,6 @@
-#include "gradientpreview.h"
+#include "gui/gradient/gradientpreview.h"
 
-#include "colormaptext.h"
+#include "core/code/colormaptext.h"
 #include "glslang.h"
 #include "programdirectoryoverride.h"
 
@@ -35,7 +35,7 @@ public:
     {
         makeCurrent();
         std::array<GLfloat, 2> value{-1, -1};
-        gl()->glGetUniformfv(_program, _resolutionLocation, value.data());
+        gl()->glGetUniformfv(program(), resolutionLocation(), value.data());
         doneCurrent();
         return value;
     }
@@ -116,11 +116,11 @@ TEST_F(PreviewTest, SixBandsShowTheirMapsTopToBottom)
 {
     const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
     EXPECT_GT(expectBandsShow(maps), 150);
-    EXPECT_EQ(preview._builds, 1);
-    EXPECT_NE(preview._shader, 0u);
-    EXPECT_NE(preview._program, 0u);
-    EXPECT_GE(preview._resolutionLocation, 0);
-    EXPECT_FALSE(preview._reload);
+    EXPECT_EQ(preview.builds(), 1);
+    EXPECT_NE(preview.shader(), 0u);
+    EXPECT_NE(preview.program(), 0u);
+    EXPECT_GE(preview.resolutionLocation(), 0);
+    EXPECT_FALSE(preview.reload());
 }
 
 TEST_F(PreviewTest, NewMapsShowAtTheNextFrame)
@@ -129,7 +129,7 @@ TEST_F(PreviewTest, NewMapsShowAtTheNextFrame)
     std::mt19937 random(7);
     const std::vector<ColorMap> maps = randomGradient(random).allColorMaps();
     preview.changeColorMaps(maps);
-    EXPECT_TRUE(preview._reload);
+    EXPECT_TRUE(preview.reload());
     EXPECT_GT(expectBandsShow(maps), 40);
 }
 
@@ -137,7 +137,7 @@ TEST_F(PreviewTest, OnlyAChangeOfMapsRebuilds)
 {
     preview.grabFramebuffer();
     preview.grabFramebuffer();
-    EXPECT_EQ(preview._builds, 1) << "a paint without new maps draws with the old shader";
+    EXPECT_EQ(preview.builds(), 1) << "a paint without new maps draws with the old shader";
 
     std::mt19937 random(11);
     const ColorGradient first = randomGradient(random);
@@ -147,7 +147,7 @@ TEST_F(PreviewTest, OnlyAChangeOfMapsRebuilds)
     const std::vector<ColorMap> maps = last.allColorMaps();
     preview.changeColorMaps(maps);
     EXPECT_GT(expectBandsShow(maps), 40);
-    EXPECT_EQ(preview._builds, 2) << "three changes between two paints build once, with the last maps";
+    EXPECT_EQ(preview.builds(), 2) << "three changes between two paints build once, with the last maps";
 }
 
 // Where a fit overshoots, diagonal stripes mark it; between them, and
@@ -177,11 +177,11 @@ TEST_F(PreviewTest, EachRebuildDeletesTheShaderAndProgramBefore)
         preview.changeColorMaps(randomGradient(random).allColorMaps());
         preview.grabFramebuffer();
     }
-    EXPECT_EQ(preview._builds, 5);
+    EXPECT_EQ(preview.builds(), 5);
     preview.makeCurrent();
     EXPECT_EQ(liveShadersAndPrograms(*preview.gl()), afterTheFirstBuild);
-    EXPECT_EQ(preview.gl()->glIsShader(preview._shader), GL_TRUE);
-    EXPECT_EQ(preview.gl()->glIsProgram(preview._program), GL_TRUE);
+    EXPECT_EQ(preview.gl()->glIsShader(preview.shader()), GL_TRUE);
+    EXPECT_EQ(preview.gl()->glIsProgram(preview.program()), GL_TRUE);
     preview.doneCurrent();
 }
 
@@ -202,7 +202,7 @@ TEST(PreviewInAnotherWindow, ShowsItsMapsOnTheNewContext)
     const std::vector<ColorMap> maps = randomGradient(random).allColorMaps();
     preview->changeColorMaps(maps);
     const QColor before = preview->grabFramebuffer().pixelColor(Width / 2, BandHeight / 2);
-    const int builds = preview->_builds;
+    const int builds = preview->builds();
     preview->makeCurrent();
     const std::pair<int, int> objects = liveShadersAndPrograms(*preview->gl());
     preview->doneCurrent();
@@ -213,7 +213,7 @@ TEST(PreviewInAnotherWindow, ShowsItsMapsOnTheNewContext)
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     const QImage image = preview->grabFramebuffer();
-    EXPECT_EQ(preview->_builds, builds + 1) << "rebuilt on the new context";
+    EXPECT_EQ(preview->builds(), builds + 1) << "rebuilt on the new context";
     EXPECT_EQ(image.pixelColor(Width / 2, BandHeight / 2), before);
     EXPECT_NE(image.pixelColor(Width / 2, BandHeight / 2), QColor(Qt::white));
     preview->makeCurrent();
@@ -261,9 +261,9 @@ TEST(PreviewWithoutContext, ResizeBeforeTheFirstPaintMakesNoGlCall)
     ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
     // Any GL call here would go through a missing context and crash.
     preview.resizeGL(300, 200);
-    EXPECT_EQ(preview._shader, 0u);
-    EXPECT_EQ(preview._builds, 0);
-    EXPECT_TRUE(preview._reload);
+    EXPECT_EQ(preview.shader(), 0u);
+    EXPECT_EQ(preview.builds(), 0);
+    EXPECT_TRUE(preview.reload());
 }
 
 TEST(PreviewWithoutContext, ChangeOfMapsOnlyStoresThem)
@@ -272,9 +272,9 @@ TEST(PreviewWithoutContext, ChangeOfMapsOnlyStoresThem)
     std::mt19937 random(3);
     const auto maps = randomGradient(random).allColorMaps();
     preview.changeColorMaps(maps);
-    EXPECT_EQ(preview._colorMaps[5].coefficients, maps[5].coefficients);
-    EXPECT_EQ(preview._builds, 0);
-    EXPECT_TRUE(preview._source.empty());
+    EXPECT_EQ(preview.colorMaps()[5].coefficients, maps[5].coefficients);
+    EXPECT_EQ(preview.builds(), 0);
+    EXPECT_TRUE(preview.source().empty());
 }
 
 class PreviewTemplateTest : public ::testing::Test
@@ -314,19 +314,19 @@ TEST_F(PreviewTemplateTest, CompileFailureLogsCompileThenLinkOncePerChange)
     preview.makeCurrent();
     GLint compiled = GL_TRUE;
     GLint linked = GL_TRUE;
-    preview.gl()->glGetShaderiv(preview._shader, GL_COMPILE_STATUS, &compiled);
-    preview.gl()->glGetProgramiv(preview._program, GL_LINK_STATUS, &linked);
+    preview.gl()->glGetShaderiv(preview.shader(), GL_COMPILE_STATUS, &compiled);
+    preview.gl()->glGetProgramiv(preview.program(), GL_LINK_STATUS, &linked);
     std::array<char, 4096> compileLog{};
     std::array<char, 4096> linkLog{};
-    preview.gl()->glGetShaderInfoLog(preview._shader, GLsizei(compileLog.size()), nullptr, compileLog.data());
-    preview.gl()->glGetProgramInfoLog(preview._program, GLsizei(linkLog.size()), nullptr, linkLog.data());
+    preview.gl()->glGetShaderInfoLog(preview.shader(), GLsizei(compileLog.size()), nullptr, compileLog.data());
+    preview.gl()->glGetProgramInfoLog(preview.program(), GLsizei(linkLog.size()), nullptr, linkLog.data());
     preview.doneCurrent();
     EXPECT_EQ(compiled, GL_FALSE);
     EXPECT_EQ(linked, GL_FALSE);
     ASSERT_NE(compileLog[0], '\0');
     ASSERT_NE(linkLog[0], '\0');
     EXPECT_EQ(firstPaint, std::string(compileLog.data()) + "\n" + linkLog.data() + "\n");
-    EXPECT_FALSE(preview._reload) << "a failed build is not retried at every paint";
+    EXPECT_FALSE(preview.reload()) << "a failed build is not retried at every paint";
 
     ::testing::internal::CaptureStdout();
     preview.grabFramebuffer();
@@ -350,7 +350,7 @@ TEST_F(PreviewTemplateTest, UnusedResolutionIsIgnored)
     ::testing::internal::CaptureStdout();
     const QImage image = preview.grabFramebuffer();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "a good shader logs nothing";
-    EXPECT_EQ(preview._resolutionLocation, -1);
+    EXPECT_EQ(preview.resolutionLocation(), -1);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(39, 29), QColor(255, 0, 0)) << "one rectangle covers the whole widget";
     preview.resize(50, 20);
@@ -365,7 +365,7 @@ TEST_F(PreviewTemplateTest, TemplateIsReadOnce)
     GradientPreview preview;
     writeTemplate("changed on disk {{#colorMaps}}");
     preview.changeColorMaps(DefaultGradient.allColorMaps());
-    EXPECT_EQ(preview.renderSource(preview._colorMaps).find("changed on disk"), std::string::npos);
+    EXPECT_EQ(preview.renderSource(preview.colorMaps()).find("changed on disk"), std::string::npos);
 }
 
 // A shader compiler decides: the rendered preview shader of the default

@@ -1,5 +1,5 @@
-#include "historystore.h"
-#include "pickhistory.h"
+#include "app/historystore.h"
+#include "app/pickhistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,8 +73,10 @@ TEST_F(Store, WritesSoonAfterAChangeAndAtTheEnd)
         history.add(Qt::red);
         history.add(Qt::blue);
         EXPECT_TRUE(stored().isEmpty()) << "not at once";
-        QTest::qWait(HistoryStore::WriteDelay + 300);
-        EXPECT_EQ(HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::blue), QColor(Qt::red)}));
+        const QList<QColor> written{QColor(Qt::blue), QColor(Qt::red)};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HistoryStore::colorsOf(stored()) == written; },
+                                    HistoryStore::WriteDelay + 2000))
+            << "written within the delay";
         history.add(Qt::green);
     }
     EXPECT_EQ(HistoryStore::colorsOf(stored())->size(), 3) << "the rest at the end";

@@ -1,4 +1,4 @@
-#include "htmlimage.h"
+#include "intake/htmlimage.h"
 
 #include "hostilehtml.h"
 

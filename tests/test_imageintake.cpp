@@ -1,9 +1,9 @@
-#include "pickablecolorlabel.h"
+#include "gui/picker/pickablecolorlabel.h"
 
-#include "download.h"
+#include "intake/download.h"
 #include "foreignmimedata.h"
 #include "hostilehtml.h"
-#include "jpegscans.h"
+#include "intake/jpegscans.h"
 #include "testimages.h"
 #include "testserver.h"
 
@@ -58,7 +58,7 @@ protected:
         Outcome outcome;
         outcome.out = ::testing::internal::GetCapturedStdout();
         outcome.err = ::testing::internal::GetCapturedStderr();
-        outcome.image = picker._image;
+        outcome.image = picker.image();
         return outcome;
     }
 

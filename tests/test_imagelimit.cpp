@@ -1,5 +1,5 @@
-#include "imagelimit.h"
-#include "jpegscans.h"
+#include "intake/imagelimit.h"
+#include "intake/jpegscans.h"
 
 #include "foreignmimedata.h"
 #include "testimages.h"

@@ -1,4 +1,4 @@
-#include "jpegscans.h"
+#include "intake/jpegscans.h"
 
 #include "testimages.h"
 

@@ -1,5 +1,5 @@
-#include "loupegrid.h"
-#include "mainwindow.h"
+#include "app/loupegrid.h"
+#include "gui/window/mainwindow.h"
 
 #include "mouse.h"
 
@@ -50,7 +50,7 @@ protected:
     // The centre of the picker's widget pixels that show image pixel `pixel`.
     QPointF over(QPoint pixel) const
     {
-        const QSize image = window.picker->_image.size();
+        const QSize image = window.picker->image().size();
         const QPointF at((pixel.x() + 0.5) * window.picker->width() / image.width(),
                          (pixel.y() + 0.5) * window.picker->height() / image.height());
         EXPECT_EQ(window.picker->imagePixelAt(at), pixel);
@@ -73,7 +73,7 @@ protected:
     void expectBlocksAround(QPoint centre)
     {
         const QImage image = drawn();
-        const QImage &source = window.picker->_image;
+        const QImage &source = window.picker->image();
         std::set<QRgb> checks;
         for (int row = 0; row < LoupeGrid::Span; ++row) {
             for (int column = 0; column < LoupeGrid::Span; ++column) {
@@ -264,7 +264,7 @@ TEST_F(LoupeInWindow, ShowsHalfTransparentPixelsAsPicked)
     straight.fill(QColor(255, 0, 0, 128));
     window.picker->setImage(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     pick({3, 3});
-    EXPECT_EQ(window.picker->_color.name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(window.picker->color().name(), QStringLiteral("#ff0000"));
     EXPECT_EQ(window.loupe->text(), QStringLiteral("x 3, y 3  #ff0000"));
     EXPECT_EQ(drawn().pixelColor(centreBlock().center()), QColor(255, 0, 0));
 }

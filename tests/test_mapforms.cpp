@@ -1,6 +1,7 @@
 // The fitted forms of a colour map: the cyclic fit against an independent
 // implementation's, and the report's figures against values computed here.
-#include "colorgradient.h"
+#include "core/colorgradient.h"
+#include "core/srgb.h"
 
 #include "referencenames.h"
 
@@ -194,12 +195,12 @@ TEST(LinearFit, FollowsTheDecodedGradient)
     for (const double t : {0.1, 0.4, 0.77}) {
         const Color c = DefaultGradient.evaluate(t, GradientWeight::Oklab, GradientMix::RGB);
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(linear.basis().value(t, linear.coefficients, channel), srgbToLinear(c._color[channel]), 0.01);
+            EXPECT_NEAR(linear.basis().value(t, linear.coefficients, channel), quillet::srgbToLinear(c._color[channel]), 0.01);
     }
-    EXPECT_DOUBLE_EQ(srgbToLinear(0.04045), 0.04045 / 12.92);
-    EXPECT_NEAR(srgbToLinear(0.5), 0.21404114048223255, 1e-15);
-    EXPECT_DOUBLE_EQ(srgbToLinear(1.0), 1.0);
-    EXPECT_DOUBLE_EQ(srgbToLinear(-0.1), -0.1 / 12.92);
+    EXPECT_DOUBLE_EQ(quillet::srgbToLinear(0.04045), 0.04045 / 12.92);
+    EXPECT_NEAR(quillet::srgbToLinear(0.5), 0.21404114048223255, 1e-15);
+    EXPECT_DOUBLE_EQ(quillet::srgbToLinear(1.0), 1.0);
+    EXPECT_DOUBLE_EQ(quillet::srgbToLinear(-0.1), -0.1 / 12.92);
 }
 
 } // namespace

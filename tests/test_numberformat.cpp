@@ -1,4 +1,4 @@
-#include "numberformat.h"
+#include "core/code/numberformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "pickablecolorlabel.h"
+#include "gui/picker/pickablecolorlabel.h"
 
 #include "mouse.h"
-#include "pickview.h"
-#include "programdirectory.h"
+#include "app/pickview.h"
+#include "app/programdirectory.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,12 +61,12 @@ TEST_P(PickGeometry, RelativePositionAndPixelUnderThePointer)
     picker.resize(c.widget);
     picker.setImage(coordinateImage(c.image));
     mouse::press(&picker, c.pointer);
-    EXPECT_EQ(picker._cursor, relative) << "the cursor sits at the pointer itself";
+    EXPECT_EQ(picker.cursor(), relative) << "the cursor sits at the pointer itself";
     const QRect inside(QPoint(0, 0), c.image);
     if (inside.contains(c.picked))
-        EXPECT_EQ(picker._color, QColor(c.picked.x(), c.picked.y(), 77));
+        EXPECT_EQ(picker.color(), QColor(c.picked.x(), c.picked.y(), 77));
     else
-        EXPECT_FALSE(picker._color.isValid());
+        EXPECT_FALSE(picker.color().isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +124,7 @@ TEST_P(PickWhatIsDrawn, EveryScreenPixel)
                 continue;
             mouse::press(&picker, {x + 0.25, y + 0.75});
             mouse::release(&picker, {x + 0.25, y + 0.75});
-            if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+            if (picker.color().rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
                 ADD_FAILURE() << "screen pixel " << x << "," << y << " on " << c.widget.width() << "x"
                               << c.widget.height();
         }
@@ -171,7 +171,7 @@ TEST_P(PickWhatIsDrawn, EveryScreenPixelZoomedAndPanned)
                 gridRow[std::size_t(y)] = true;
 
         // The pick cursor, where the last pick left it.
-        const QPointF ring = geometry.widgetPosition(picker._cursor);
+        const QPointF ring = geometry.widgetPosition(picker.cursor());
         const double reach = PickableColorLabel::CursorSize * c.widget.height() + 6.0;
         int mismatches = 0;
         int onGrid = 0;
@@ -182,12 +182,12 @@ TEST_P(PickWhatIsDrawn, EveryScreenPixelZoomedAndPanned)
                 mouse::press(&picker, {x + 0.25, y + 0.75});
                 mouse::release(&picker, {x + 0.25, y + 0.75});
                 const QPoint pixel = *picker.imagePixelAt({x + 0.5, y + 0.5});
-                ASSERT_EQ(picker._color, image.pixelColor(pixel)) << "a press takes the pixel beneath, grid or not";
+                ASSERT_EQ(picker.color(), image.pixelColor(pixel)) << "a press takes the pixel beneath, grid or not";
                 if (gridColumn[std::size_t(x)] || gridRow[std::size_t(y)]) {
-                    onGrid += drawn.pixelColor(x, y).rgb() != picker._color.rgb();
+                    onGrid += drawn.pixelColor(x, y).rgb() != picker.color().rgb();
                     continue;
                 }
-                if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+                if (picker.color().rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
                     ADD_FAILURE() << "screen pixel " << x << "," << y << " at zoom " << picker.zoom();
             }
         EXPECT_EQ(mismatches, 0) << "zoom " << picker.zoom();
@@ -268,7 +268,7 @@ TEST_P(KeptProportions, DrawnIsPickedAndMarginsPickNothing)
         for (int k = 0; grid && k <= imageSize.height(); ++k)
             if (const int y = int(std::floor(geometry.widgetY(k))); y >= 0 && y < widget.height())
                 gridRow[std::size_t(y)] = true;
-        const QPointF ring = geometry.widgetPosition(picker._cursor);
+        const QPointF ring = geometry.widgetPosition(picker.cursor());
         const double reach = PickableColorLabel::CursorSize * widget.height() + 6.0;
         int mismatches = 0;
         for (int y = 0; y < widget.height(); ++y)
@@ -278,18 +278,18 @@ TEST_P(KeptProportions, DrawnIsPickedAndMarginsPickNothing)
                 mouse::press(&picker, {x + 0.25, y + 0.75});
                 mouse::release(&picker, {x + 0.25, y + 0.75});
                 if (!area.contains(x, y)) {
-                    ASSERT_FALSE(picker._color.isValid()) << "margin " << x << "," << y;
-                    ASSERT_EQ(picker._pickedPixel, std::nullopt);
+                    ASSERT_FALSE(picker.color().isValid()) << "margin " << x << "," << y;
+                    ASSERT_EQ(picker.pickedPixel(), std::nullopt);
                     if (drawn.pixelColor(x, y) != background && ++mismatches <= 5)
                         ADD_FAILURE() << "margin " << x << "," << y << " drawn in "
                                       << drawn.pixelColor(x, y).name().toStdString();
                     continue;
                 }
                 const QPoint pixel = *picker.imagePixelAt({x + 0.5, y + 0.5});
-                ASSERT_EQ(picker._color, image.pixelColor(pixel)) << x << "," << y;
+                ASSERT_EQ(picker.color(), image.pixelColor(pixel)) << x << "," << y;
                 if (gridColumn[std::size_t(x)] || gridRow[std::size_t(y)])
                     continue;
-                if (picker._color.rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
+                if (picker.color().rgb() != drawn.pixelColor(x, y).rgb() && ++mismatches <= 5)
                     ADD_FAILURE() << "screen pixel " << x << "," << y << " at zoom " << picker.zoom();
             }
         EXPECT_EQ(mismatches, 0) << imageSize.width() << "x" << imageSize.height() << " at zoom " << picker.zoom();
@@ -327,7 +327,7 @@ TEST(PickGeometry, ZeroSizeWidgetPicksNothing)
     mouse::press(&picker, {0, 0});
     mouse::move(&picker, {3, 1}, Qt::LeftButton);
     ASSERT_EQ(picked.size(), 2);
-    EXPECT_FALSE(picker._color.isValid());
+    EXPECT_FALSE(picker.color().isValid());
     EXPECT_EQ(hovered.size(), 1);
     EXPECT_TRUE(std::isinf(hovered.last().at(0).toPointF().x()));
     EXPECT_TRUE(picker.grab().isNull());
@@ -343,7 +343,7 @@ TEST(PickGeometry, EmptyImagePicksTheInvalidColour)
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked.at(0).at(0).toPointF(), QPointF(0.5, 0.5));
     EXPECT_FALSE(picked.at(0).at(1).value<QColor>().isValid());
-    EXPECT_EQ(picker._color.name(), QStringLiteral("#000000"));
+    EXPECT_EQ(picker.color().name(), QStringLiteral("#000000"));
 }
 
 struct ContrastCase {
@@ -403,39 +403,39 @@ TEST_F(Picking, PressPicksDragPicksBeforeHoveringReleaseEnds)
 {
     mouse::move(&picker, {10, 10});
     EXPECT_EQ(log.take(), Log{"hovered"});
-    EXPECT_FALSE(picker._color.isValid()) << "moving without a button must not pick";
+    EXPECT_FALSE(picker.color().isValid()) << "moving without a button must not pick";
 
     mouse::press(&picker, {20, 30});
     EXPECT_EQ(log.take(), Log{"picked"});
-    EXPECT_EQ(picker._color, QColor(20, 30, 77));
-    EXPECT_EQ(picker._cursor, QPointF(0.2, 0.3));
+    EXPECT_EQ(picker.color(), QColor(20, 30, 77));
+    EXPECT_EQ(picker.cursor(), QPointF(0.2, 0.3));
 
     mouse::move(&picker, {40, 50}, Qt::LeftButton);
     EXPECT_EQ(log.take(), (Log{"picked", "hovered"}));
-    EXPECT_EQ(picker._color, QColor(40, 50, 77));
+    EXPECT_EQ(picker.color(), QColor(40, 50, 77));
 
     mouse::release(&picker, {40, 50});
     EXPECT_EQ(log.take(), Log{}) << "a release does not pick";
 
     mouse::move(&picker, {60, 70});
     EXPECT_EQ(log.take(), Log{"hovered"});
-    EXPECT_EQ(picker._color, QColor(40, 50, 77));
-    EXPECT_FALSE(picker._picking);
+    EXPECT_EQ(picker.color(), QColor(40, 50, 77));
+    EXPECT_FALSE(picker.isPicking());
 }
 
 TEST_F(Picking, AnyButtonPicksAndAnyReleaseEndsTheDrag)
 {
     mouse::press(&picker, {5, 6}, Qt::RightButton);
-    EXPECT_EQ(picker._color, QColor(5, 6, 77));
+    EXPECT_EQ(picker.color(), QColor(5, 6, 77));
     mouse::press(&picker, {7, 8}, Qt::MiddleButton, Qt::RightButton);
     EXPECT_EQ(log.take(), (Log{"picked", "picked"}));
-    EXPECT_EQ(picker._color, QColor(7, 8, 77));
+    EXPECT_EQ(picker.color(), QColor(7, 8, 77));
 
     // Right button still held, but picking has ended.
     mouse::release(&picker, {7, 8}, Qt::MiddleButton, Qt::RightButton);
     mouse::move(&picker, {9, 9}, Qt::RightButton);
     EXPECT_EQ(log.take(), (Log{"hovered"}));
-    EXPECT_EQ(picker._color, QColor(7, 8, 77));
+    EXPECT_EQ(picker.color(), QColor(7, 8, 77));
 }
 
 TEST_F(Picking, DragBeyondTheWidgetKeepsPickingTheInvalidColour)
@@ -446,7 +446,7 @@ TEST_F(Picking, DragBeyondTheWidgetKeepsPickingTheInvalidColour)
     ASSERT_EQ(picked.size(), 2);
     EXPECT_EQ(picked.last().at(0).toPointF(), QPointF(1.5, -0.2));
     EXPECT_FALSE(picked.last().at(1).value<QColor>().isValid());
-    EXPECT_EQ(picker._cursor, QPointF(1.5, -0.2));
+    EXPECT_EQ(picker.cursor(), QPointF(1.5, -0.2));
 }
 
 TEST_F(Picking, SetImageKeepsCursorAndColourAndEmitsNothing)
@@ -456,18 +456,18 @@ TEST_F(Picking, SetImageKeepsCursorAndColourAndEmitsNothing)
     log.take();
     picker.setImage(solidImage({7, 3}, Qt::green));
     EXPECT_EQ(log.take(), Log{});
-    EXPECT_EQ(picker._cursor, QPointF(0.25, 0.75));
-    EXPECT_EQ(picker._color, QColor(25, 75, 77));
-    EXPECT_EQ(picker._image.size(), QSize(7, 3));
+    EXPECT_EQ(picker.cursor(), QPointF(0.25, 0.75));
+    EXPECT_EQ(picker.color(), QColor(25, 75, 77));
+    EXPECT_EQ(picker.image().size(), QSize(7, 3));
 }
 
 TEST(PickerStart, ReadsTheStartImageFromTheProgramDirectory)
 {
     const PickableColorLabel picker;
-    EXPECT_FALSE(picker._image.isNull());
-    EXPECT_EQ(picker._cursor, QPointF(0.0, 0.0));
-    EXPECT_FALSE(picker._color.isValid());
-    EXPECT_FALSE(picker._picking);
+    EXPECT_FALSE(picker.image().isNull());
+    EXPECT_EQ(picker.cursor(), QPointF(0.0, 0.0));
+    EXPECT_FALSE(picker.color().isValid());
+    EXPECT_FALSE(picker.isPicking());
     EXPECT_TRUE(picker.hasMouseTracking());
     EXPECT_TRUE(picker.acceptDrops());
 }
@@ -478,11 +478,11 @@ TEST(PickerStart, MissingStartImageLeavesThePickerEmptyButUsable)
     quillet::setProgramDirectory(empty.path());
     PickableColorLabel picker;
     quillet::setProgramDirectory({});
-    EXPECT_TRUE(picker._image.isNull());
+    EXPECT_TRUE(picker.image().isNull());
 
     picker.resize(200, 200);
     mouse::press(&picker, {100.5, 100.5});
-    EXPECT_FALSE(picker._color.isValid());
+    EXPECT_FALSE(picker.color().isValid());
     // The cursor is still drawn: the crosshair's arm, past the rings, is white.
     const QImage painted = picker.grab().toImage();
     EXPECT_EQ(painted.pixelColor(100 + 8, 100), QColor(Qt::white));
@@ -637,13 +637,13 @@ TEST_P(Arrows, MoveThePickByPixelsClampedToTheImage)
     const ArrowCase c = GetParam();
     mouse::press(&picker, QPointF(c.from) + QPointF(0.5, 0.5));
     mouse::release(&picker, QPointF(c.from) + QPointF(0.5, 0.5));
-    ASSERT_EQ(picker._color, QColor(c.from.x(), c.from.y(), 77));
+    ASSERT_EQ(picker.color(), QColor(c.from.x(), c.from.y(), 77));
     QSignalSpy picked(&picker, &PickableColorLabel::picked);
     key(c.key, c.modifiers);
     ASSERT_EQ(picked.size(), 1) << "each move is a pick";
-    EXPECT_EQ(picker._color, QColor(c.to.x(), c.to.y(), 77));
-    EXPECT_EQ(picked.last().at(1).value<QColor>(), picker._color);
-    EXPECT_EQ(picker._pickedPixel, c.to);
+    EXPECT_EQ(picker.color(), QColor(c.to.x(), c.to.y(), 77));
+    EXPECT_EQ(picked.last().at(1).value<QColor>(), picker.color());
+    EXPECT_EQ(picker.pickedPixel(), c.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -664,9 +664,9 @@ TEST_F(Keys, ArrowsKeepThePickInViewWhenZoomed)
     picker.setZoom(10, {0, 0});
     mouse::press(&picker, {95.5, 5.5});
     mouse::release(&picker, {95.5, 5.5});
-    ASSERT_EQ(picker._pickedPixel, QPoint(9, 0));
+    ASSERT_EQ(picker.pickedPixel(), QPoint(9, 0));
     key(Qt::Key_Right);
-    EXPECT_EQ(picker._pickedPixel, QPoint(10, 0));
+    EXPECT_EQ(picker.pickedPixel(), QPoint(10, 0));
     EXPECT_EQ(picker.imagePixelAt({99.5, 5.5}), QPoint(10, 0)) << "the view followed by one pixel";
 }
 
@@ -674,21 +674,21 @@ TEST_F(Keys, EscapeEndsTheDragWithThePickFromBefore)
 {
     mouse::press(&picker, {20.5, 30.5});
     mouse::release(&picker, {20.5, 30.5});
-    const QPointF cursor = picker._cursor;
+    const QPointF cursor = picker.cursor();
     mouse::press(&picker, {60.5, 70.5});
     mouse::move(&picker, {61.5, 71.5}, Qt::LeftButton);
-    ASSERT_EQ(picker._color, QColor(61, 71, 77));
+    ASSERT_EQ(picker.color(), QColor(61, 71, 77));
     QSignalSpy picked(&picker, &PickableColorLabel::picked);
     key(Qt::Key_Escape);
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked.last().at(0).toPointF(), cursor);
     EXPECT_EQ(picked.last().at(1).value<QColor>(), QColor(20, 30, 77));
-    EXPECT_EQ(picker._color, QColor(20, 30, 77));
-    EXPECT_EQ(picker._cursor, cursor);
+    EXPECT_EQ(picker.color(), QColor(20, 30, 77));
+    EXPECT_EQ(picker.cursor(), cursor);
     mouse::move(&picker, {80.5, 80.5}, Qt::LeftButton);
     mouse::release(&picker, {80.5, 80.5});
     EXPECT_EQ(picked.size(), 1) << "the rest of the drag and its release pick nothing";
-    EXPECT_EQ(picker._color, QColor(20, 30, 77));
+    EXPECT_EQ(picker.color(), QColor(20, 30, 77));
 }
 
 TEST_F(Keys, WheelZoomsWithCtrlAndPansWhenZoomed)

@@ -1,5 +1,5 @@
-#include "pickhistory.h"
-#include "pickhistorystrip.h"
+#include "app/pickhistory.h"
+#include "gui/picker/pickhistorystrip.h"
 
 #include "mouse.h"
 

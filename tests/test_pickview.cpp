@@ -1,4 +1,4 @@
-#include "pickview.h"
+#include "app/pickview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "colorgradient.h"
-#include "imagesample.h"
-#include "picture.h"
+#include "core/colorgradient.h"
+#include "intake/imagesample.h"
+#include "intake/picture.h"
 
 #include <QFloat16>
 

@@ -1,7 +1,7 @@
-#include "pictureintake.h"
+#include "intake/pictureintake.h"
 
 #include "foreignmimedata.h"
-#include "jpegscans.h"
+#include "intake/jpegscans.h"
 #include "testimages.h"
 
 #include <QFile>

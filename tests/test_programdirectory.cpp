@@ -1,4 +1,4 @@
-#include "programdirectory.h"
+#include "app/programdirectory.h"
 
 #include <QDir>
 #include <QFile>

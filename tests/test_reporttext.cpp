@@ -1,4 +1,4 @@
-#include "reporttext.h"
+#include "core/code/reporttext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screencapture.h"
+#include "intake/screencapture.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

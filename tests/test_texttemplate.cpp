@@ -1,4 +1,4 @@
-#include "texttemplate.h"
+#include "core/code/texttemplate.h"
 
 #include <QFile>
 #include <QTemporaryDir>

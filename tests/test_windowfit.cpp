@@ -1,4 +1,4 @@
-#include "windowfit.h"
+#include "app/windowfit.h"
 
 #include <gtest/gtest.h>
 

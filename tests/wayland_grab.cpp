@@ -4,7 +4,7 @@
 // the pattern given; prints what it finds and exits 0 only when every pixel
 // matches.
 //   wayland_grab PATTERN.png
-#include "mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     window.actionGrabScreen->trigger();
 
-    const QImage captured = window.picker->_image.convertToFormat(QImage::Format_RGB32);
+    const QImage captured = window.picker->image().convertToFormat(QImage::Format_RGB32);
     if (captured.isNull()) {
         std::printf("FAIL: no capture: %s\n", qPrintable(window.statusBar()->currentMessage()));
         return 1;

@@ -51,6 +51,16 @@ clipboard_mark() {
     fail "the clipboard does not take the marker"
 }
 
+# Waits until the clipboard offers the media type: xclip's server owns the
+# clipboard only some time after it starts.
+clipboard_offers() {
+    for _ in $(seq 100); do
+        xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qxF "$1" && return 0
+        sleep 0.05
+    done
+    fail "the clipboard does not offer $1"
+}
+
 # What the program copied since clipboard_mark, waiting up to 10 s for it: a
 # slow program (a sanitizer build, a loaded machine) copies late.
 clipboard_text() {

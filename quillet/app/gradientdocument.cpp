@@ -1,0 +1,195 @@
+#include "app/gradientdocument.h"
+
+#include "app/savedfile.h"
+
+#include <QFile>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// One change: the stops before and after, so that undo and redo give back
+// exactly what was there.
+class StopsCommand : public QUndoCommand
+{
+public:
+    StopsCommand(GradientDocument &document, std::vector<Color> before, std::vector<Color> after, const QString &text)
+        : QUndoCommand(text)
+        , _document(document)
+        , _before(std::move(before))
+        , _after(std::move(after))
+    {
+    }
+
+    void redo() override { _document.setStops(_after); }
+    void undo() override { _document.setStops(_before); }
+
+private:
+    GradientDocument &_document;
+    std::vector<Color> _before;
+    std::vector<Color> _after;
+};
+
+bool finite(const Color &color)
+{
+    return !quillet::whyNoStop(color);
+}
+
+Color inRgb(Color color)
+{
+    color.toColorSpace(ColorSpace::RGB);
+    return color;
+}
+
+} // namespace
+
+GradientDocument::GradientDocument(std::vector<Color> stops, QObject *parent)
+    : QObject(parent)
+    , _stops(std::move(stops))
+{
+    _show(_stops);
+    connect(&_undoStack, &QUndoStack::cleanChanged, this, &GradientDocument::fileChanged);
+}
+
+GradientDocument::~GradientDocument()
+{
+    // The stack says it is clean as it goes: nobody hears of it.
+    disconnect(&_undoStack, nullptr, this, nullptr);
+}
+
+void GradientDocument::setStops(std::vector<Color> stops)
+{
+    _stops = std::move(stops);
+    _show(_stops);
+    Q_EMIT stopsChanged();
+}
+
+void GradientDocument::_show(const std::vector<Color> &stops)
+{
+    _shown = ColorGradient(stops);
+    _maps = _shown.allColorMaps();
+    _cyclicMaps = _shown.allCyclicMaps();
+    Q_EMIT shownChanged();
+}
+
+void GradientDocument::showDrawing(const std::vector<Color> &stops)
+{
+    if (stops.size() >= std::size_t(quillet::MinimumStops))
+        _show(stops);
+}
+
+void GradientDocument::endDrawing()
+{
+    _show(_stops);
+}
+
+bool GradientDocument::_push(std::vector<Color> after, const QString &text)
+{
+    _undoStack.push(new StopsCommand(*this, _stops, std::move(after), text));
+    return true;
+}
+
+bool GradientDocument::replaceStop(int row, const Color &color)
+{
+    if (row < 0 || row >= int(_stops.size()) || !finite(color))
+        return false;
+    std::vector<Color> after = _stops;
+    after[std::size_t(row)] = inRgb(color);
+    return _push(std::move(after), QStringLiteral("Replace Stop %1").arg(row));
+}
+
+bool GradientDocument::insertStop(int row, const Color &color)
+{
+    if (row < 0 || row > int(_stops.size()) || int(_stops.size()) >= quillet::MaximumStops || !finite(color))
+        return false;
+    std::vector<Color> after = _stops;
+    after.insert(after.begin() + row, inRgb(color));
+    return _push(std::move(after), QStringLiteral("Insert Stop %1").arg(row));
+}
+
+bool GradientDocument::deleteStop(int row)
+{
+    if (row < 0 || row >= int(_stops.size()) || int(_stops.size()) <= quillet::MinimumStops)
+        return false;
+    std::vector<Color> after = _stops;
+    after.erase(after.begin() + row);
+    return _push(std::move(after), QStringLiteral("Delete Stop %1").arg(row));
+}
+
+bool GradientDocument::moveStop(int from, int to)
+{
+    const int count = int(_stops.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    std::vector<Color> after = _stops;
+    const Color moved = after[std::size_t(from)];
+    after.erase(after.begin() + from);
+    after.insert(after.begin() + to, moved);
+    return _push(std::move(after), QStringLiteral("Move Stop %1").arg(from));
+}
+
+bool GradientDocument::reverseStops()
+{
+    std::vector<Color> after = _stops;
+    std::reverse(after.begin() + 1, after.end());
+    return _push(std::move(after), QStringLiteral("Reverse Stops"));
+}
+
+bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &text)
+{
+    if (stops.size() < std::size_t(quillet::MinimumStops) || stops.size() > std::size_t(quillet::MaximumStops)
+        || !std::all_of(stops.begin(), stops.end(), [](const Color &stop) { return finite(stop); }))
+        return false;
+    for (Color &stop : stops)
+        stop = inRgb(stop);
+    return _push(std::move(stops), text);
+}
+
+void GradientDocument::reset(std::vector<Color> stops)
+{
+    _undoStack.clear();
+    _path.clear();
+    _name.clear();
+    setStops(std::move(stops));
+    Q_EMIT fileChanged();
+}
+
+void GradientDocument::setName(const QString &name)
+{
+    if (name == _name)
+        return;
+    _name = name;
+    Q_EMIT fileChanged();
+}
+
+std::optional<QString> GradientDocument::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // A file of gigabytes is never read whole.
+    const QByteArray bytes = file.read(quillet::GradientFile::LargestFileBytes + 1);
+    const auto contents = quillet::GradientFile::read(bytes);
+    if (const auto *refusal = std::get_if<quillet::GradientFile::Refusal>(&contents))
+        return refusal->why;
+    const auto &gradient = std::get<quillet::GradientFile::FileContents>(contents);
+    _undoStack.clear();
+    _path = path;
+    _name = gradient.name;
+    setStops(gradient.stops);
+    Q_EMIT fileChanged();
+    return std::nullopt;
+}
+
+std::optional<QString> GradientDocument::save(const QString &path)
+{
+    if (std::optional<QString> why = quillet::saveWholeFile(path, quillet::GradientFile::write(_stops, _name)))
+        return why;
+    _path = path;
+    _undoStack.setClean();
+    Q_EMIT fileChanged();
+    return std::nullopt;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/color.h"
+#include "core/colorgradient.h"
+#include "core/formats/gradientfile.h"
+#include "core/gradientlimits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The gradient as a document: its stops, the file it came from or went to,
+// and every change as one command on an undo stack.
+//
+// The stops keep the limits of gradientlimits.h, each in RGB as Color holds
+// them. Commands keep the stops before and after, so undo gives back the
+// gradient to the bit. Opening or starting a new gradient replaces the
+// document and clears the stack; it is not undone. Files are GradientFile's.
+class GradientDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GradientDocument(std::vector<Color> stops, QObject *parent = nullptr);
+    ~GradientDocument() override;
+
+    const std::vector<Color> &stops() const { return _stops; }
+    QUndoStack *undoStack() { return &_undoStack; }
+    // The file's path; empty for a gradient never saved or opened.
+    const QString &path() const { return _path; }
+    // The name the file gave it; empty if none.
+    const QString &name() const { return _name; }
+    bool isModified() const { return !_undoStack.isClean(); }
+
+    // The changes, each one command. Out-of-range rows, counts past the
+    // limits and non-finite colours are refused: false, nothing changes.
+    bool replaceStop(int row, const Color &color);
+    bool insertStop(int row, const Color &color);
+    bool deleteStop(int row);
+    // Moves a stop one place up (-1) or down (+1), or to another row.
+    bool moveStop(int from, int to);
+    // Stop 0 stays; the others in reverse order: every map becomes its
+    // mirror image, t -> 1 - t.
+    bool reverseStops();
+    // All stops at once (an import), one command of that name.
+    bool replaceStops(std::vector<Color> stops, const QString &text);
+
+    // A new document: these stops, no file, a fresh stack.
+    void reset(std::vector<Color> stops);
+    // The name a new gradient carries until it is saved (an import's).
+    void setName(const QString &name);
+    // Reads a file into the document; the reason on refusal, nothing
+    // changed then.
+    std::optional<QString> open(const QString &path);
+    // Writes the document through QSaveFile; on success the file becomes the
+    // document's and the stack clean. On failure the old file stays as it
+    // was and the document modified.
+    std::optional<QString> save(const QString &path);
+
+    // Sets the stops as they are; for the commands.
+    void setStops(std::vector<Color> stops);
+
+    // What the views show (the stop table, the editor, the preview): the
+    // gradient and its maps, fitted once per change here and nowhere else.
+    // During a drawing they are the drawn stops' (showDrawing), which change
+    // neither the stops nor the stack.
+    const ColorGradient &gradient() const { return _shown; }
+    const std::vector<ColorMap> &allColorMaps() const { return _maps; }
+    const std::vector<FittedMap> &cyclicMaps() const { return _cyclicMaps; }
+    void showDrawing(const std::vector<Color> &stops);
+    // The stops again: the drawing is over, kept or not.
+    void endDrawing();
+
+Q_SIGNALS:
+    // After every change of the stops, undo and redo included.
+    void stopsChanged();
+    // The file, its name or the clean state changed.
+    void fileChanged();
+    // What the views show changed: the stops, or a drawing's.
+    void shownChanged();
+
+private:
+    bool _push(std::vector<Color> after, const QString &text);
+    void _show(const std::vector<Color> &stops);
+
+    std::vector<Color> _stops;
+    QString _path;
+    QString _name;
+    QUndoStack _undoStack;
+    ColorGradient _shown = DefaultGradient;
+    std::vector<ColorMap> _maps;
+    std::vector<FittedMap> _cyclicMaps;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/recentfiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quillet {
+
+// Every choice the program remembers between runs, in one place: the keys,
+// their defaults and their types, over QSettings (the organisation and
+// application names main() sets). Choices take effect however they are
+// made; only the user's are written back, so a start with the remembered
+// ones writes nothing.
+class Settings
+{
+public:
+    // The window's geometry and the states of its three splitters.
+    static constexpr auto Geometry = "window/geometry";
+    static constexpr auto Splitter = "window/splitter";
+    static constexpr auto SideSplitter = "window/sideSplitter";
+    static constexpr auto EditorSplitter = "window/editorSplitter";
+    // View menu choices.
+    static constexpr auto KeepProportions = "view/keepProportions";
+    static constexpr auto Decimals = "view/decimals";
+    static constexpr auto SampleSize = "view/sampleSize";
+    static constexpr auto MapLanguage = "view/mapLanguage";
+    // Files and their dialogs.
+    static constexpr auto RecentGradients = "files/recentGradients";
+    static constexpr auto RecentPictures = "files/recentPictures";
+    static constexpr auto ImageFolder = "files/imageFolder";
+    static constexpr auto GradientFolder = "files/gradientFolder";
+    static constexpr auto ExportBand = "files/exportBand";
+    static constexpr int MostRecentGradients = 8;
+    static constexpr int MostRecentPictures = 8;
+
+    // A saved state (the geometry, a splitter's); empty if none.
+    static QByteArray state(const char *key);
+    static void setState(const char *key, const QByteArray &state);
+
+    static bool keepProportions();
+    static void setKeepProportions(bool keep);
+    // The fraction forms' decimals; `fallback` when none is kept.
+    static int decimals(int fallback);
+    static void setDecimals(int count);
+    // A pick's square, 1 by default.
+    static int sampleSize();
+    static void setSampleSize(int size);
+    // The colour maps' language as its enumerator's number; `fallback` when
+    // none is kept.
+    static int mapLanguage(int fallback);
+    static void setMapLanguage(int language);
+    // The band Export Gradient chose last; 1 (unweighted stops, RGB mix) at
+    // first.
+    static int exportBand();
+    static void setExportBand(int band);
+
+    // The folder a dialog last took a file from (ImageFolder,
+    // GradientFolder), else the home folder.
+    static QString folder(const char *key);
+    // Remembers the folder of `path`.
+    static void setFolderOf(const char *key, const QString &path);
+
+    static RecentFiles recentGradients();
+    static RecentFiles recentPictures();
+};
+
+} // namespace quillet

@@ -1,0 +1,356 @@
+#include "cli/colormapexport.h"
+
+#include "core/colorgradient.h"
+#include "core/code/colormapcode.h"
+#include "core/code/colormaptext.h"
+#include "core/formats/gradientexport.h"
+#include "core/gradientlimits.h"
+#include "core/formats/gradientimport.h"
+#include "core/code/reporttext.h"
+
+#include <QColor>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr auto Program = "quillet-colormap";
+constexpr int MinSamples = 7;
+// Far more than a smooth map needs; bounds the time a typo can cost.
+constexpr int MaxSamples = 100000;
+
+// One reason to refuse the command line.
+struct Refusal : std::runtime_error {
+    explicit Refusal(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+struct Choice {
+    const char *name;
+    int value;
+};
+
+constexpr Choice Weights[] = {{"unweighted", int(GradientWeight::Unweighted)},
+                              {"rgb", int(GradientWeight::RGB)},
+                              {"oklab", int(GradientWeight::Oklab)}};
+constexpr Choice Mixes[] = {{"rgb", int(GradientMix::RGB)}, {"oklab", int(GradientMix::Oklab)}};
+
+// The code formats are the code module's languages; JSON comes after them,
+// then the gradient files of other programs.
+constexpr int JsonFormat = int(CodeLanguage::Python) + 1;
+constexpr int FirstFileFormat = JsonFormat + 1;
+constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)},
+                              {"hlsl", int(CodeLanguage::HLSL)},
+                              {"wgsl", int(CodeLanguage::WGSL)},
+                              {"c", int(CodeLanguage::C)},
+                              {"python", int(CodeLanguage::Python)},
+                              {"json", JsonFormat},
+                              {"ggr", FirstFileFormat + int(GradientFileFormat::GimpGradient)},
+                              {"gpl", FirstFileFormat + int(GradientFileFormat::GimpPalette)},
+                              {"css", FirstFileFormat + int(GradientFileFormat::Css)},
+                              {"svg", FirstFileFormat + int(GradientFileFormat::Svg)}};
+constexpr Choice Forms[] = {{"polynomial", int(MapForm::Polynomial)},
+                            {"cyclic", int(MapForm::Cyclic)},
+                            {"exact", int(MapForm::Exact)}};
+
+// "a, b or c".
+template <std::size_t N>
+QString listed(const Choice (&choices)[N])
+{
+    QStringList names;
+    for (const Choice &choice : choices)
+        names << QString::fromLatin1(choice.name);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+template <std::size_t N>
+std::optional<int> choose(const QCommandLineParser &parser, const QString &option, const Choice (&choices)[N])
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString value = parser.value(option);
+    for (const Choice &choice : choices)
+        if (value.compare(QLatin1String(choice.name), Qt::CaseInsensitive) == 0)
+            return choice.value;
+    throw Refusal(QStringLiteral("--%1 must be %2, not '%3'").arg(option, listed(choices), value));
+}
+
+Color stop(const QString &text, const QString &where)
+{
+    const QColor color(text.trimmed());
+    if (!color.isValid())
+        throw Refusal(QStringLiteral("%1not a colour: '%2'").arg(where, text));
+    return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
+}
+
+std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteArray(qint64)> &readInput)
+{
+    QByteArray bytes;
+    if (path == QLatin1String("-")) {
+        bytes = readInput(LargestStopListBytes + 1);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        bytes = file.read(LargestStopListBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    if (bytes.size() > LargestStopListBytes)
+        throw Refusal(QStringLiteral("%1 is over %2 bytes: not a list of stops").arg(name).arg(LargestStopListBytes));
+    std::vector<Color> stops;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (!lines[k].trimmed().isEmpty()) {
+            if (stops.size() == std::size_t(MostListedStops))
+                throw Refusal(QStringLiteral("%1 holds more than %2 stops").arg(name).arg(MostListedStops));
+            stops.push_back(stop(lines[k], QStringLiteral("%1:%2: ").arg(name).arg(k + 1)));
+        }
+    return stops;
+}
+
+// The suffix stands after "cmap_<weight><mix>_"; a leading or doubled "_"
+// would make "__", which GLSL reserves.
+QString checkedName(const QString &name)
+{
+    // Anchored at both ends of the whole text: "$" alone also matches before
+    // a final line break.
+    static const QRegularExpression identifierPart(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+(_[A-Za-z0-9]+)*")));
+    if (!identifierPart.match(name).hasMatch())
+        throw Refusal(QStringLiteral("--name must be letters and digits, with single underscores between "
+                                     "them, not '%1'")
+                          .arg(name));
+    if (name.size() > MaxNameLength)
+        throw Refusal(QStringLiteral("--name must be at most %1 characters, not %2").arg(MaxNameLength).arg(name.size()));
+    return name;
+}
+
+QString commented(const QStringList &lines, const QString &marker)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += marker + line + QLatin1Char('\n');
+    return text;
+}
+
+ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a gradient's colour maps as GLSL, HLSL, WGSL, C or Python functions,\n"
+        "or as JSON with their fit reports: degree-6 polynomials of t in [0, 1],\n"
+        "Fourier series that wrap (cyclic), or the gradient itself (exact);\n"
+        "or the gradient as a GIMP gradient or palette, CSS or SVG."));
+    parser.addPositionalArgument(QStringLiteral("stops"),
+                                 QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
+                                 QStringLiteral("[stops...]"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    parser.addOptions({
+        help,
+        version,
+        {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
+         QStringLiteral("file")},
+        {QStringLiteral("gradient"),
+         QStringLiteral("Read the stops from a gradient file: Quillet (.qgrad), GIMP gradient (.ggr) or palette (.gpl),\n"
+                        "CSS or SVG."),
+         QStringLiteral("file")},
+        {QStringLiteral("weight"), QStringLiteral("Only the maps with this stop spacing: %1.").arg(listed(Weights)),
+         QStringLiteral("weight")},
+        {QStringLiteral("mix"), QStringLiteral("Only the maps with this mix: %1.").arg(listed(Mixes)),
+         QStringLiteral("mix")},
+        {QStringLiteral("name"),
+         QStringLiteral("Name the functions cmap_<weight><mix>_<name> instead of with a random slug."),
+         QStringLiteral("name")},
+        {QStringLiteral("format"),
+         QStringLiteral("Write %1 (default glsl); ggr, gpl, css and svg write the gradient itself,\n"
+                        "for one --weight (default unweighted) and --mix (default rgb).")
+             .arg(listed(Formats)),
+         QStringLiteral("format")},
+        {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
+         QStringLiteral("form")},
+        {QStringLiteral("harmonics"),
+         QStringLiteral("Fit cyclic maps with <k> harmonics, %1 to %2 (default %3).")
+             .arg(1)
+             .arg(MapBasis::MaxHarmonics)
+             .arg(MapBasis::DefaultHarmonics),
+         QStringLiteral("k")},
+        {QStringLiteral("linear"),
+         QStringLiteral("Return linear-light values: the gradient's colours decoded by the sRGB curve.")},
+        {QStringLiteral("samples"),
+         QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default 256).").arg(MinSamples).arg(MaxSamples),
+         QStringLiteral("n")},
+        {QStringLiteral("report"), QStringLiteral("Put each map's fit report above its function.")},
+    });
+
+    if (!parser.parse(arguments))
+        throw Refusal(parser.errorText());
+    ExportOutcome outcome;
+    if (parser.isSet(help)) {
+        outcome.output = parser.helpText().toUtf8();
+        if (!outcome.output.endsWith('\n'))
+            outcome.output += '\n';
+        return outcome;
+    }
+    if (parser.isSet(version)) {
+        outcome.output = QStringLiteral("%1 %2\n").arg(QLatin1String(Program), QStringLiteral(QUILLET_VERSION)).toUtf8();
+        return outcome;
+    }
+
+    const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
+    const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
+    const int format = choose(parser, QStringLiteral("format"), Formats).value_or(int(CodeLanguage::GLSL));
+    const bool gradientFile = format >= FirstFileFormat;
+    if (gradientFile)
+        // A gradient file is the gradient itself, one spacing and mix: no
+        // fit, no function, no report.
+        for (const char *option : {"form", "harmonics", "linear", "report", "name", "samples"})
+            if (parser.isSet(QLatin1String(option)))
+                throw Refusal(QStringLiteral("--%1 does not apply to --format %2")
+                                  .arg(QLatin1String(option), parser.value(QStringLiteral("format")).toLower()));
+    const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));
+    const bool linear = parser.isSet(QStringLiteral("linear"));
+    int samples = 256;
+    if (parser.isSet(QStringLiteral("samples"))) {
+        bool ok = false;
+        samples = parser.value(QStringLiteral("samples")).toInt(&ok);
+        if (!ok || samples < MinSamples || samples > MaxSamples)
+            throw Refusal(QStringLiteral("--samples must be a whole number from %1 to %2, not '%3'")
+                              .arg(MinSamples)
+                              .arg(MaxSamples)
+                              .arg(parser.value(QStringLiteral("samples"))));
+    }
+    int harmonics = MapBasis::DefaultHarmonics;
+    if (parser.isSet(QStringLiteral("harmonics"))) {
+        bool ok = false;
+        harmonics = parser.value(QStringLiteral("harmonics")).toInt(&ok);
+        if (!ok || harmonics < 1 || harmonics > MapBasis::MaxHarmonics)
+            throw Refusal(QStringLiteral("--harmonics must be a whole number from 1 to %1, not '%2'")
+                              .arg(MapBasis::MaxHarmonics)
+                              .arg(parser.value(QStringLiteral("harmonics"))));
+        if (form != MapForm::Cyclic)
+            throw Refusal(QStringLiteral("--harmonics goes with --form cyclic only"));
+    }
+    if (form == MapForm::Cyclic && samples < 2 * harmonics + 1)
+        throw Refusal(QStringLiteral("%1 harmonics need at least %2 samples, not %3")
+                          .arg(harmonics)
+                          .arg(2 * harmonics + 1)
+                          .arg(samples));
+    const qint64 coefficients = form == MapForm::Cyclic ? 2 * harmonics + 1 : MapBasis::polynomial().terms();
+    if (form != MapForm::Exact && qint64(samples) * coefficients > MaxSampleCoefficients)
+        throw Refusal(QStringLiteral("--samples %1 is too many for a fit of %2 coefficients: at most %3")
+                          .arg(samples)
+                          .arg(coefficients)
+                          .arg(MaxSampleCoefficients / coefficients));
+    const std::optional<QString> name = parser.isSet(QStringLiteral("name"))
+                                            ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
+                                            : std::nullopt;
+
+    std::vector<Color> stops;
+    const int sources = int(parser.isSet(QStringLiteral("stops"))) + int(parser.isSet(QStringLiteral("gradient")))
+                        + int(!parser.positionalArguments().isEmpty());
+    if (sources > 1)
+        throw Refusal(QStringLiteral("give the stops as arguments, with --stops or with --gradient, only one of them"));
+    if (parser.isSet(QStringLiteral("gradient"))) {
+        const QString path = parser.value(QStringLiteral("gradient"));
+        if (!QFile::exists(path))
+            throw Refusal(QStringLiteral("cannot read %1: No such file or directory").arg(path));
+        const quillet::ImportResult read = quillet::importGradientFile(path);
+        if (const auto *refusal = std::get_if<quillet::ImportRefusal>(&read))
+            throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
+        stops = std::get<quillet::ImportedGradient>(read).stops;
+    } else if (parser.isSet(QStringLiteral("stops"))) {
+        stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
+    } else {
+        for (const QString &argument : parser.positionalArguments())
+            stops.push_back(stop(argument, {}));
+    }
+    if (stops.empty())
+        throw Refusal(QStringLiteral("no stops: give colours as arguments or with --stops FILE"));
+    if (stops.size() > std::size_t(MostListedStops))
+        throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MostListedStops));
+    const ColorGradient gradient(stops);
+    if (gradientFile) {
+        if (stops.size() > std::size_t(quillet::MaximumStops) || stops.size() < std::size_t(quillet::MinimumStops))
+            throw Refusal(QStringLiteral("a gradient file holds %1 to %2 stops, not %3")
+                              .arg(quillet::MinimumStops)
+                              .arg(quillet::MaximumStops)
+                              .arg(stops.size()));
+        outcome.output = writeGradient(gradient, GradientWeight(weight.value_or(int(GradientWeight::Unweighted))),
+                                       GradientMix(mix.value_or(int(GradientMix::RGB))),
+                                       GradientFileFormat(format - FirstFileFormat));
+        return outcome;
+    }
+
+    // The maps as lists offer them: weights as declared, the Oklab mix first.
+    const auto language = CodeLanguage(format);
+    const MapBasis basis = form == MapForm::Cyclic ? MapBasis::fourier(harmonics) : MapBasis::polynomial();
+    const QString marker = language == CodeLanguage::Python ? QStringLiteral("# ") : QStringLiteral("// ");
+    QString code;
+    QJsonArray maps;
+    for (int k = 0; k < int(MapBands.size()); ++k) {
+        const auto [w, m] = listedMapBand(k);
+        if ((weight && *weight != int(w)) || (mix && *mix != int(m)))
+            continue;
+        const QString function = mapFunctionName(form, w, m, linear, name ? *name : colorMapSlug());
+        if (!code.isEmpty())
+            code += language == CodeLanguage::Python ? QStringLiteral("\n\n") : QStringLiteral("\n");
+        if (format == JsonFormat) {
+            if (form == MapForm::Exact)
+                maps.append(exactGradientJson(gradient.exactGradient(w, m), linear, function));
+            else
+                maps.append(fittedMapJson(gradient.fitMap(basis, samples, w, m, linear), function));
+            continue;
+        }
+        const MapCode written = writeMapCode(gradient, {form, w, m, linear, samples, harmonics}, function, language);
+        if (written.fitted && parser.isSet(QStringLiteral("report")))
+            code += commented(QStringList{colorMapTitle(w, m)} + fitReportLines(written.fitted->report), marker);
+        code += written.text;
+    }
+
+    if (format == JsonFormat) {
+        QJsonArray stopNames;
+        for (const Color &c : stops)
+            stopNames.append(QColor::fromRgbF(c._color.r, c._color.g, c._color.b).name());
+        const QJsonObject document{{QStringLiteral("samples"), samples},
+                                   {QStringLiteral("stops"), stopNames},
+                                   {QStringLiteral("maps"), maps}};
+        outcome.output = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    } else {
+        outcome.output = (codePreamble(language) + code).toUtf8();
+    }
+    return outcome;
+}
+
+} // namespace
+
+ExportOutcome exportColorMaps(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
+{
+    try {
+        return run(arguments, readInput);
+    } catch (const Refusal &refusal) {
+        ExportOutcome outcome;
+        outcome.status = ExportRefused;
+        // The refusal may quote the command line or a stop file: never raw
+        // to the terminal, and never at any length.
+        outcome.error = QByteArray(Program) + ": " + QByteArray::fromStdString(printable(refusal.what(), 500)) + '\n';
+        return outcome;
+    }
+}
+
+} // namespace quillet

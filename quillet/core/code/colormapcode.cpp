@@ -1,0 +1,440 @@
+#include "core/code/colormapcode.h"
+
+#include "core/code/numberformat.h"
+#include "core/colorgradient.h"
+
+#include <QByteArray>
+#include <QUuid>
+
+#include <glm/mat3x3.hpp>
+
+namespace {
+
+using quillet::CodeLanguage;
+
+// A number as a literal of the language: single precision in the shaders;
+// C and Python compute in double and get the value exactly.
+QString literal(double value, CodeLanguage language)
+{
+    switch (language) {
+    case CodeLanguage::Python:
+    case CodeLanguage::C:
+        return quillet::formatShortest(value);
+    default:
+        return quillet::formatGlslFloat(float(value));
+    }
+}
+
+QString triple(const glm::vec3 &v, CodeLanguage language)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(literal(v.x, language), literal(v.y, language), literal(v.z, language));
+}
+
+// The words that differ between the three shader languages.
+struct Shader {
+    QString vec3;
+    QString head;      // the function's first line, %1 its name
+    QString constant;  // declares a vec3 named %1 with value %2
+    QString scalar;    // declares a float named %1 with value %2
+    QString fract;
+    QString mix;
+
+    static Shader of(CodeLanguage language)
+    {
+        switch (language) {
+        case CodeLanguage::HLSL:
+            return {QStringLiteral("float3"), QStringLiteral("float3 %1(float t) {\n"),
+                    QStringLiteral("    float3 %1 = float3(%2);\n"), QStringLiteral("    float %1 = %2;\n"),
+                    QStringLiteral("frac"), QStringLiteral("lerp")};
+        case CodeLanguage::WGSL:
+            return {QStringLiteral("vec3<f32>"), QStringLiteral("fn %1(t: f32) -> vec3<f32> {\n"),
+                    QStringLiteral("    let %1 = vec3<f32>(%2);\n"), QStringLiteral("    let %1 = %2;\n"),
+                    QStringLiteral("fract"), QStringLiteral("mix")};
+        default:
+            return {QStringLiteral("vec3"), QStringLiteral("vec3 %1(float t) {\n"),
+                    QStringLiteral("    vec3 %1 = vec3(%2);\n"), QStringLiteral("    float %1 = %2;\n"),
+                    QStringLiteral("fract"), QStringLiteral("mix")};
+        }
+    }
+};
+
+QString polynomialShader(const QString &vec3, const QString &name, std::span<const glm::vec3> c)
+{
+    QString text = QStringLiteral("%1 %2(float t) {\n").arg(vec3, name);
+    for (std::size_t i = 0; i < c.size(); ++i)
+        text += QStringLiteral("    %1 c%2 = %1(%3);\n").arg(vec3).arg(i).arg(triple(c[i], CodeLanguage::GLSL));
+    text += QStringLiteral("          \n"
+                           "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
+                           "}\n");
+    return text;
+}
+
+// a0 + a1 * cos(x) + b1 * sin(x) + a2 * cos(2.0 * x) + ..., in a language's
+// words for the cosine, the sine and a whole number.
+QString fourierSum(const QStringList &names, const QString &cos, const QString &sin, CodeLanguage language,
+                   const QString &index = {})
+{
+    QString sum = names[0] + index;
+    for (int k = 1; 2 * k < int(names.size()); ++k) {
+        const QString angle = k == 1 ? QStringLiteral("x") : QStringLiteral("%1 * x").arg(literal(k, language));
+        sum += QStringLiteral(" + %1%5 * %2(%4) + %3%5 * %6(%4)")
+                   .arg(names[2 * k - 1], cos, names[2 * k], angle, index, sin);
+    }
+    return sum;
+}
+
+// 2 pi as the shaders write it.
+const QString TwoPi = QStringLiteral("6.28318530718");
+
+QString fittedShader(const FittedMap &map, const QString &name, CodeLanguage language)
+{
+    const Shader words = Shader::of(language);
+    const QStringList names = map.basis().coefficientNames();
+    QString text = words.head.arg(name);
+    for (std::size_t i = 0; i < map.coefficients.size(); ++i)
+        text += words.constant.arg(names[qsizetype(i)], triple(map.coefficients[i], language));
+    if (map.form == quillet::MapForm::Polynomial) {
+        text += QStringLiteral("    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n}\n");
+        return text;
+    }
+    text += words.scalar.arg(QStringLiteral("x"), QStringLiteral("%1 * %2(t)").arg(TwoPi, words.fract));
+    text += QStringLiteral("    return %1;\n}\n")
+                .arg(fourierSum(names, QStringLiteral("cos"), QStringLiteral("sin"), language));
+    return text;
+}
+
+QString fittedC(const FittedMap &map, const QString &name)
+{
+    const QStringList names = map.basis().coefficientNames();
+    QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
+    for (std::size_t i = 0; i < map.coefficients.size(); ++i)
+        text += QStringLiteral("    static const double %1[3] = {%2};\n")
+                    .arg(names[qsizetype(i)], triple(map.coefficients[i], CodeLanguage::C));
+    if (map.form == quillet::MapForm::Polynomial) {
+        text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
+                               "        rgb[i] = (float)(c0[i]+t*(c1[i]+t*(c2[i]+t*(c3[i]+t*(c4[i]+t*(c5[i]+t*c6[i]))))));\n"
+                               "}\n");
+        return text;
+    }
+    text += QStringLiteral("    const double x = 6.283185307179586 * (t - floor(t));\n");
+    text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n        rgb[i] = (float)(%1);\n}\n")
+                .arg(fourierSum(names, QStringLiteral("cos"), QStringLiteral("sin"), CodeLanguage::C,
+                                QStringLiteral("[i]")));
+    return text;
+}
+
+QString fittedPython(const FittedMap &map, const QString &name)
+{
+    const QStringList names = map.basis().coefficientNames();
+    QString text = QStringLiteral("def %1(t):\n").arg(name);
+    for (std::size_t i = 0; i < map.coefficients.size(); ++i)
+        text += QStringLiteral("    %1 = numpy.array([%2])\n")
+                    .arg(names[qsizetype(i)], triple(map.coefficients[i], CodeLanguage::Python));
+    if (map.form == quillet::MapForm::Polynomial) {
+        text += QStringLiteral("    t = numpy.asarray(t, dtype=numpy.float64)[..., None]\n"
+                               "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))))\n");
+        return text;
+    }
+    text += QStringLiteral("    x = 2.0 * numpy.pi * numpy.mod(numpy.asarray(t, dtype=numpy.float64), 1.0)[..., None]\n");
+    text += QStringLiteral("    return %1\n")
+                .arg(fourierSum(names, QStringLiteral("numpy.cos"), QStringLiteral("numpy.sin"),
+                                CodeLanguage::Python));
+    return text;
+}
+
+// The rows of a glm matrix (glm keeps columns: m[column][row]).
+glm::vec3 matrixRow(const glm::mat3 &m, int row)
+{
+    return {m[0][row], m[1][row], m[2][row]};
+}
+
+// A matrix as a constructor of the language: by columns in GLSL and WGSL,
+// by rows in HLSL.
+QString shaderMatrix(const glm::mat3 &m, CodeLanguage language)
+{
+    QStringList parts;
+    for (int k = 0; k < 3; ++k)
+        parts << triple(language == CodeLanguage::HLSL ? matrixRow(m, k) : m[k], language);
+    const QString type = language == CodeLanguage::HLSL  ? QStringLiteral("float3x3")
+                         : language == CodeLanguage::WGSL ? QStringLiteral("mat3x3<f32>")
+                                                          : QStringLiteral("mat3");
+    return QStringLiteral("%1(%2)").arg(type, parts.join(QStringLiteral(", ")));
+}
+
+QString product(const glm::mat3 &m, const QString &v, CodeLanguage language)
+{
+    if (language == CodeLanguage::HLSL)
+        return QStringLiteral("mul(%1, %2)").arg(shaderMatrix(m, language), v);
+    return QStringLiteral("%1 * %2").arg(shaderMatrix(m, language), v);
+}
+
+QString exactShader(const ExactGradient &g, bool linear, const QString &name, CodeLanguage language)
+{
+    const Shader words = Shader::of(language);
+    const int n = int(g.stops.size());
+    const bool wgsl = language == CodeLanguage::WGSL;
+    const QString integer = wgsl ? QStringLiteral("var") : QStringLiteral("int");
+    QString text = words.head.arg(name);
+    // Stops and weights; the closing segment ends at 1.
+    QStringList stops;
+    QStringList weights;
+    for (int k = 0; k < n; ++k) {
+        stops << QStringLiteral("%1(%2)").arg(words.vec3, triple(g.stops[std::size_t(k)], language));
+        weights << literal(g.weights[std::size_t(k)], language);
+    }
+    weights << literal(1.0, language);
+    if (wgsl) {
+        text += QStringLiteral("    var stops = array<vec3<f32>, %1>(%2);\n").arg(n).arg(stops.join(QStringLiteral(", ")));
+        text += QStringLiteral("    var weights = array<f32, %1>(%2);\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
+        text += QStringLiteral("    var x = fract(t);\n"
+                               "    if (x >= 1.0) { x = 0.0; }\n");
+    } else {
+        text += QStringLiteral("    %1 stops[%2];\n").arg(words.vec3).arg(n);
+        for (int k = 0; k < n; ++k)
+            text += QStringLiteral("    stops[%1] = %2;\n").arg(k).arg(stops[k]);
+        text += QStringLiteral("    float weights[%1];\n").arg(n + 1);
+        for (int k = 0; k <= n; ++k)
+            text += QStringLiteral("    weights[%1] = %2;\n").arg(k).arg(weights[k]);
+        text += QStringLiteral("    float x = %1(t);\n"
+                               "    if (x >= 1.0) x = 0.0;\n")
+                    .arg(words.fract);
+    }
+    // The first segment whose upper weight lies above x, else the closing one.
+    text += QStringLiteral("    %1 k = %2;\n").arg(integer).arg(n - 1);
+    text += wgsl ? QStringLiteral("    for (var i = 0; i < %1; i++) {\n").arg(n - 1)
+                 : QStringLiteral("    for (int i = 0; i < %1; ++i) {\n").arg(n - 1);
+    text += QStringLiteral("        if (x < weights[i + 1]) { k = i; break; }\n"
+                           "    }\n");
+    if (wgsl)
+        text += QStringLiteral("    let next = select(k + 1, 0, k + 1 == %1);\n"
+                               "    let u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
+                               "    var c = mix(stops[k], stops[next], vec3<f32>(u));\n")
+                    .arg(n);
+    else
+        text += QStringLiteral("    int next = k + 1 < %1 ? k + 1 : 0;\n"
+                               "    float u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
+                               "    %2 c = %3(stops[k], stops[next], u);\n")
+                    .arg(n)
+                    .arg(words.vec3, words.mix);
+    if (g.mix == GradientMix::Oklab) {
+        const ColorMatrices &m = Color::matrices();
+        const QString lms = product(m.M2Inv, QStringLiteral("c"), language);
+        text += wgsl ? QStringLiteral("    let lms = %1;\n").arg(lms)
+                     : QStringLiteral("    %1 lms = %2;\n").arg(words.vec3, lms);
+        text += QStringLiteral("    c = %1;\n")
+                    .arg(product(m.MsrgbInv, QStringLiteral("(%1)").arg(product(m.M1Inv, QStringLiteral("(lms * lms * lms)"), language)), language));
+    }
+    if (linear) {
+        // The curve's upper part from a clamped base: pow() of a negative
+        // number is undefined, and mix() would carry its NaN even at weight 0.
+        const QString edge = QStringLiteral("%1(0.04045)").arg(words.vec3);
+        text += QStringLiteral("    c = %1(pow((max(c, %2) + 0.055) / 1.055, %3(2.4)), c / 12.92, step(c, %2));\n")
+                    .arg(words.mix, edge, words.vec3);
+    }
+    text += QStringLiteral("    return c;\n}\n");
+    return text;
+}
+
+QString cRows(const glm::mat3 &m)
+{
+    QStringList rows;
+    for (int k = 0; k < 3; ++k)
+        rows << QStringLiteral("{%1}").arg(triple(matrixRow(m, k), CodeLanguage::C));
+    return rows.join(QStringLiteral(", "));
+}
+
+QString exactC(const ExactGradient &g, bool linear, const QString &name)
+{
+    const int n = int(g.stops.size());
+    QStringList stops;
+    QStringList weights;
+    for (int k = 0; k < n; ++k) {
+        stops << QStringLiteral("{%1}").arg(triple(g.stops[std::size_t(k)], CodeLanguage::C));
+        weights << literal(g.weights[std::size_t(k)], CodeLanguage::C);
+    }
+    weights << literal(1.0, CodeLanguage::C);
+    QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
+    text += QStringLiteral("    static const double stops[%1][3] = {%2};\n").arg(n).arg(stops.join(QStringLiteral(", ")));
+    text += QStringLiteral("    static const double weights[%1] = {%2};\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
+    text += QStringLiteral("    double x = t - floor(t);\n"
+                           "    if (x >= 1.0)\n"
+                           "        x = 0.0;\n"
+                           "    int k = %1;\n"
+                           "    for (int i = 0; i < %1; ++i)\n"
+                           "        if (x < weights[i + 1]) {\n"
+                           "            k = i;\n"
+                           "            break;\n"
+                           "        }\n"
+                           "    const int next = k + 1 < %2 ? k + 1 : 0;\n"
+                           "    const double u = (x - weights[k]) / fabs(weights[k + 1] - weights[k]);\n"
+                           "    double c[3];\n"
+                           "    for (int i = 0; i < 3; ++i)\n"
+                           "        c[i] = stops[k][i] * (1.0 - u) + stops[next][i] * u;\n")
+                .arg(n - 1)
+                .arg(n);
+    if (g.mix == GradientMix::Oklab) {
+        const ColorMatrices &m = Color::matrices();
+        text += QStringLiteral("    static const double m2inv[3][3] = {%1};\n"
+                               "    static const double m1inv[3][3] = {%2};\n"
+                               "    static const double msrgbinv[3][3] = {%3};\n"
+                               "    double lms[3], xyz[3];\n"
+                               "    for (int i = 0; i < 3; ++i) {\n"
+                               "        const double v = m2inv[i][0] * c[0] + m2inv[i][1] * c[1] + m2inv[i][2] * c[2];\n"
+                               "        lms[i] = v * v * v;\n"
+                               "    }\n"
+                               "    for (int i = 0; i < 3; ++i)\n"
+                               "        xyz[i] = m1inv[i][0] * lms[0] + m1inv[i][1] * lms[1] + m1inv[i][2] * lms[2];\n"
+                               "    for (int i = 0; i < 3; ++i)\n"
+                               "        c[i] = msrgbinv[i][0] * xyz[0] + msrgbinv[i][1] * xyz[1] + msrgbinv[i][2] * xyz[2];\n")
+                    .arg(cRows(m.M2Inv), cRows(m.M1Inv), cRows(m.MsrgbInv));
+    }
+    if (linear)
+        text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
+                               "        c[i] = c[i] <= 0.04045 ? c[i] / 12.92 : pow((c[i] + 0.055) / 1.055, 2.4);\n");
+    text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
+                           "        rgb[i] = (float)c[i];\n"
+                           "}\n");
+    return text;
+}
+
+QString pythonRows(const glm::mat3 &m)
+{
+    QStringList rows;
+    for (int k = 0; k < 3; ++k)
+        rows << QStringLiteral("[%1]").arg(triple(matrixRow(m, k), CodeLanguage::Python));
+    return QStringLiteral("numpy.array([%1])").arg(rows.join(QStringLiteral(", ")));
+}
+
+QString exactPython(const ExactGradient &g, bool linear, const QString &name)
+{
+    QStringList stops;
+    QStringList weights;
+    for (std::size_t k = 0; k < g.stops.size(); ++k) {
+        stops << QStringLiteral("[%1]").arg(triple(g.stops[k], CodeLanguage::Python));
+        weights << literal(g.weights[k], CodeLanguage::Python);
+    }
+    weights << literal(1.0, CodeLanguage::Python);
+    QString text = QStringLiteral("def %1(t):\n").arg(name);
+    text += QStringLiteral("    stops = numpy.array([%1])\n").arg(stops.join(QStringLiteral(", ")));
+    text += QStringLiteral("    weights = numpy.array([%1])\n").arg(weights.join(QStringLiteral(", ")));
+    text += QStringLiteral(
+        "    x = numpy.mod(numpy.asarray(t, dtype=numpy.float64), 1.0)\n"
+        "    x = numpy.where(x >= 1.0, 0.0, x)\n"
+        "    # The first segment whose upper weight lies above x, else the closing one.\n"
+        "    k = numpy.searchsorted(weights[1:-1], x, side='right')\n"
+        "    u = ((x - weights[k]) / numpy.abs(weights[k + 1] - weights[k]))[..., None]\n"
+        "    c = stops[k] * (1.0 - u) + stops[(k + 1) % len(stops)] * u\n");
+    if (g.mix == GradientMix::Oklab) {
+        const ColorMatrices &m = Color::matrices();
+        text += QStringLiteral("    lms = c @ %1.T\n"
+                               "    c = (lms * lms * lms) @ %2.T @ %3.T\n")
+                    .arg(pythonRows(m.M2Inv), pythonRows(m.M1Inv), pythonRows(m.MsrgbInv));
+    }
+    if (linear)
+        text += QStringLiteral("    c = numpy.where(c <= 0.04045, c / 12.92, ((numpy.maximum(c, 0.04045) + 0.055) / 1.055) ** 2.4)\n");
+    text += QStringLiteral("    return c\n");
+    return text;
+}
+
+} // namespace
+
+QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix)
+{
+    return QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(weight), gradientMixName(mix), suffix);
+}
+
+QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &c,
+                         const QString &suffix, ShaderLanguage language)
+{
+    return polynomialShader(language == ShaderLanguage::HLSL ? QStringLiteral("float3") : QStringLiteral("vec3"),
+                            colorMapFunctionName(weight, mix, suffix), c);
+}
+
+QString colorMapSlug()
+{
+    QByteArray bytes = QUuid::createUuid().toRfc4122();
+    bytes[0] = char(bytes[0] & 0x7f);
+    QByteArray slug = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    // "-" cannot stand in an identifier. Every identifier character already
+    // stands for another value, so some character has to do double duty;
+    // "x" does, rather than "_", which would make "__" (reserved in GLSL)
+    // more likely.
+    slug.replace('-', 'x');
+    return QString::fromLatin1(slug);
+}
+
+namespace quillet {
+
+QString mapFunctionName(MapForm form, GradientWeight weight, GradientMix mix, bool linear, const QString &suffix)
+{
+    const QString prefix = form == MapForm::Polynomial ? QStringLiteral("cmap_")
+                           : form == MapForm::Cyclic    ? QStringLiteral("cmap_cyclic_")
+                                                        : QStringLiteral("gradient_");
+    return QStringLiteral("%1%2%3_%4%5")
+        .arg(prefix, gradientWeightName(weight), gradientMixName(mix),
+             linear ? QStringLiteral("linear_") : QString(), suffix);
+}
+
+QString codePreamble(CodeLanguage language)
+{
+    switch (language) {
+    case CodeLanguage::C:
+        return QStringLiteral("#include <math.h>\n\n");
+    case CodeLanguage::Python:
+        return QStringLiteral("import numpy\n\n\n");
+    default:
+        return {};
+    }
+}
+
+QString fittedMapCode(const FittedMap &map, const QString &name, CodeLanguage language)
+{
+    switch (language) {
+    case CodeLanguage::C:
+        return fittedC(map, name);
+    case CodeLanguage::Python:
+        return fittedPython(map, name);
+    case CodeLanguage::GLSL:
+    case CodeLanguage::HLSL:
+        if (map.form == MapForm::Polynomial)
+            return polynomialShader(Shader::of(language).vec3, name, map.coefficients);
+        return fittedShader(map, name, language);
+    case CodeLanguage::WGSL:
+        return fittedShader(map, name, language);
+    }
+    return {};
+}
+
+QString exactGradientCode(const ExactGradient &gradient, bool linear, const QString &name, CodeLanguage language)
+{
+    switch (language) {
+    case CodeLanguage::C:
+        return exactC(gradient, linear, name);
+    case CodeLanguage::Python:
+        return exactPython(gradient, linear, name);
+    default:
+        return exactShader(gradient, linear, name, language);
+    }
+}
+
+MapCode writeMapCode(const ColorGradient &gradient, const MapCodeRequest &request, const QString &name,
+                     CodeLanguage language)
+{
+    if (request.form == MapForm::Exact)
+        return {exactGradientCode(gradient.exactGradient(request.weight, request.mix), request.linear, name, language),
+                std::nullopt};
+    const MapBasis basis = request.form == MapForm::Cyclic ? MapBasis::fourier(request.harmonics) : MapBasis::polynomial();
+    FittedMap fitted = gradient.fitMap(basis, request.samples, request.weight, request.mix, request.linear);
+    QString text = fittedMapCode(fitted, name, language);
+    return {std::move(text), std::move(fitted)};
+}
+
+} // namespace quillet
+
+// The gradient's own operation, written here so that the gradient need not
+// know the code writers.
+QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
+{
+    return colorMapFunction(weight, mix, fit(256, weight, mix), colorMapSlug());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/colorgradient.h"
+#include "core/code/colormapcode.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// Texts about one fitted colour map, shared by the preview's tooltip and the
+// command-line exporter so that both say the same of the same map.
+namespace quillet {
+
+// As the copy selector names the map: "unweighted stops, Oklab mix",
+// "RGB-spaced stops, RGB mix", "Oklab-spaced stops, Oklab mix", ...
+QString colorMapTitle(GradientWeight weight, GradientMix mix);
+
+// The map's report in a few lines of plain ASCII:
+//   Largest deviation 1.84/255, green at t = 0.502
+//   Jumps by 9.8/255 where t wraps (green)       (a cyclic map: Wraps seamlessly)
+//   Red above 1 for t in [0.121, 0.176], up to 1.031
+// or "Stays within [0, 1]". At most MaxExcursionLines excursion lines; a
+// further line counts the rest.
+QStringList fitReportLines(const FitReport &report);
+constexpr int MaxExcursionLines = 4;
+
+// The title, then the report's lines.
+QString colorMapSummary(const ColorMap &map);
+
+// {"function", "form": "polynomial", "weight", "mix",
+//  "coefficients": [[r, g, b] x 7],
+//  "report": {"red"|"green"|"blue": {"deviation", "deviation255", "at",
+//                                    "rms", "wrapJump", "slopeJump",
+//                                    "outside": [{"from", "to", "extreme"}]}}}
+// The coefficients are the single-precision values, exactly.
+QJsonObject colorMapJson(const ColorMap &map, const QString &functionName);
+// The same for a map of any basis, with "form" "polynomial" or "cyclic",
+// "linear", and "coefficientNames" beside the coefficients (c0 ... c6, or
+// a0 a1 b1 ...).
+QJsonObject fittedMapJson(const FittedMap &map, const QString &functionName);
+// {"function", "form": "exact", "weight", "mix", "linear",
+//  "stops": [[x, y, z] in the mix space], "weights": [w_0 ... w_(n-1)]}
+QJsonObject exactGradientJson(const ExactGradient &gradient, bool linear, const QString &functionName);
+
+// "polynomial", "cyclic", "exact".
+QString mapFormName(MapForm form);
+
+} // namespace quillet

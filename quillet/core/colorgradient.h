@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/color.h"
+#include "core/colormaptypes.h"
+#include "core/fitreport.h"
+
+#include <QString>
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+// A cyclic colour gradient: n stops, segment k from stop k to stop k+1, and a
+// closing segment from the last stop back to stop 0.
+//
+// Stop weights (positions in [0, 1), starting at 0, never decreasing):
+//   Unweighted      w_k = k / n
+//   RGB, Oklab      w_0 = 0,  w_k = w_(k-1) + d_(k-1) / D,  D = d_0 + ... + d_(n-1)
+// where d_k = |stop_(k+1 mod n) - stop_k| measured in that space. The closing
+// segment's length counts in D but in no weight; it covers [w_(n-1), 1). When
+// D = 0 (all stops equal in the measuring space), or D is not finite (a stop
+// with an infinite or undefined component), the stops fall back to k / n.
+// Weights never reach 1 (the position 1 is 0): an empty closing segment, or
+// rounding in the sum, leaves the last weight at the largest double below 1.
+//
+// Evaluation at t: t <- t - floor(t), and 0 where that rounds to 1; the first segment k whose upper weight
+// is strictly above t, else the closing segment with upper weight 1; then
+//   u = (t - w_lower) / |w_upper - w_lower|,  colour = mix(stop_k, stop_k+1, u)
+// blended in the mix space, returned in RGB, never clamped.
+class ColorGradient
+{
+public:
+    // Refuses (std::invalid_argument) a gradient without stops.
+    explicit ColorGradient(std::vector<Color> colors);
+    ColorGradient(std::initializer_list<Color> colors);
+
+    std::vector<double> determineWeights(GradientWeight weight = GradientWeight::Oklab) const;
+    // The same into a caller's buffer of n values; allocates nothing. Throws
+    // std::invalid_argument for a buffer of another size.
+    void determineWeights(GradientWeight weight, std::span<double> weights) const;
+
+    Color evaluate(double amount, GradientWeight weight = GradientWeight::Oklab,
+                   GradientMix mix = GradientMix::Oklab) const;
+    // Evaluation with weights the caller has already determined, for loops
+    // over many positions; gives exactly what evaluate() gives. Throws
+    // std::invalid_argument unless there is one weight per stop.
+    Color evaluate(double amount, std::span<const double> weights, GradientMix mix) const;
+
+    // Fits each channel of the gradient over t in [0, 1] with a polynomial of
+    // degree 6. Samples: y_i = evaluate(t_i), t_i = i / (amount - 1), so both
+    // ends are stop 0. Per channel, starting from the ordinary least-squares
+    // fit (QR of the Vandermonde matrix), minimise the arctan loss
+    //     sum_i atan(r_i^2),   r_i = p(t_i) - y_i
+    // with a trust-region Levenberg-Marquardt method on the residuals
+    //     rho_i = sign(r_i) sqrt(atan(r_i^2))     (sum of squares = the loss)
+    //     d rho_i / d c_k = |r_i| / ((1 + r_i^4) sqrt(atan(r_i^2))) t_i^k  (t_i^k at r_i = 0)
+    // Deterministic: the same gradient always gives the same coefficients.
+    ColorMapCoefficients fit(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
+                             GradientMix mix = GradientMix::Oklab) const;
+
+    // The same fit with its report over the same samples.
+    ColorMap fitColorMap(int amount = 256, GradientWeight weight = GradientWeight::Oklab,
+                         GradientMix mix = GradientMix::Oklab) const;
+
+    // The fit in any basis, by the same loss, solver and start; samples at
+    // basis.samplePosition(i, amount). With `linear`, each sample's
+    // components are first decoded by the sRGB transfer curve
+    // (srgbToLinear). Refuses (std::invalid_argument) fewer samples than the
+    // basis has terms.
+    FittedMap fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix,
+                     bool linear = false) const;
+
+    // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order.
+    std::vector<FittedMap> allCyclicMaps() const;
+
+    ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
+
+    // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
+    // inside, each fitted with 256 samples, with their reports.
+    std::vector<ColorMap> allColorMaps() const;
+
+    // The colour map as a self-contained GLSL function
+    //     vec3 cmap_<weight><mix>_<slug>(float t)
+    // fitted afresh, with a new random slug on every call.
+    QString buildColorMap(GradientWeight weight = GradientWeight::Oklab,
+                          GradientMix mix = GradientMix::Oklab) const;
+
+    // c0 + t (c1 + t (c2 + t (c3 + t (c4 + t (c5 + t c6))))).
+    static constexpr double polynomial(double t, double c0, double c1, double c2, double c3, double c4,
+                                       double c5, double c6)
+    {
+        return c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * (c5 + t * c6)))));
+    }
+
+    std::vector<Color> _colors;
+};
+
+// The gradient the program starts with.
+extern const ColorGradient DefaultGradient;

@@ -1,0 +1,94 @@
+#include "core/formats/gradientfile.h"
+
+#include "core/code/jsonzeros.h"
+#include "core/code/numberformat.h"
+#include "core/gradientlimits.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+Color inRgb(Color color)
+{
+    color.toColorSpace(ColorSpace::RGB);
+    return color;
+}
+
+} // namespace
+
+QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &name)
+{
+    QByteArray text = "{\n  \"format\": \"" + QByteArray(FileFormat) + "\",\n  \"version\": "
+                      + QByteArray::number(FileVersion) + ",\n";
+    if (!name.isEmpty()) {
+        // QJson escapes the name as JSON needs it: ["..."] without brackets.
+        const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+        text += "  \"name\": " + quoted.mid(1, quoted.size() - 2) + ",\n";
+    }
+    text += "  \"stops\": [\n";
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        const glm::vec3 c = inRgb(stops[k])._color;
+        text += "    [" + formatShortestFloat(c.x) + ", " + formatShortestFloat(c.y) + ", "
+                + formatShortestFloat(c.z) + "]";
+        text += k + 1 < stops.size() ? ",\n" : "\n";
+    }
+    text += "  ]\n}\n";
+    return text;
+}
+
+std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::read(const QByteArray &bytes)
+{
+    if (bytes.size() > LargestFileBytes)
+        return Refusal{QStringLiteral("the file is larger than 1 MiB")};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return Refusal{QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
+    if (!document.isObject())
+        return Refusal{QStringLiteral("not a gradient file: no JSON object")};
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("format")).toString() != QLatin1String(FileFormat))
+        return Refusal{QStringLiteral("not a gradient file: the format is not \"%1\"").arg(QLatin1String(FileFormat))};
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        return Refusal{QStringLiteral("the version is not a whole number from 1")};
+    if (version.toDouble() > FileVersion)
+        return Refusal{QStringLiteral("version %1 is newer than this Quillet reads (%2)")
+                           .arg(version.toDouble(), 0, 'g', 17)
+                           .arg(FileVersion)};
+    const QJsonValue name = object.value(QStringLiteral("name"));
+    if (!name.isUndefined() && !name.isString())
+        return Refusal{QStringLiteral("the name is not a text")};
+    const QJsonArray stops = object.value(QStringLiteral("stops")).toArray();
+    if (stops.size() < MinimumStops || stops.size() > MaximumStops)
+        return Refusal{QStringLiteral("%1 stops: a gradient has %2 to %3").arg(stops.size()).arg(MinimumStops).arg(MaximumStops)};
+    FileContents contents;
+    contents.name = name.toString();
+    // The JSON reader drops the sign of -0; the text still has it.
+    const std::vector<bool> negativeZeros = negativeZerosOf(bytes, "stops");
+    for (qsizetype k = 0; k < stops.size(); ++k) {
+        const QJsonArray stop = stops[k].toArray();
+        const auto number = [&](int i) {
+            if (!stop[i].isDouble())
+                return double(NAN);
+            const std::size_t at = std::size_t(3 * k + i);
+            const bool negative = negativeZeros.size() == std::size_t(3 * stops.size()) && negativeZeros[at];
+            return negative ? -0.0 : stop[i].toDouble();
+        };
+        std::optional<Color> color;
+        if (stops[k].isArray() && stop.size() == 3)
+            color = stopOf(float(number(0)), float(number(1)), float(number(2)));
+        if (!color)
+            return Refusal{QStringLiteral("stop %1 is not three numbers within ±1,000,000").arg(k)};
+        contents.stops.push_back(*color);
+    }
+    return contents;
+}
+
+} // namespace quillet

@@ -1,0 +1,991 @@
+#include "core/formats/gradientimport.h"
+
+#include "core/csscolor.h"
+#include "core/cssnumber.h"
+#include "core/formats/gradientfile.h"
+#include "core/gradientlimits.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace quillet {
+
+namespace {
+
+// The lines of a text, each with its number from 1, line endings of any
+// platform.
+QStringList linesOf(const QByteArray &text)
+{
+    QString lines = QString::fromUtf8(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines.split(u'\n');
+}
+
+ImportRefusal refusal(qsizetype line, const QString &why)
+{
+    return {QStringLiteral("line %1: %2").arg(line + 1).arg(why)};
+}
+
+bool sameRgb(const Color &a, const Color &b)
+{
+    return a._color == b._color;
+}
+
+enum class Closing { Closes, AsListed };
+
+// The closing rule, for the formats whose exports close the loop, and the
+// limits, for every format.
+ImportResult finished(ImportedGradient gradient, Closing closing = Closing::Closes)
+{
+    for (std::size_t k = 0; k < gradient.stops.size(); ++k)
+        if (const std::optional<QString> why = quillet::whyNoStop(gradient.stops[k]))
+            return ImportRefusal{QStringLiteral("colour %1: %2").arg(k + 1).arg(*why)};
+    if (closing == Closing::Closes && gradient.stops.size() > 1 && sameRgb(gradient.stops.back(), gradient.stops.front()))
+        gradient.stops.pop_back();
+    if (gradient.stops.size() > std::size_t(MaximumStops))
+        return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(gradient.stops.size()).arg(MaximumStops)};
+    if (gradient.stops.size() < 2)
+        return ImportRefusal{QStringLiteral("%1 colour%2: a gradient needs 2 at least")
+                                 .arg(gradient.stops.size())
+                                 .arg(gradient.stops.size() == 1 ? QString() : QStringLiteral("s"))};
+    return gradient;
+}
+
+// A GIMP segment's colours and how it turns round the hue circle between
+// them: none (RGB), or in HSV with the hue increasing (GIMP's "CCW") or
+// decreasing ("CW"), the long way when the ends' hues are equal.
+enum class HueTurn { None, Increasing, Decreasing };
+
+struct Segment {
+    Color left;
+    Color right;
+    HueTurn turn = HueTurn::None;
+};
+
+struct Hsv {
+    double hue = 0.0; // turns, 0..1
+    double saturation = 0.0;
+    double value = 0.0;
+};
+
+Hsv toHsv(const Color &color)
+{
+    const double r = color._color.r, g = color._color.g, b = color._color.b;
+    const double high = std::max({r, g, b});
+    const double low = std::min({r, g, b});
+    const double range = high - low;
+    Hsv hsv{0.0, high > 0.0 ? range / high : 0.0, high};
+    if (range > 0.0) {
+        double sixths = high == r ? (g - b) / range : high == g ? 2.0 + (b - r) / range : 4.0 + (r - g) / range;
+        if (sixths < 0.0)
+            sixths += 6.0;
+        hsv.hue = sixths / 6.0;
+    }
+    return hsv;
+}
+
+Color fromHsv(const Hsv &hsv)
+{
+    double sixths = std::fmod(hsv.hue, 1.0) * 6.0;
+    if (sixths < 0.0)
+        sixths += 6.0;
+    const auto channel = [&](double n) {
+        const double k = std::fmod(n + sixths, 6.0);
+        return hsv.value - hsv.value * hsv.saturation * std::clamp(std::min(k, 4.0 - k), 0.0, 1.0);
+    };
+    return Color(float(channel(5.0)), float(channel(3.0)), float(channel(1.0)), ColorSpace::RGB);
+}
+
+// How far a segment turns, in turns: signed, at most one whole turn.
+double hueSweep(const Segment &segment)
+{
+    const double from = toHsv(segment.left).hue;
+    const double to = toHsv(segment.right).hue;
+    if (segment.turn == HueTurn::Increasing)
+        return to > from ? to - from : 1.0 - (from - to);
+    return to < from ? -(from - to) : -(1.0 - (to - from));
+}
+
+// The stops of GIMP's segments: each segment's left colour and the last
+// one's right colour, both colours where a joint changes colour. A segment
+// coloured in HSV is sampled at each sixth of the hue circle it passes
+// (where HSV's colours bend; straight RGB lines between them are exact for
+// a full saturation sweep), fewer when the 32 stops would not hold them.
+std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampledHues)
+{
+    constexpr int Budget = 32;
+    std::vector<int> pieces(segments.size(), 1);
+    int total = 1;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        if (segments[k].turn != HueTurn::None)
+            pieces[k] = std::max(1, int(std::ceil(std::abs(hueSweep(segments[k])) * 6.0 - 1e-9)));
+        total += pieces[k];
+    }
+    // Share what is left of the 32 among the HSV segments, one piece each
+    // at least, so the gradient still turns the right way.
+    while (total > Budget) {
+        const auto most = std::max_element(pieces.begin(), pieces.end());
+        if (*most <= 2)
+            break;
+        --*most;
+        --total;
+    }
+    std::vector<Color> stops;
+    const auto add = [&](const Color &color) {
+        if (stops.empty() || !sameRgb(stops.back(), color))
+            stops.push_back(color);
+    };
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const Segment &segment = segments[k];
+        if (k > 0 && !sameRgb(segments[k - 1].right, segment.left))
+            stops.push_back(segments[k - 1].right);
+        stops.push_back(segment.left);
+        if (segment.turn == HueTurn::None)
+            continue;
+        sampledHues = true;
+        const Hsv from = toHsv(segment.left);
+        const Hsv to = toHsv(segment.right);
+        const double sweep = hueSweep(segment);
+        for (int p = 1; p < pieces[k]; ++p) {
+            const double t = double(p) / pieces[k];
+            add(fromHsv({from.hue + sweep * t, from.saturation + (to.saturation - from.saturation) * t,
+                         from.value + (to.value - from.value) * t}));
+        }
+    }
+    stops.push_back(segments.back().right);
+    return stops;
+}
+
+ImportResult readQuilletGradient(const QByteArray &text)
+{
+    const auto read = quillet::GradientFile::read(text);
+    if (const auto *refused = std::get_if<quillet::GradientFile::Refusal>(&read))
+        return ImportRefusal{refused->why};
+    const auto &contents = std::get<quillet::GradientFile::FileContents>(read);
+    return ImportedGradient{contents.stops, contents.name, false};
+}
+
+} // namespace
+
+ImportResult readGimpGradient(const QByteArray &text)
+{
+    const QStringList lines = linesOf(text);
+    if (lines.isEmpty() || lines[0].trimmed() != QLatin1String("GIMP Gradient"))
+        return refusal(0, QStringLiteral("not a GIMP gradient (no \"GIMP Gradient\" line)"));
+    ImportedGradient gradient;
+    gradient.droppedPositions = true;
+    qsizetype at = 1;
+    if (at < lines.size() && lines[at].startsWith(QLatin1String("Name:")))
+        gradient.name = lines[at++].mid(5).trimmed();
+    bool ok = false;
+    const int segments = at < lines.size() ? lines[at].trimmed().toInt(&ok) : 0;
+    if (!ok || segments < 1)
+        return refusal(at, QStringLiteral("expected the number of segments"));
+    if (segments > 4096)
+        return refusal(at, QStringLiteral("%1 segments are more than any gradient here holds").arg(segments));
+    ++at;
+    std::vector<Segment> read;
+    for (int k = 0; k < segments; ++k, ++at) {
+        if (at >= lines.size() || lines[at].trimmed().isEmpty())
+            return refusal(at, QStringLiteral("expected %1 segments, found %2").arg(segments).arg(k));
+        const QStringList fields = lines[at].simplified().split(u' ');
+        if (fields.size() != 13 && fields.size() != 15)
+            return refusal(at, QStringLiteral("expected 15 numbers"));
+        float numbers[15] = {};
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            // As the stops hold them: a number beyond a float's range is
+            // no colour either.
+            numbers[f] = float(fields[f].toDouble(&ok));
+            if (!ok || !std::isfinite(numbers[f]))
+                return refusal(at, QStringLiteral("\"%1\" is no number").arg(fields[f].left(40)));
+        }
+        const int coloring = int(numbers[12]);
+        read.push_back({Color(numbers[3], numbers[4], numbers[5], ColorSpace::RGB),
+                        Color(numbers[7], numbers[8], numbers[9], ColorSpace::RGB),
+                        coloring == 1 ? HueTurn::Increasing : coloring == 2 ? HueTurn::Decreasing : HueTurn::None});
+    }
+    gradient.stops = gimpStops(read, gradient.sampledHues);
+    return finished(std::move(gradient));
+}
+
+ImportResult readGimpPalette(const QByteArray &text)
+{
+    const QStringList lines = linesOf(text);
+    if (lines.isEmpty() || lines[0].trimmed() != QLatin1String("GIMP Palette"))
+        return refusal(0, QStringLiteral("not a GIMP palette (no \"GIMP Palette\" line)"));
+    ImportedGradient gradient;
+    for (qsizetype at = 1; at < lines.size(); ++at) {
+        const QString line = lines[at].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(QLatin1String("Columns:")))
+            continue;
+        if (line.startsWith(QLatin1String("Name:"))) {
+            gradient.name = line.mid(5).trimmed();
+            continue;
+        }
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() < 3)
+            return refusal(at, QStringLiteral("expected red, green and blue"));
+        int rgb[3];
+        for (int c = 0; c < 3; ++c) {
+            bool ok = false;
+            rgb[c] = fields[c].toInt(&ok);
+            if (!ok)
+                return refusal(at, QStringLiteral("\"%1\" is no whole number").arg(fields[c].left(40)));
+            if (rgb[c] < 0 || rgb[c] > 255)
+                return refusal(at, QStringLiteral("%1 is outside 0 to 255").arg(rgb[c]));
+        }
+        // As Quillet holds an 8-bit colour: its fraction of 255.
+        gradient.stops.emplace_back(float(rgb[0] / 255.0), float(rgb[1] / 255.0), float(rgb[2] / 255.0), ColorSpace::RGB);
+    }
+    // A palette lists its colours as they are: one that repeats the first
+    // is a colour of its own, as Export writes it.
+    return finished(std::move(gradient), Closing::AsListed);
+}
+
+namespace {
+
+qsizetype lineAt(const QString &text, qsizetype offset)
+{
+    return text.left(offset).count(u'\n');
+}
+
+// CSS comments become spaces, so that offsets and line numbers stay.
+QString withoutComments(QString text)
+{
+    qsizetype from = 0;
+    while ((from = text.indexOf(QLatin1String("/*"), from)) >= 0) {
+        qsizetype end = text.indexOf(QLatin1String("*/"), from + 2);
+        end = end < 0 ? text.size() : end + 2;
+        for (qsizetype k = from; k < end; ++k)
+            if (text[k] != u'\n')
+                text[k] = u' ';
+        from = end;
+    }
+    return text;
+}
+
+// The pieces of `text` between separators at the top level (outside
+// parentheses), each with its offset.
+struct Piece {
+    QString text;
+    qsizetype offset;
+};
+
+QList<Piece> topLevelPieces(const QString &text, qsizetype from, qsizetype to, bool (*separator)(QChar))
+{
+    QList<Piece> pieces;
+    int depth = 0;
+    qsizetype start = from;
+    for (qsizetype k = from; k <= to; ++k) {
+        const QChar c = k < to ? text[k] : QChar(u',');
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (depth == 0 && (k == to || separator(c))) {
+            if (k > start || k == to)
+                pieces.push_back({text.mid(start, k - start), start});
+            start = k + 1;
+        }
+    }
+    return pieces;
+}
+
+bool isComma(QChar c)
+{
+    return c == u',';
+}
+
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isLength(const QString &token)
+{
+    return readCssDimension(token) || token.startsWith(QLatin1String("calc("), Qt::CaseInsensitive);
+}
+
+bool isIdentifierChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u >= 128;
+}
+
+// Past the string that opens at `at` (its quote), escapes kept inside it.
+qsizetype pastString(const QString &text, qsizetype at)
+{
+    const QChar quote = text[at];
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == u'\\')
+            ++at;
+        else if (text[at] == quote || text[at] == u'\n')
+            return at + 1;
+    }
+    return text.size();
+}
+
+// The parenthesis that opens the first gradient function of a CSS text:
+// linear-gradient(), radial-gradient(), conic-gradient(), their
+// repeating- forms and -webkit- prefixes, in any case. Strings and url()s
+// are passed over whole, so an image's name that reads like a gradient is
+// not one; in markup, quotes enclose the attributes that hold the CSS, so
+// only url()s are. One pass: each character is looked at a bounded number
+// of times.
+enum class Around { Css, Markup };
+
+qsizetype gradientFunctionOpen(const QString &text, Around around = Around::Css)
+{
+    static const QStringList Names = {
+        QStringLiteral("linear-gradient"), QStringLiteral("radial-gradient"), QStringLiteral("conic-gradient"),
+        QStringLiteral("repeating-linear-gradient"), QStringLiteral("repeating-radial-gradient"),
+        QStringLiteral("repeating-conic-gradient")};
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text[at];
+        if ((c == u'"' || c == u'\'') && around == Around::Css) {
+            at = pastString(text, at);
+            continue;
+        }
+        if (!isIdentifierChar(c) || c.isDigit()) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && isIdentifierChar(text[at]))
+            ++at;
+        qsizetype open = at;
+        while (open < text.size() && text[open].isSpace())
+            ++open;
+        if (open >= text.size() || text[open] != u'(')
+            continue;
+        std::optional<QString> name = asciiLower(QStringView(text).mid(start, at - start));
+        if (!name)
+            continue;
+        if (*name == QLatin1String("url")) {
+            // url(...) ends at its first ")" after the string it may hold.
+            qsizetype inside = open + 1;
+            while (inside < text.size() && text[inside].isSpace())
+                ++inside;
+            if (inside < text.size() && (text[inside] == u'"' || text[inside] == u'\''))
+                inside = pastString(text, inside);
+            const qsizetype close = text.indexOf(u')', inside);
+            at = close < 0 ? text.size() : close + 1;
+            continue;
+        }
+        if (name->startsWith(QLatin1String("-webkit-")))
+            name->remove(0, 8);
+        if (Names.contains(*name))
+            return open;
+    }
+    return -1;
+}
+
+// The words a gradient's first argument may hold when it is no colour
+// stop: a direction, angle, shape, size, position, and the space and hue
+// path it blends in.
+bool isGradientSetting(const QString &word)
+{
+    static const QStringList Words = {
+        QStringLiteral("to"), QStringLiteral("at"), QStringLiteral("from"), QStringLiteral("in"),
+        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("top"), QStringLiteral("bottom"),
+        QStringLiteral("center"), QStringLiteral("circle"), QStringLiteral("ellipse"), QStringLiteral("closest-side"),
+        QStringLiteral("closest-corner"), QStringLiteral("farthest-side"), QStringLiteral("farthest-corner"),
+        QStringLiteral("srgb"), QStringLiteral("srgb-linear"), QStringLiteral("display-p3"), QStringLiteral("a98-rgb"),
+        QStringLiteral("prophoto-rgb"), QStringLiteral("rec2020"), QStringLiteral("lab"), QStringLiteral("oklab"),
+        QStringLiteral("xyz"), QStringLiteral("xyz-d50"), QStringLiteral("xyz-d65"), QStringLiteral("hsl"),
+        QStringLiteral("hwb"), QStringLiteral("lch"), QStringLiteral("oklch"), QStringLiteral("shorter"),
+        QStringLiteral("longer"), QStringLiteral("increasing"), QStringLiteral("decreasing"), QStringLiteral("hue")};
+    const std::optional<QString> lower = asciiLower(word);
+    return (lower && Words.contains(*lower)) || isLength(word);
+}
+
+} // namespace
+
+namespace {
+
+ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
+{
+    const QString text = withoutComments(QString::fromUtf8(bytes));
+    const qsizetype open = gradientFunctionOpen(text, around);
+    if (open < 0)
+        return refusal(0, QStringLiteral("no linear-gradient(), radial-gradient() or conic-gradient() in the text"));
+    int depth = 0;
+    qsizetype close = -1;
+    for (qsizetype k = open; k < text.size() && close < 0; ++k) {
+        if (text[k] == u'(')
+            ++depth;
+        else if (text[k] == u')' && --depth == 0)
+            close = k;
+    }
+    if (close < 0)
+        return refusal(lineAt(text, open), QStringLiteral("the gradient's parenthesis is never closed"));
+
+    ImportedGradient gradient;
+    const QList<Piece> arguments = topLevelPieces(text, open + 1, close, isComma);
+    for (qsizetype a = 0; a < arguments.size(); ++a) {
+        const Piece &argument = arguments[a];
+        // The line is counted only for a refusal: counting it for every
+        // argument of a long text would take time that grows as its square.
+        const auto line = [&] {
+            qsizetype first = 0;
+            while (first < argument.text.size() && argument.text[first].isSpace())
+                ++first;
+            return lineAt(text, argument.offset + first);
+        };
+        const QList<Piece> tokens = topLevelPieces(argument.text, 0, argument.text.size(), isSpace);
+        std::optional<Color> color;
+        QStringList rest;
+        for (const Piece &token : tokens) {
+            const QString word = token.text.trimmed();
+            if (word.isEmpty())
+                continue;
+            if (const std::optional<Color> read = readCssColor(word)) {
+                if (color)
+                    return refusal(line(), QStringLiteral("\"%1\" holds two colours").arg(argument.text.simplified().left(60)));
+                color = read;
+            } else if (const std::optional<QString> why = whyNoCssColor(word)) {
+                return refusal(line(), *why);
+            } else {
+                rest.push_back(word);
+            }
+        }
+        if (color) {
+            // A stop's one or two positions.
+            for (const QString &word : std::as_const(rest))
+                if (!isLength(word))
+                    return refusal(line(), QStringLiteral("\"%1\" is no position of a colour stop").arg(word.left(40)));
+            gradient.droppedPositions = gradient.droppedPositions || !rest.isEmpty();
+            gradient.stops.push_back(*color);
+            continue;
+        }
+        if (a == 0 && !rest.isEmpty()) {
+            // The direction, shape or angle, and the space it blends in;
+            // anything else there is a colour stop that does not read.
+            for (const QString &word : std::as_const(rest))
+                if (!isGradientSetting(word))
+                    return refusal(line(), QStringLiteral("\"%1\" is neither a direction, shape or position nor a colour")
+                                               .arg(argument.text.simplified().left(60)));
+            gradient.droppedPositions = gradient.droppedPositions || rest.contains(QLatin1String("in"), Qt::CaseInsensitive);
+            continue;
+        }
+        if (a > 0 && rest.size() == 1 && isLength(rest.front())) {
+            // A hint between two stops.
+            gradient.droppedPositions = true;
+            continue;
+        }
+        return refusal(line(), QStringLiteral("\"%1\" is no colour stop").arg(argument.text.simplified().left(60)));
+    }
+    if (gradient.stops.empty())
+        return refusal(lineAt(text, open), QStringLiteral("the gradient has no colours"));
+    return finished(std::move(gradient));
+}
+
+} // namespace
+
+ImportResult readCssGradient(const QByteArray &bytes)
+{
+    return readCssGradientIn(bytes, Around::Css);
+}
+
+namespace {
+
+// A declaration of a CSS block or style attribute: the value of one
+// property, whether it is !important.
+struct Declaration {
+    QString property; // in lower case
+    QString value;
+    bool important = false;
+};
+
+// `property: value [!important]` between semicolons, comments gone.
+std::vector<Declaration> declarationsOf(const QString &block)
+{
+    std::vector<Declaration> declarations;
+    const QString text = withoutComments(block);
+    for (const Piece &piece : topLevelPieces(text, 0, text.size(), [](QChar c) { return c == u';'; })) {
+        const qsizetype colon = piece.text.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        const std::optional<QString> property = asciiLower(piece.text.left(colon).trimmed());
+        if (!property)
+            continue;
+        QString value = piece.text.mid(colon + 1).trimmed();
+        bool important = false;
+        const qsizetype bang = value.lastIndexOf(u'!');
+        if (bang >= 0 && asciiLower(QStringView(value).mid(bang + 1).trimmed()) == QLatin1String("important")) {
+            important = true;
+            value = value.left(bang).trimmed();
+        }
+        declarations.push_back({*property, value, important});
+    }
+    return declarations;
+}
+
+// A selector of one element: a type (or *), then .classes and #ids, as
+// gradient tools write them. Selectors with combinators, attributes or
+// pseudo-classes are not read (their rules apply to nothing here).
+struct Selector {
+    QString type; // empty: any
+    QStringList classes;
+    QStringList ids;
+    int specificity = 0; // ids, classes, types weighed as CSS does
+};
+
+std::optional<Selector> selectorOf(QStringView text)
+{
+    text = text.trimmed();
+    Selector selector;
+    qsizetype at = 0;
+    const auto name = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && isIdentifierChar(text[at]))
+            ++at;
+        return text.mid(from, at - from).toString();
+    };
+    if (at < text.size() && text[at] == u'*')
+        ++at;
+    else
+        selector.type = name();
+    while (at < text.size()) {
+        const QChar kind = text[at++];
+        const QString part = name();
+        if (part.isEmpty())
+            return std::nullopt;
+        if (kind == u'.')
+            selector.classes << part;
+        else if (kind == u'#')
+            selector.ids << part;
+        else
+            return std::nullopt;
+    }
+    if (selector.type.isEmpty() && selector.classes.isEmpty() && selector.ids.isEmpty() && !text.startsWith(u'*'))
+        return std::nullopt;
+    selector.specificity = int(selector.ids.size()) * 10000 + int(selector.classes.size()) * 100 + (selector.type.isEmpty() ? 0 : 1);
+    return selector;
+}
+
+struct Rule {
+    Selector selector;
+    std::vector<Declaration> declarations;
+};
+
+// The rules of a style sheet; at-rules and what cannot be read are passed
+// over, as CSS passes them.
+void addRules(const QString &sheet, std::vector<Rule> &rules)
+{
+    const QString text = withoutComments(sheet);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype brace = text.indexOf(u'{', at);
+        if (brace < 0)
+            return;
+        const QString prelude = text.mid(at, brace - at).trimmed();
+        int depth = 0;
+        qsizetype close = brace;
+        for (; close < text.size(); ++close) {
+            if (text[close] == u'{')
+                ++depth;
+            else if (text[close] == u'}' && --depth == 0)
+                break;
+        }
+        const qsizetype semicolon = prelude.lastIndexOf(u';');
+        const QString selectors = prelude.startsWith(u'@') ? QString() : prelude.mid(semicolon + 1);
+        if (!selectors.isEmpty() && !selectors.startsWith(u'@')) {
+            const std::vector<Declaration> declarations = declarationsOf(text.mid(brace + 1, close - brace - 1));
+            for (const QString &one : selectors.split(u','))
+                if (const std::optional<Selector> selector = selectorOf(one))
+                    rules.push_back({*selector, declarations});
+        }
+        at = close + 1;
+    }
+}
+
+struct SvgStop {
+    QString id;
+    QStringList classes;
+    QString style;
+    QString attribute;
+    bool hasAttribute = false;
+    qint64 line = 0;
+};
+
+struct SvgGradient {
+    QString id;
+    QString link;
+    std::vector<SvgStop> stops;
+};
+
+bool matches(const Selector &selector, const SvgStop &stop)
+{
+    if (!selector.type.isEmpty() && selector.type != QLatin1String("stop"))
+        return false;
+    for (const QString &id : selector.ids)
+        if (id != stop.id)
+            return false;
+    for (const QString &name : selector.classes)
+        if (!stop.classes.contains(name))
+            return false;
+    return true;
+}
+
+// A stop's colour by CSS's precedence: !important first, then the style
+// attribute over the style sheet's rules (by specificity, then order) over
+// the stop-color attribute. A declaration whose value does not read is
+// dropped, as CSS drops it, so the next one in line holds.
+std::variant<Color, ImportRefusal> stopColor(const SvgStop &stop, const std::vector<Rule> &rules)
+{
+    struct Candidate {
+        QString value;
+        std::array<qint64, 4> rank; // important, level, specificity, order
+    };
+    std::vector<Candidate> candidates;
+    if (stop.hasAttribute)
+        candidates.push_back({stop.attribute, {0, 0, 0, 0}});
+    qint64 order = 0;
+    for (const Rule &rule : rules) {
+        ++order;
+        if (!matches(rule.selector, stop))
+            continue;
+        for (const Declaration &d : rule.declarations)
+            if (d.property == QLatin1String("stop-color"))
+                candidates.push_back({d.value, {d.important, 1, rule.selector.specificity, order}});
+    }
+    for (const Declaration &d : declarationsOf(stop.style))
+        if (d.property == QLatin1String("stop-color"))
+            candidates.push_back({d.value, {d.important, 2, 0, ++order}});
+    // A stop without a colour is black, as SVG has it.
+    if (candidates.empty())
+        return Color(0.0f, 0.0f, 0.0f);
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) { return a.rank > b.rank; });
+    for (const Candidate &candidate : candidates)
+        if (const std::optional<Color> color = readCssColor(candidate.value))
+            return *color;
+    const QString &shown = candidates.front().value;
+    if (const std::optional<QString> why = whyNoCssColor(shown))
+        return refusal(stop.line - 1, *why);
+    return refusal(stop.line - 1, QStringLiteral("\"%1\" is no colour").arg(shown.left(40)));
+}
+
+constexpr qsizetype LongestSvgTag = 64 * 1024;
+constexpr int MostSvgAttributes = 256;
+
+// Qt's XML reader takes time that grows as the square of an element's
+// attributes: a linear pass first refuses a start tag longer than 64 KiB
+// or of more than 256 attributes, so that any file of the 1 MiB allowed
+// reads at once.
+std::optional<ImportRefusal> svgTooHeavy(const QByteArray &text)
+{
+    qsizetype at = 0;
+    qint64 line = 0;
+    const auto skipTo = [&](const char *end) {
+        const qsizetype found = text.indexOf(end, at);
+        const qsizetype next = found < 0 ? text.size() : found + qsizetype(std::strlen(end));
+        line += std::count(text.constData() + at, text.constData() + next, '\n');
+        at = next;
+    };
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf('<', at);
+        if (open < 0)
+            break;
+        line += std::count(text.constData() + at, text.constData() + open, '\n');
+        at = open;
+        const QByteArray head = text.mid(at, 9);
+        if (head.startsWith("<!--")) {
+            skipTo("-->");
+        } else if (head.startsWith("<![CDATA[")) {
+            skipTo("]]>");
+        } else if (head.startsWith("<?")) {
+            skipTo("?>");
+        } else if (head.startsWith("<!") || head.startsWith("</")) {
+            skipTo(">");
+        } else {
+            const qint64 tagLine = line;
+            int attributes = 0;
+            char quote = 0;
+            qsizetype k = at + 1;
+            for (; k < text.size(); ++k) {
+                const char c = text[k];
+                if (c == '\n')
+                    ++line;
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++attributes;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (k - at > LongestSvgTag)
+                return refusal(tagLine, QStringLiteral("an element's start tag is longer than %1 KiB").arg(LongestSvgTag / 1024));
+            if (attributes > MostSvgAttributes)
+                return refusal(tagLine, QStringLiteral("an element has %1 attributes, more than the %2 read").arg(attributes).arg(MostSvgAttributes));
+            at = k + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.qualifiedName() == name)
+            return a.value().toString();
+    return {};
+}
+
+// href, in SVG 2's form or XLink's under any prefix.
+QString hrefOf(const QXmlStreamAttributes &attributes)
+{
+    QString link = attribute(attributes, QLatin1String("href"));
+    if (link.isEmpty())
+        for (const QXmlStreamAttribute &a : attributes)
+            if (a.qualifiedName().endsWith(QLatin1String(":href")))
+                link = a.value().toString();
+    return link.trimmed();
+}
+
+// An element's name without its prefix: documents may name SVG's
+// namespace by any prefix, and HTML's inline SVG declares none.
+QStringView localName(QStringView qualified)
+{
+    return qualified.mid(qualified.lastIndexOf(u':') + 1);
+}
+
+} // namespace
+
+ImportResult readSvgGradient(const QByteArray &text)
+{
+    if (const std::optional<ImportRefusal> heavy = svgTooHeavy(text))
+        return *heavy;
+    QXmlStreamReader xml(text);
+    // No DTD is read, so no entity of one is expanded; nor anything fetched.
+    xml.setEntityResolver(nullptr);
+    // Prefixes are matched by name; an SVG inside HTML declares none.
+    xml.setNamespaceProcessing(false);
+    std::vector<SvgGradient> gradients;
+    std::vector<Rule> rules;
+    int open = -1;
+    int depth = 0;
+    int gradientDepth = -1;
+    int styleDepth = -1;
+    QString sheet;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            return refusal(xml.lineNumber() - 1, QStringLiteral("the document has a DTD, which is not read"));
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView name = localName(xml.qualifiedName());
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")) {
+                gradients.push_back({attribute(attributes, QLatin1String("id")), hrefOf(attributes), {}});
+                open = int(gradients.size()) - 1;
+                gradientDepth = depth;
+            } else if (name == QLatin1String("stop") && open >= 0 && depth == gradientDepth + 1) {
+                SvgStop stop;
+                stop.id = attribute(attributes, QLatin1String("id"));
+                stop.classes = attribute(attributes, QLatin1String("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+                stop.style = attribute(attributes, QLatin1String("style"));
+                for (const QXmlStreamAttribute &a : attributes)
+                    if (a.qualifiedName() == QLatin1String("stop-color"))
+                        stop.attribute = a.value().toString(), stop.hasAttribute = true;
+                stop.line = xml.lineNumber();
+                gradients[std::size_t(open)].stops.push_back(stop);
+            } else if (name == QLatin1String("style") && styleDepth < 0) {
+                styleDepth = depth;
+                sheet.clear();
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (styleDepth >= 0)
+                sheet += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == styleDepth) {
+                addRules(sheet, rules);
+                styleDepth = -1;
+            }
+            if (depth-- == gradientDepth)
+                open = -1, gradientDepth = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return refusal(xml.lineNumber() - 1, xml.errorString());
+
+    QHash<QString, std::size_t> byId;
+    for (std::size_t k = gradients.size(); k-- > 0;)
+        if (!gradients[k].id.isEmpty())
+            byId.insert(gradients[k].id, k);
+    constexpr int MostLinks = 8;
+    // A gradient whose links go wrong is passed over for the next: it
+    // blocks no gradient that reads, and is the refusal only when none does.
+    std::optional<ImportRefusal> linkFault;
+    for (std::size_t first = 0; first < gradients.size(); ++first) {
+        std::size_t at = first;
+        std::vector<std::size_t> seen{at};
+        bool broken = false;
+        // Links go within the document only ("#id"); nothing is fetched.
+        while (gradients[at].stops.empty() && gradients[at].link.startsWith(u'#')) {
+            const auto next = byId.constFind(gradients[at].link.mid(1));
+            if (next == byId.cend())
+                break;
+            if (std::find(seen.begin(), seen.end(), *next) != seen.end()) {
+                linkFault = linkFault.value_or(ImportRefusal{
+                    QStringLiteral("the gradients' links go round in a circle (\"%1\")").arg(gradients[at].link.left(40))});
+                broken = true;
+                break;
+            }
+            if (int(seen.size()) > MostLinks) {
+                linkFault = linkFault.value_or(ImportRefusal{QStringLiteral("more than %1 links from one gradient to the next").arg(MostLinks)});
+                broken = true;
+                break;
+            }
+            at = *next;
+            seen.push_back(at);
+        }
+        if (broken || gradients[at].stops.empty())
+            continue;
+        ImportedGradient gradient{{}, gradients[first].id, true};
+        for (const SvgStop &stop : gradients[at].stops) {
+            const auto color = stopColor(stop, rules);
+            if (const auto *refused = std::get_if<ImportRefusal>(&color))
+                return *refused;
+            gradient.stops.push_back(std::get<Color>(color));
+        }
+        return finished(std::move(gradient));
+    }
+    if (linkFault)
+        return *linkFault;
+    return ImportRefusal{QStringLiteral("no linearGradient or radialGradient with stops")};
+}
+
+namespace {
+
+// Whether the text's first element is <svg>, after the XML declaration,
+// comments, processing instructions and a DOCTYPE.
+bool isSvgDocument(const QByteArray &text)
+{
+    qsizetype at = 0;
+    if (text.startsWith("\xef\xbb\xbf"))
+        at = 3;
+    for (;;) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at >= text.size() || text[at] != '<')
+            return false;
+        const QByteArray head = text.mid(at, 9);
+        const auto pastEnd = [&](const char *end) {
+            const qsizetype found = text.indexOf(end, at);
+            return found < 0 ? text.size() : found + qsizetype(std::strlen(end));
+        };
+        if (head.startsWith("<!--"))
+            at = pastEnd("-->");
+        else if (head.startsWith("<?"))
+            at = pastEnd("?>");
+        else if (head.toLower().startsWith("<!doctype"))
+            return text.mid(at + 9, 16).trimmed().toLower().startsWith("svg");
+        else {
+            qsizetype end = at + 1;
+            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '>' && text[end] != '/')
+                ++end;
+            const QByteArray name = text.mid(at + 1, end - at - 1);
+            return name == "svg" || name.endsWith(":svg");
+        }
+    }
+}
+
+// The first <svg>…</svg> of an HTML document, in any case.
+QByteArray inlineSvg(const QByteArray &text)
+{
+    const QByteArray lower = text.toLower();
+    qsizetype start = lower.indexOf("<svg");
+    while (start >= 0 && start + 4 < lower.size() && !std::isspace(static_cast<unsigned char>(lower[start + 4]))
+           && lower[start + 4] != '>' && lower[start + 4] != '/')
+        start = lower.indexOf("<svg", start + 4);
+    if (start < 0)
+        return {};
+    const qsizetype end = lower.indexOf("</svg>", start);
+    return end < 0 ? QByteArray() : text.mid(start, end + 6 - start);
+}
+
+} // namespace
+
+ImportResult readAnyGradient(const QByteArray &text, const QString &fileName)
+{
+    const QByteArray start = text.left(256).trimmed();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const auto css = [&text](Around around) { return gradientFunctionOpen(withoutComments(QString::fromUtf8(text)), around) >= 0; };
+    if (start.startsWith("GIMP Gradient"))
+        return readGimpGradient(text);
+    if (start.startsWith("GIMP Palette"))
+        return readGimpPalette(text);
+    if (start.startsWith('{'))
+        return readQuilletGradient(text);
+    if (start.startsWith('<') || start.startsWith("\xef\xbb\xbf<")) {
+        // An SVG document; else an HTML page or fragment: the gradient of
+        // an inline <svg>, or a CSS gradient of its styles.
+        if (isSvgDocument(text))
+            return readSvgGradient(text);
+        std::optional<ImportResult> fromSvg;
+        if (const QByteArray svg = inlineSvg(text); !svg.isEmpty()) {
+            fromSvg = readSvgGradient(svg);
+            if (std::holds_alternative<ImportedGradient>(*fromSvg))
+                return *fromSvg;
+        }
+        if (css(Around::Markup))
+            return readCssGradientIn(text, Around::Markup);
+        if (fromSvg)
+            return *fromSvg;
+        if (suffix == QLatin1String("svg"))
+            return readSvgGradient(text);
+        return ImportRefusal{QStringLiteral("no SVG gradient and no CSS gradient function in the markup")};
+    }
+    if (css(Around::Css))
+        return readCssGradient(text);
+    if (suffix == QLatin1String("ggr"))
+        return readGimpGradient(text);
+    if (suffix == QLatin1String("gpl"))
+        return readGimpPalette(text);
+    if (suffix == QLatin1String(quillet::GradientFile::FileSuffix))
+        return readQuilletGradient(text);
+    if (suffix == QLatin1String("svg"))
+        return readSvgGradient(text);
+    if (suffix == QLatin1String("css"))
+        return readCssGradient(text);
+    return ImportRefusal{QStringLiteral("not a gradient this program reads (GIMP gradient or palette, CSS, SVG, Quillet gradient)")};
+}
+
+ImportResult importGradientFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImportRefusal{file.errorString()};
+    if (file.size() > LargestImportBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
+    const QByteArray text = file.read(LargestImportBytes + 1);
+    if (text.size() > LargestImportBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
+    return readAnyGradient(text, path);
+}
+
+} // namespace quillet

@@ -1,0 +1,299 @@
+#include "gui/window/gradientfilecommands.h"
+
+#include "app/gradientdocument.h"
+#include "app/savedfile.h"
+#include "app/settings.h"
+#include "core/code/colormaptext.h"
+#include "core/colorgradient.h"
+#include "core/formats/gradientexport.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+
+#include <algorithm>
+#include <utility>
+
+namespace quillet {
+
+namespace {
+
+QString chooseGradientFileWithDialog(bool save)
+{
+    const QString folder = Settings::folder(Settings::GradientFolder);
+    if (save)
+        return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), folder,
+                                            QStringLiteral("Quillet gradients (*.qgrad)"));
+    return QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Open Gradient"), folder,
+        QStringLiteral("Gradients (*.qgrad *.ggr *.gpl *.css *.svg);;Quillet gradients (*.qgrad);;GIMP gradients and "
+                       "palettes (*.ggr *.gpl);;CSS and SVG (*.css *.svg);;All files (*)"));
+}
+
+// The six spacings and mixes in the copy selector's order, the one chosen
+// last time first offered; then the file, its format by the filter unless
+// the name says.
+GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window)
+{
+    QStringList bands;
+    for (int k = 0; k < int(MapBands.size()); ++k)
+        bands << colorMapTitle(listedMapBand(k).weight, listedMapBand(k).mix);
+    bool ok = false;
+    const int last = std::clamp(Settings::exportBand(), 0, int(bands.size()) - 1);
+    const QString band = QInputDialog::getItem(window, QStringLiteral("Export Gradient"),
+                                               QStringLiteral("Spacing and mix of the exported gradient:"), bands,
+                                               last, false, &ok);
+    if (!ok)
+        return {};
+    const qsizetype index = std::max<qsizetype>(0, bands.indexOf(band));
+    Settings::setExportBand(int(index));
+    const MapBand chosen = listedMapBand(int(index));
+    const QStringList filters{QStringLiteral("GIMP gradient (*.ggr)"), QStringLiteral("GIMP palette (*.gpl)"),
+                              QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};
+    QString filter = filters.front();
+    QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Export Gradient"),
+                                                Settings::folder(Settings::GradientFolder),
+                                                filters.join(QStringLiteral(";;")), &filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + filter.section(u'.', 1).chopped(1);
+    return {path, chosen.weight, chosen.mix};
+}
+
+QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"),
+                    QStringLiteral("The gradient has changes that are not saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
+    box.setInformativeText(QStringLiteral("Save them first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// Says why a gradient file was refused, in the window, without waiting.
+void showRefusal(QWidget *window, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("gradientRefusal"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
+GradientFileCommands::GradientFileCommands(GradientDocument &document, QWidget *window, Notify notify)
+    : QObject(window)
+    , _document(document)
+    , _window(window)
+    , _notify(std::move(notify))
+    , _chooseGradientFile(chooseGradientFileWithDialog)
+    , _askToSave([window] { return askToSaveWithDialog(window); })
+    , _chooseExport([window] { return chooseExportWithDialogs(window); })
+{
+}
+
+void GradientFileCommands::setGradientFileChooser(GradientFileChooser chooser)
+{
+    _chooseGradientFile = std::move(chooser);
+}
+
+void GradientFileCommands::setSaveQuestion(SaveQuestion question)
+{
+    _askToSave = std::move(question);
+}
+
+void GradientFileCommands::setGradientExportChooser(GradientExportChooser chooser)
+{
+    _chooseExport = std::move(chooser);
+}
+
+bool GradientFileCommands::openGradient(const QString &path)
+{
+    if (const std::optional<QString> why = _document.open(path)) {
+        showRefusal(_window, QStringLiteral("Open Gradient"),
+                    QStringLiteral("Cannot open gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
+        return false;
+    }
+    _remember(path);
+    return true;
+}
+
+bool GradientFileCommands::saveGradient(const QString &path)
+{
+    if (const std::optional<QString> why = _document.save(path)) {
+        showRefusal(_window, QStringLiteral("Save Gradient"),
+                    QStringLiteral("Cannot save gradient %1: %2").arg(QFileInfo(path).fileName(), *why));
+        return false;
+    }
+    _remember(path);
+    return true;
+}
+
+bool GradientFileCommands::importGradient(const QString &path)
+{
+    // Another program's gradient opens as a new, untitled one named after
+    // its file, as Open opens a file: Save never writes it over the
+    // gradient open before. The unsaved-changes question comes first.
+    const ImportResult result = quillet::importGradientFile(path);
+    if (std::holds_alternative<ImportedGradient>(result)) {
+        if (!maySetGradientAside())
+            return false;
+        _document.reset(DefaultGradient._colors);
+        _document.setName(QFileInfo(path).completeBaseName());
+    }
+    return takeGradient(result, QFileInfo(path).fileName(), QStringLiteral("Import Gradient"));
+}
+
+bool GradientFileCommands::takeGradient(const ImportResult &result, const QString &from, const QString &commandText)
+{
+    // A file is named in a box, as Open and Save do; a paste in the status
+    // bar, where its text is not in the way of another try.
+    const bool pasted = from.isEmpty();
+    const auto refuse = [&](const QString &why) {
+        if (pasted)
+            _notify(QStringLiteral("Cannot paste a gradient: %1").arg(why), NoticeTime);
+        else
+            showRefusal(_window, commandText, QStringLiteral("Cannot import %1: %2").arg(from, why));
+        return false;
+    };
+    if (const auto *refused = std::get_if<ImportRefusal>(&result))
+        return refuse(refused->why);
+    const auto &imported = std::get<ImportedGradient>(result);
+    if (!_document.replaceStops(imported.stops, commandText)) {
+        for (const Color &stop : imported.stops)
+            if (const std::optional<QString> why = whyNoStop(stop))
+                return refuse(*why);
+        return refuse(QStringLiteral("its colours cannot be stops"));
+    }
+    QString notice = pasted ? QStringLiteral("Pasted %1 stops").arg(imported.stops.size())
+                            : QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(from);
+    if (imported.droppedPositions)
+        notice += QStringLiteral("; positions and blend modes are not kept");
+    if (imported.sampledHues)
+        notice += QStringLiteral("; segments turning round the hue are sampled into stops");
+    _notify(notice, NoticeTime);
+    return true;
+}
+
+bool GradientFileCommands::exportGradient(const QString &path, GradientWeight weight, GradientMix mix)
+{
+    const QString file = QFileInfo(path).fileName();
+    const std::optional<GradientFileFormat> format = gradientFileFormat(path);
+    if (!format) {
+        showRefusal(_window, QStringLiteral("Export Gradient"),
+                    QStringLiteral("Cannot export %1: the name ends in none of .ggr, .gpl, .css and .svg").arg(file));
+        return false;
+    }
+    const QByteArray text = writeGradient(ColorGradient(_document.stops()), weight, mix, *format, exportedName());
+    if (const std::optional<QString> why = saveWholeFile(path, text)) {
+        showRefusal(_window, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
+        return false;
+    }
+    _notify(QStringLiteral("Exported the gradient to %1 (%2)").arg(file, colorMapTitle(weight, mix)), NoticeTime);
+    return true;
+}
+
+QString GradientFileCommands::exportedName() const
+{
+    // Its own name, else its file's, else what the title calls it.
+    if (!_document.name().trimmed().isEmpty())
+        return _document.name();
+    if (!_document.path().isEmpty())
+        return QFileInfo(_document.path()).completeBaseName();
+    return QStringLiteral("Untitled");
+}
+
+void GradientFileCommands::newGradient()
+{
+    if (maySetGradientAside())
+        _document.reset(DefaultGradient._colors);
+}
+
+void GradientFileCommands::openGradientFile()
+{
+    if (!maySetGradientAside())
+        return;
+    const QString path = _chooseGradientFile(false);
+    if (!path.isEmpty())
+        openGradient(path);
+}
+
+bool GradientFileCommands::saveGradientFile()
+{
+    if (_document.path().isEmpty())
+        return saveGradientFileAs();
+    return saveGradient(_document.path());
+}
+
+bool GradientFileCommands::saveGradientFileAs()
+{
+    QString path = _chooseGradientFile(true);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".%1").arg(QLatin1String(GradientFile::FileSuffix));
+    return saveGradient(path);
+}
+
+void GradientFileCommands::importGradientFile()
+{
+    const QString path = _chooseGradientFile(false);
+    if (!path.isEmpty())
+        importGradient(path);
+}
+
+void GradientFileCommands::exportGradientFile()
+{
+    const GradientExport chosen = _chooseExport();
+    if (!chosen.path.isEmpty() && exportGradient(chosen.path, chosen.weight, chosen.mix))
+        Settings::setFolderOf(Settings::GradientFolder, chosen.path);
+}
+
+bool GradientFileCommands::maySetGradientAside()
+{
+    if (!_document.isModified())
+        return true;
+    switch (_askToSave()) {
+    case QMessageBox::Save:
+        return saveGradientFile();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList GradientFileCommands::recentGradients()
+{
+    return Settings::recentGradients().files();
+}
+
+void GradientFileCommands::_remember(const QString &path)
+{
+    Settings::recentGradients().remember(path);
+    Settings::setFolderOf(Settings::GradientFolder, path);
+}
+
+void GradientFileCommands::fillRecentMenu(QMenu *menu, bool gradients, const std::function<void(const QString &)> &open)
+{
+    menu->clear();
+    const QString kind = gradients ? QStringLiteral("gradients") : QStringLiteral("pictures");
+    const RecentFiles recentFiles = gradients ? Settings::recentGradients() : Settings::recentPictures();
+    const QStringList recent = recentFiles.files();
+    for (const QString &path : recent) {
+        connect(menu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
+                [this, path, recentFiles, kind, open] {
+                    if (!QFileInfo::exists(path)) {
+                        RecentFiles(recentFiles).forget(path);
+                        _notify(QStringLiteral("%1 is gone: taken off the recent %2").arg(path, kind), NoticeTime);
+                        return;
+                    }
+                    open(path);
+                });
+    }
+    menu->setEnabled(true);
+    if (recent.isEmpty())
+        menu->addAction(QStringLiteral("No recent %1").arg(kind))->setEnabled(false);
+}
+
+} // namespace quillet

@@ -1,0 +1,137 @@
+#include "gui/window/statusbar.h"
+
+#include "core/code/numberformat.h"
+#include "core/gradientlimits.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+// The box shows two decimals; the exposure is the nearest third of a stop,
+// so that three steps make a whole one.
+double thirds(double stops)
+{
+    return std::round(stops * 3.0) / 3.0;
+}
+
+} // namespace
+
+StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
+    : QObject(bar)
+    , _bar(bar)
+{
+    // Notices and the zoom stay where the position display cannot
+    // overwrite them.
+    _noticeLabel = new QLabel(bar);
+    _noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    bar->addPermanentWidget(_noticeLabel);
+    _zoomLabel = new QLabel(bar);
+    _zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    _zoomLabel->setToolTip(QStringLiteral("The picker's zoom"));
+    _zoomLabel->hide();
+    bar->addPermanentWidget(_zoomLabel);
+    _noticeTimer = new QTimer(this);
+    _noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
+    _noticeTimer->setSingleShot(true);
+    connect(_noticeTimer, &QTimer::timeout, _noticeLabel, &QLabel::clear);
+
+    // Draw Gradient: the mode and the count of its stops, beside each other.
+    auto *drawButton = new QToolButton(bar);
+    drawButton->setDefaultAction(drawGradient);
+    drawButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    _drawnStopCount = new QSpinBox(bar);
+    _drawnStopCount->setObjectName(QStringLiteral("drawnStopCount"));
+    _drawnStopCount->setRange(MinimumStops, MaximumStops);
+    _drawnStopCount->setSuffix(QStringLiteral(" stops"));
+    _drawnStopCount->setToolTip(QStringLiteral("How many stops Draw Gradient samples along its line"));
+    bar->insertPermanentWidget(0, drawButton);
+    bar->insertPermanentWidget(1, _drawnStopCount);
+    connect(_drawnStopCount, &QSpinBox::valueChanged, this, [this](int count) {
+        if (_drawnStopCount->hasFocus())
+            _stopCountChosen = true;
+        Q_EMIT drawnStopCountChanged(count);
+    });
+    connect(_drawnStopCount, &QAbstractSpinBox::editingFinished, this, [this] { _stopCountChosen = true; });
+
+    // Exposure and the values the forms give.
+    _exposure = new QDoubleSpinBox(bar);
+    _exposure->setObjectName(QStringLiteral("exposure"));
+    _exposure->setRange(-10.0, 10.0);
+    _exposure->setSingleStep(ExposureStep);
+    _exposure->setDecimals(2);
+    _exposure->setPrefix(QStringLiteral("Exposure "));
+    _exposure->setToolTip(QStringLiteral("The exposure a float picture is shown at, in stops; its values stay as they are"));
+    _valuesLabel = new QLabel(bar);
+    _valuesLabel->setObjectName(QStringLiteral("valuesLabel"));
+    bar->insertPermanentWidget(0, _valuesLabel);
+    bar->insertPermanentWidget(1, _exposure);
+    connect(_exposure, &QDoubleSpinBox::valueChanged, this, [this](double stops) { Q_EMIT exposureChanged(thirds(stops)); });
+}
+
+QString StatusBar::positionMessage(const QPointF &cursor)
+{
+    return QStringLiteral("Position: x = %1, y = %2").arg(formatShortest(cursor.x()), formatShortest(cursor.y()));
+}
+
+QString StatusBar::zoomMessage(double zoom)
+{
+    return QStringLiteral("%1 %").arg(qRound(zoom * 100.0));
+}
+
+void StatusBar::showNotice(const QString &notice, int milliseconds)
+{
+    _noticeLabel->setText(notice);
+    _noticeTimer->start(milliseconds);
+}
+
+void StatusBar::showPosition(const QPointF &cursor)
+{
+    _bar->showMessage(positionMessage(cursor));
+}
+
+void StatusBar::showZoom(double zoom)
+{
+    _zoomLabel->setText(zoomMessage(zoom));
+    _zoomLabel->setVisible(zoom != 1.0);
+}
+
+void StatusBar::showValues(bool floatPicture, bool linearValues)
+{
+    _exposure->setEnabled(floatPicture);
+    _valuesLabel->setText(floatPicture   ? QStringLiteral("Linear values of a float picture")
+                          : linearValues ? QStringLiteral("Linear values (sRGB decoded)")
+                                         : QStringLiteral("sRGB values"));
+}
+
+void StatusBar::followStopCount(int count)
+{
+    if (_stopCountChosen)
+        return;
+    {
+        const QSignalBlocker quiet(_drawnStopCount);
+        _drawnStopCount->setValue(count);
+    }
+    Q_EMIT drawnStopCountChanged(_drawnStopCount->value());
+}
+
+void StatusBar::stepExposure(int steps)
+{
+    _exposure->setValue(thirds(_exposure->value() + steps * ExposureStep));
+}
+
+void StatusBar::resetExposure()
+{
+    _exposure->setValue(0.0);
+}
+
+} // namespace quillet

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+class QAction;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+class QStatusBar;
+class QTimer;
+
+namespace quillet {
+
+// What the window's status bar shows and holds: the pointer's position
+// (the bar's own message), a notice that the position does not overwrite,
+// the zoom while zoomed, Draw Gradient with its count of stops, and how a
+// float picture shows (its exposure, which values the forms give).
+class StatusBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One step of the exposure: three make a stop.
+    static constexpr double ExposureStep = 1.0 / 3.0;
+
+    // Fills `bar`; `drawGradient` is the action its button triggers.
+    StatusBar(QStatusBar *bar, QAction *drawGradient);
+
+    // "Position: x = 0.25, y = 0.5".
+    static QString positionMessage(const QPointF &cursor);
+    // "400 %": the zoom as the bar shows it.
+    static QString zoomMessage(double zoom);
+
+    // A notice for `milliseconds`, replacing any other.
+    void showNotice(const QString &notice, int milliseconds);
+    void showPosition(const QPointF &cursor);
+    // Shown only while zoomed in or out.
+    void showZoom(double zoom);
+    // The exposure is for float pictures; the label says which values the
+    // code forms give.
+    void showValues(bool floatPicture, bool linearValues);
+    // The count of drawn stops follows the gradient's until the user sets
+    // one.
+    void followStopCount(int count);
+    // By whole steps, to the nearest third of a stop; 0 resets.
+    void stepExposure(int steps);
+    void resetExposure();
+
+    QLabel *noticeLabel() const { return _noticeLabel; }
+    QLabel *zoomLabel() const { return _zoomLabel; }
+    QSpinBox *drawnStopCount() const { return _drawnStopCount; }
+    QDoubleSpinBox *exposure() const { return _exposure; }
+    QLabel *valuesLabel() const { return _valuesLabel; }
+
+Q_SIGNALS:
+    // The exposure float pictures show at, the nearest third of a stop.
+    void exposureChanged(double stops);
+    void drawnStopCountChanged(int count);
+
+private:
+    QStatusBar *_bar;
+    QLabel *_noticeLabel;
+    QLabel *_zoomLabel;
+    QSpinBox *_drawnStopCount;
+    QDoubleSpinBox *_exposure;
+    QLabel *_valuesLabel;
+    QTimer *_noticeTimer;
+    // The user set the count: it no longer follows the gradient.
+    bool _stopCountChosen = false;
+};
+
+} // namespace quillet

@@ -1,0 +1,275 @@
+#include "windowfixture.h"
+
+namespace {
+
+// The command line, drops and pastes of files open them as the menus do:
+// gradients as the document, anything else as a picture.
+TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
+{
+    GradientDocument saved(DefaultGradient._colors);
+    saved.insertStop(0, Color(0.5f, 0.25f, 1.5f));
+    const QString gradient = files.filePath(QStringLiteral("wide.qgrad"));
+    ASSERT_EQ(saved.save(gradient), std::nullopt);
+    const QString image = files.filePath(QStringLiteral("sky.png"));
+    ASSERT_TRUE(QImage(5, 3, QImage::Format_RGB32).save(image));
+
+    window.openFiles({gradient, image});
+    EXPECT_EQ(window.gradientDocument()->path(), gradient);
+    EXPECT_EQ(model().rowCount(), 9);
+    EXPECT_EQ(window.picker->image().size(), QSize(5, 3));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 wide.qgrad[*]").arg(image));
+
+    window.openFiles({files.filePath(QStringLiteral("gone.png"))});
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Could not open gone.png: file not found"));
+    EXPECT_EQ(window.picker->image().size(), QSize(5, 3));
+
+    // Pasted from a file manager.
+    window.gradientFiles()->newGradient();
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(gradient)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    window.actionPaste->trigger();
+    EXPECT_EQ(window.gradientDocument()->path(), gradient);
+}
+
+// Another program's gradient comes in as one undoable change, and says
+// what it did not keep.
+// Another program's gradient opens as a new, untitled gradient named after
+// its file: the gradient saved before is never written over by Save.
+TEST_F(GradientDocumentInWindowTest, ImportsOpenAsANewUntitledGradient)
+{
+    const QString saved = files.filePath(QStringLiteral("mypick.qgrad"));
+    doubleClickStop(1);
+    ASSERT_EQ(window.gradientDocument()->save(saved), std::nullopt);
+    const QByteArray savedBytes = readFile(saved);
+    const QString path = writeFile(QStringLiteral("sunset.ggr"),
+                                   "GIMP Gradient\nName: Sunset\n2\n0 0.25 0.5 1 0 0 1 0 0 1 1 0 0\n"
+                                   "0.5 0.75 1 0 0 1 1 0 1 0 1 0 0 0 0\n");
+    ASSERT_TRUE(window.gradientFiles()->importGradient(path));
+    EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Imported 3 stops from sunset.ggr; positions and blend modes are not kept"));
+    EXPECT_TRUE(window.gradientDocument()->path().isEmpty());
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Untitled gradient (sunset)"))) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Import Gradient"));
+    expectEverywhere();
+    window.actionSaveGradient->trigger();
+    EXPECT_EQ(readFile(saved), savedBytes) << "Save asks for a file; it never writes over mypick";
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops().size(), DefaultGradient._colors.size()) << "undone to a new gradient's stops";
+
+    // Modified: the question comes first; Cancel keeps everything.
+    answer = QMessageBox::Cancel;
+    const QString palette = writeFile(QStringLiteral("warm.gpl"), "GIMP Palette\n255 0 0\n0 0 255\n");
+    doubleClickStop(2);
+    const auto kept = stops();
+    const int asked = questions;
+    EXPECT_FALSE(window.gradientFiles()->importGradient(palette));
+    EXPECT_EQ(questions, asked + 1);
+    EXPECT_EQ(stops(), kept);
+    answer = QMessageBox::Discard;
+    ASSERT_TRUE(window.gradientFiles()->importGradient(palette));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Imported 2 stops from warm.gpl"));
+
+    const auto imported = stops();
+    const QString bad = writeFile(QStringLiteral("bad.ggr"), "GIMP Gradient\n1\n0 0.5 1 0 0 0 1 1 1\n");
+    EXPECT_FALSE(window.gradientFiles()->importGradient(bad));
+    EXPECT_EQ(stops(), imported);
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot import bad.ggr: line 3: expected 15 numbers"));
+}
+
+// Paste Gradient takes the texts Import reads; Copy Gradient gives CSS
+// that Paste takes back.
+TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
+{
+    const auto before = stops();
+    QGuiApplication::clipboard()->setText(QStringLiteral("background: linear-gradient(90deg, #ff0000 0%, #0000ff 40%, lime);"));
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 3 stops; positions and blend modes are not kept"));
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Paste Gradient"));
+    expectEverywhere();
+
+    const auto pasted = stops();
+    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(red, bleu)"));
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), pasted);
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Cannot paste a gradient: line 1: \"bleu\" is no colour stop"));
+
+    window.actionCopyGradient->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("linear-gradient(to right, #ff0000 0%, #0000ff 33.3333%, #00ff00 66.6667%, #ff0000 100%)"));
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), pasted);
+    EXPECT_EQ(window.undoStack()->count(), 1) << "the redo of the first paste was replaced by the second";
+}
+
+// Export writes the format its name says, under the chosen spacing and
+// mix, and Import reads it back to the same stops.
+TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
+{
+    // Each import opens a new gradient; the changes made between are not kept.
+    answer = QMessageBox::Discard;
+    const std::vector<Color> original = window.gradientDocument()->stops();
+    window.gradientFiles()->setGradientExportChooser([this] {
+        return quillet::GradientFileCommands::GradientExport{files.filePath(QStringLiteral("out.svg")), GradientWeight::RGB, GradientMix::RGB};
+    });
+    window.actionExportGradient->trigger();
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Exported the gradient to out.svg (%1)")
+                                              .arg(quillet::colorMapTitle(GradientWeight::RGB, GradientMix::RGB)));
+    for (const char *name : {"out.svg", "out.ggr"}) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(path)) {
+            ASSERT_TRUE(window.gradientFiles()->exportGradient(path, GradientWeight::Oklab, GradientMix::RGB));
+        }
+        window.gradientDocument()->reverseStops();
+        ASSERT_TRUE(window.gradientFiles()->importGradient(path)) << name;
+        ASSERT_EQ(window.gradientDocument()->stops().size(), original.size());
+        for (std::size_t k = 0; k < original.size(); ++k)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(window.gradientDocument()->stops()[k]._color[c], original[k]._color[c], 1e-6) << name << " stop " << k;
+    }
+    EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.png")), GradientWeight::RGB, GradientMix::RGB));
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css and .svg"));
+    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.png"))));
+
+    // The exported file carries the gradient's name: an import's, its
+    // file's; a new one's, "Untitled"; saved, its file's base name.
+    EXPECT_EQ(window.gradientDocument()->name(), QStringLiteral("out"));
+    window.gradientFiles()->newGradient();
+    const auto nameLine = [&](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(1) : QByteArray();
+    };
+    ASSERT_TRUE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("untitled.ggr")), GradientWeight::RGB, GradientMix::RGB));
+    EXPECT_EQ(nameLine(files.filePath(QStringLiteral("untitled.ggr"))), "Name: Untitled");
+    ASSERT_EQ(window.gradientDocument()->save(files.filePath(QStringLiteral("mypick.qgrad"))), std::nullopt);
+    ASSERT_TRUE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("named.ggr")), GradientWeight::RGB, GradientMix::RGB));
+    EXPECT_EQ(nameLine(files.filePath(QStringLiteral("named.ggr"))), "Name: mypick");
+}
+
+// What Paste makes of the clipboard's contents: pictures first, then a
+// colour as text; what it could not use it says in noticeLabel.
+struct PasteCase {
+    const char *what;
+    bool image;        // a 2 x 9 picture
+    const char *html;  // "{png}": Base64 of a 4 x 3 PNG
+    const char *text;
+    bool fileUrls;
+    QSize shown;       // empty: the picture stays
+    bool message;      // the console's failure lines
+    const char *notice = "";   // how noticeLabel's text starts; "" for none
+    const char *colour = "#000000"; // the code table's colour afterwards
+};
+
+class Pasting : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(Pasting, TakesPicturesThenColourText)
+{
+    const PasteCase c = GetParam();
+    auto *data = new QMimeData;
+    if (c.image) {
+        QImage image(2, 9, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        data->setImageData(image);
+    }
+    if (c.html) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG");
+        data->setHtml(QString::fromLatin1(c.html).replace(QStringLiteral("{png}"), QString::fromLatin1(png.toBase64())));
+    }
+    if (c.text)
+        data->setText(QString::fromLatin1(c.text));
+    if (c.fileUrls)
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    QGuiApplication::clipboard()->setMimeData(data);
+    // Every server answers 404; what is no URL is refused as always.
+    window.picker->setDownloader([](const std::string &url) -> QByteArray {
+        if (!quillet::httpUrlOf(url))
+            return quillet::download(url);
+        throw std::runtime_error("HTTP 404 from \"" + url + "\"");
+    });
+
+    const QImage before = window.picker->image();
+    const auto [out, err] = paste();
+
+    if (c.shown.isEmpty())
+        EXPECT_EQ(window.picker->image(), before) << c.what;
+    else
+        EXPECT_EQ(window.picker->image().size(), c.shown) << c.what;
+    EXPECT_EQ(out, c.message ? "Attempted to load unsupported html.\n" : "") << c.what;
+    EXPECT_EQ(err.empty(), !c.message) << c.what;
+    const QString notice = window.noticeLabel()->text();
+    if (*c.notice)
+        EXPECT_TRUE(notice.startsWith(QString::fromUtf8(c.notice))) << c.what << ": " << notice.toStdString();
+    else
+        EXPECT_EQ(notice, QString()) << c.what;
+    EXPECT_EQ(window.codeModel()->color().name(), QString::fromLatin1(c.colour)) << c.what;
+    EXPECT_EQ(window.colorLabel->styleSheet().endsWith(QString::fromLatin1(c.colour)), std::string(c.colour) != "#000000")
+        << c.what << ": the swatch follows a pasted colour as it follows a typed one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Pasting,
+    ::testing::Values(
+        PasteCase{"image only", true, nullptr, nullptr, false, {2, 9}, false},
+        PasteCase{"HTML only", false, "<img src=\"data:image/png;base64,{png}\">", nullptr, false, {4, 3}, false},
+        PasteCase{"image and HTML: the HTML's image wins", true, "<img src=\"data:image/png;base64,{png}\">", nullptr,
+                  false, {4, 3}, false},
+        PasteCase{"image and failing HTML: the image stays", true, "<img src=\"picture.png\">", nullptr, false, {2, 9},
+                  true, "The pasted page's image could not be read: not an absolute http or https URL"},
+        PasteCase{"HTML of a 404 page", false, "<img src=\"http://127.0.0.1:9/missing.png\">", "#ff8000", false, {},
+                  true, "The pasted page's image could not be read: HTTP 404 from \"http://127.0.0.1:9/missing.png\""},
+        PasteCase{"HTML of data that is no picture", false, "<img src=\"data:image/png;base64,UXVpbGxldA==\">",
+                  nullptr, false, {}, true, "The pasted page's image could not be read: the data is no picture"},
+        PasteCase{"HTML without img, and a colour as text", false, "<p>#123456</p>", "#123456", false, {}, false, "",
+                  "#123456"},
+        PasteCase{"a hex colour", false, nullptr, "#ff8000", false, {}, false, "", "#ff8000"},
+        PasteCase{"a GLSL colour", false, nullptr, "  vec3(1.0, 0.5, 0.0)\n", false, {}, false, "", "#ff8000"},
+        PasteCase{"a Python list", false, nullptr, "[18, 52, 86]", false, {}, false, "", "#123456"},
+        PasteCase{"a colour name", false, nullptr, "papayawhip", false, {}, false, "", "#ffefd5"},
+        // As shaders and style sheets write colours.
+        PasteCase{"HLSL's constructor", false, nullptr, "float3(0.25, 0.5, 1.0)", false, {}, false, "", "#4080ff"},
+        PasteCase{"copied with its semicolon", false, nullptr, " vec3(0.25, 0.5, 1.0);\n", false, {}, false, "", "#4080ff"},
+        PasteCase{"an argument with its comma", false, nullptr, "vec4(0.25, 0.5, 1.0, 0.5),", false, {}, false, "", "#4080ff"},
+        PasteCase{"an initialiser", false, nullptr, "{0.25f, 0.5f, 1.0f, 1.0f}", false, {}, false, "", "#4080ff"},
+        PasteCase{"a tuple", false, nullptr, "(64, 128, 255)", false, {}, false, "", "#4080ff"},
+        PasteCase{"CSS rgb()", false, nullptr, "rgb(255, 128, 0)", false, {}, false, "", "#ff8000"},
+        PasteCase{"CSS hsl()", false, nullptr, "hsl(120deg 100% 25%);", false, {}, false, "", "#008000"},
+        PasteCase{"CSS oklch()", false, nullptr, "oklch(0.627955 0.257683 29.2339)", false, {}, false, "", "#ff0000"},
+        PasteCase{"an unknown name", false, nullptr, "papayawhipped", false, {}, false, "Nothing to paste"},
+        PasteCase{"a form cut short", false, nullptr, "vec3(1.0, 0.5)", false, {}, false, "Nothing to paste"},
+        PasteCase{"HTML as text", false, nullptr, "<img src=\"data:image/png;base64,{png}\">", false, {}, false,
+                  "Nothing to paste"},
+        PasteCase{"a URL as text", false, nullptr, "https://127.0.0.1/picture.png", false, {}, false,
+                  "Nothing to paste"},
+        // Files copied in a file manager open as from the menus.
+        PasteCase{"file names", false, nullptr, nullptr, true, {}, false, "Could not open picture.png: file not found"}),
+    CaseName());
+
+// Another program's PNG on the clipboard that would take 977 MiB decoded:
+// refused, although Open takes images up to 1 GiB.
+TEST_F(MainWindowTest, PastedImageBombsAreRefused)
+{
+    QGuiApplication::clipboard()->setMimeData(
+        new ForeignImageData(QStringLiteral("image/png"), pngAnnouncing(16000, 16000)));
+    const QImage before = window.picker->image();
+    const auto [out, err] = paste();
+    EXPECT_EQ(out, "Attempted to load unsupported image binary.\n");
+    EXPECT_NE(err.find("16000 x 16000"), std::string::npos) << err;
+    EXPECT_EQ(window.picker->image(), before);
+
+    QGuiApplication::clipboard()->setMimeData(new ForeignImageData(QStringLiteral("image/png"), pngBytes(6, 2)));
+    window.actionPaste->trigger();
+    EXPECT_EQ(window.picker->image().size(), QSize(6, 2));
+}
+
+} // namespace

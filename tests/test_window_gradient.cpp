@@ -1,0 +1,412 @@
+#include "windowfixture.h"
+#include "core/srgb.h"
+
+namespace {
+
+TEST_F(GradientEditorInWindowTest, BeforeAnyPickAStopBecomesBlack)
+{
+    doubleClickStop(3);
+    EXPECT_EQ(stop(3), glm::vec3(0, 0, 0));
+    EXPECT_EQ(stopShown(3), QColor(0, 0, 0));
+}
+
+TEST_F(GradientEditorInWindowTest, AStopTakesThePickedColourAndEverythingFollows)
+{
+    mouse::press(window.picker, at(0.75, 0.5));
+    mouse::release(window.picker, at(0.75, 0.5));
+    const auto rgbBefore = model().rgbWeights();
+    doubleClickStop(6, 2);
+
+    EXPECT_EQ(stopShown(6), QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(stop(0), DefaultGradient._colors[0]._color);
+    EXPECT_NE(model().rgbWeights(), rgbBefore);
+    EXPECT_EQ(model().index(4, 2).data().toDouble(), model().gradient().determineWeights(GradientWeight::RGB)[4]);
+
+    GradientEditor &editor = *window.gradientEditor;
+    ASSERT_EQ(editor.gradient()._colors.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(editor.gradient()._colors[k]._color, model().gradient()._colors[k]._color) << k;
+    EXPECT_TRUE(editor.allColorMaps() == model().allColorMaps());
+    EXPECT_TRUE(editor.allColorMaps() == model().gradient().allColorMaps());
+    EXPECT_FALSE(editor.allColorMaps() == DefaultGradient.allColorMaps());
+    // The preview was handed the new maps and draws them at its next paint.
+    EXPECT_TRUE(editor.gradientPreview->colorMaps() == model().allColorMaps());
+    EXPECT_TRUE(editor.gradientPreview->reload());
+    const int builds = editor.gradientPreview->builds();
+    editor.gradientPreview->grabFramebuffer();
+    EXPECT_EQ(editor.gradientPreview->builds(), builds + 1);
+}
+
+// What the swatch shows is what a stop takes: a typed colour too, until
+// the next pick.
+TEST_F(GradientEditorInWindowTest, ATypedColourIsWhatAStopTakes)
+{
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    ::testing::internal::CaptureStderr();
+    type(0, QStringLiteral("vec3(1.0, 0.0, 1.0)"));
+    ASSERT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#ff00ff"));
+    doubleClickStop(1, 3);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("editing failed"), std::string::npos) << "the Return that closes an editor opens none: " << err;
+    EXPECT_EQ(stopShown(1), QColor(0xff, 0x00, 0xff));
+    mouse::press(window.picker, at(0.25, 0.5));
+    mouse::release(window.picker, at(0.25, 0.5));
+    doubleClickStop(2, 3);
+    EXPECT_EQ(stopShown(2), QColor(0x1a, 0x2b, 0x3c));
+}
+
+TEST_F(GradientDocumentInWindowTest, ADoubleClickIsOneUndoableChange)
+{
+    const auto start = stops();
+    pick(0.75);
+    doubleClickStop(3);
+    EXPECT_EQ(stopShown(3), QColor(0xc0, 0xff, 0xee));
+    EXPECT_EQ(window.undoStack()->count(), 1);
+    EXPECT_TRUE(window.actionUndo->isEnabled());
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Replace Stop 3"));
+    EXPECT_FALSE(window.actionRedo->isEnabled());
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), start);
+    expectEverywhere();
+    EXPECT_TRUE(window.gradientEditor->allColorMaps() == DefaultGradient.allColorMaps()) << "the built-in maps to the bit";
+    EXPECT_EQ(window.actionRedo->text(), QStringLiteral("Redo Replace Stop 3"));
+    window.actionRedo->trigger();
+    EXPECT_EQ(stopShown(3), QColor(0xc0, 0xff, 0xee));
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, TheStopCommandsActOnTheCurrentRow)
+{
+    pick(0.25);
+    setCurrentStop(2);
+    window.actionInsertStopBefore->trigger();
+    ASSERT_EQ(model().rowCount(), 9);
+    EXPECT_EQ(stopShown(2), QColor(0x1a, 0x2b, 0x3c)) << "the picked colour, before the current stop";
+    EXPECT_EQ(window.gradientEditor->tableView->currentIndex().row(), 2);
+    expectEverywhere();
+    window.actionInsertStopAfter->trigger();
+    EXPECT_EQ(model().rowCount(), 10);
+    EXPECT_EQ(stopShown(3), QColor(0x1a, 0x2b, 0x3c));
+    const QColor third = stopShown(4);
+    setCurrentStop(4);
+    window.actionMoveStopUp->trigger();
+    EXPECT_EQ(stopShown(3), third);
+    EXPECT_EQ(window.gradientEditor->tableView->currentIndex().row(), 3);
+    window.actionMoveStopDown->trigger();
+    EXPECT_EQ(stopShown(4), third);
+    window.actionDeleteStop->trigger();
+    EXPECT_EQ(model().rowCount(), 9);
+    expectEverywhere();
+    const auto before = stops();
+    window.actionReverseStops->trigger();
+    const auto reversed = stops();
+    EXPECT_EQ(reversed[0], before[0]);
+    for (std::size_t k = 1; k < before.size(); ++k)
+        EXPECT_EQ(reversed[k], before[before.size() - k]);
+    expectEverywhere();
+    // The keys in the table.
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(1);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(model().rowCount(), 8);
+    QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), 2);
+    EXPECT_EQ(window.undoStack()->count(), 8);
+    while (window.undoStack()->canUndo())
+        window.actionUndo->trigger();
+    EXPECT_TRUE(window.gradientEditor->allColorMaps() == DefaultGradient.allColorMaps());
+}
+
+TEST_F(GradientDocumentInWindowTest, TheCommandsKnowTheirLimits)
+{
+    setCurrentStop(0);
+    EXPECT_FALSE(window.actionMoveStopUp->isEnabled()) << "the first row moves no higher";
+    EXPECT_TRUE(window.actionMoveStopDown->isEnabled());
+    setCurrentStop(7);
+    EXPECT_FALSE(window.actionMoveStopDown->isEnabled());
+    while (model().rowCount() > 2) {
+        setCurrentStop(0);
+        window.actionDeleteStop->trigger();
+    }
+    setCurrentStop(0);
+    EXPECT_FALSE(window.actionDeleteStop->isEnabled()) << "two stops at least";
+    while (model().rowCount() < 32)
+        window.actionInsertStopAfter->trigger();
+    EXPECT_FALSE(window.actionInsertStopBefore->isEnabled()) << "32 at most";
+    EXPECT_FALSE(window.actionInsertStopAfter->isEnabled());
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, TheTitleNamesTheGradientOnceItMatters)
+{
+    const QString start = window.windowTitle();
+    EXPECT_EQ(start, QStringLiteral("Quillet by Brannock")) << "as before while nothing changed";
+    doubleClickStop(1);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock \u2014 Untitled gradient[*]"));
+    EXPECT_TRUE(window.isWindowModified());
+    window.actionUndo->trigger();
+    EXPECT_EQ(window.windowTitle(), start);
+    EXPECT_FALSE(window.isWindowModified());
+    doubleClickStop(1);
+    ASSERT_TRUE(window.gradientFiles()->saveGradient(files.filePath(QStringLiteral("sunset.qgrad"))));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock \u2014 sunset.qgrad[*]"));
+    EXPECT_FALSE(window.isWindowModified());
+    const QString image = files.filePath(QStringLiteral("sky.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(image));
+    ASSERT_TRUE(window.openImage(image));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 sunset.qgrad[*]").arg(image));
+}
+
+TEST_F(GradientDocumentInWindowTest, SavedAndOpenedTheGradientIsTheSame)
+{
+    pick(0.75);
+    setCurrentStop(4);
+    window.actionInsertStopAfter->trigger();
+    doubleClickStop(0);
+    const auto saved = stops();
+    chosenFile = files.filePath(QStringLiteral("g"));
+    ASSERT_TRUE(window.gradientFiles()->saveGradientFileAs());
+    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("g.qgrad")))) << "the suffix added";
+    window.gradientFiles()->newGradient();
+    EXPECT_EQ(questions, 0) << "nothing unsaved to ask about";
+    EXPECT_EQ(model().rowCount(), 8);
+    ASSERT_TRUE(window.gradientFiles()->openGradient(files.filePath(QStringLiteral("g.qgrad"))));
+    EXPECT_EQ(stops(), saved);
+    EXPECT_FALSE(window.undoStack()->canUndo()) << "opening starts a fresh stack";
+    expectEverywhere();
+}
+
+TEST_F(GradientDocumentInWindowTest, ARefusedFileChangesNothingAndSaysWhy)
+{
+    doubleClickStop(2);
+    const auto before = stops();
+    const QString title = window.windowTitle();
+    const QString path = writeFile(QStringLiteral("one.qgrad"), "{\"format\": \"quillet-gradient\", \"version\": 1, \"stops\": [[0, 0, 0]]}");
+    EXPECT_FALSE(window.gradientFiles()->openGradient(path));
+    EXPECT_EQ(stops(), before);
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.undoStack()->count(), 1);
+    auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Cannot open gradient one.qgrad: 1 stops"))) << box->text().toStdString();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile notAFolder(files.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    EXPECT_FALSE(window.gradientFiles()->saveGradient(files.filePath(QStringLiteral("file/g.qgrad"))));
+    EXPECT_TRUE(window.isWindowModified());
+    box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Cannot save gradient g.qgrad: "))) << box->text().toStdString();
+}
+
+// F2 or Return on a stop's row edits its colour as text, in any code
+// form; text that does not read is refused with a notice.
+TEST_F(GradientDocumentInWindowTest, AStopTakesTypedText)
+{
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(4);
+    const char *const texts[] = {"#5f3dc4", "vec3(0.37, 0.24, 0.77)", "[95, 61, 196]"};
+    for (const char *text : texts) {
+        QTest::keyClick(table, Qt::Key_F2);
+        auto *editor = table->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << text;
+        EXPECT_EQ(editor->text(), stopShown(4).name()) << "the editor starts from the stop's hex";
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Replace Stop 4")) << text;
+    }
+    EXPECT_EQ(stopShown(4).name(), QStringLiteral("#5f3dc4"));
+    const int changes = window.undoStack()->count();
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "Return edits too";
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("not a colour"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.undoStack()->count(), changes) << "refused, the stop unchanged";
+    EXPECT_EQ(stopShown(4).name(), QStringLiteral("#5f3dc4"));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Not a colour in any code form: not a colour"));
+}
+
+// Rows dragged within the table move their stop; colours dropped on a row
+// (from the history strip, from other programs, as #rrggbb text) set it.
+// A stop beyond 0..1 (a bright float pick) shows the values it holds, at
+// the chosen decimals and, under Linear Values, decoded; its editor opens
+// with them, and handing them back changes nothing.
+TEST_F(GradientDocumentInWindowTest, ABrightStopShowsItsValues)
+{
+    ASSERT_TRUE(window.gradientDocument()->replaceStop(2, Color(5.15f, 4.55f, 3.69f, ColorSpace::RGB)));
+    const auto name = [&] { return model().index(2, 0).data().toString(); };
+    EXPECT_EQ(name(), QStringLiteral("5.15, 4.55, 3.69"));
+    EXPECT_EQ(stopShown(2), QColor(Qt::white)) << "painted in the clamped colour";
+    EXPECT_EQ(model().index(1, 0).data().value<QColor>(), stopShown(1)) << "others keep their hex";
+    window.actionDecimals3->trigger();
+    EXPECT_EQ(name(), QStringLiteral("5.150, 4.550, 3.690"));
+    window.actionLinearValues->trigger();
+    EXPECT_EQ(name(), QStringLiteral("%1, %2, %3")
+                          .arg(quillet::srgbToLinear(5.15f), 0, 'f', 3)
+                          .arg(quillet::srgbToLinear(4.55f), 0, 'f', 3)
+                          .arg(quillet::srgbToLinear(3.69f), 0, 'f', 3));
+    window.actionLinearValues->trigger();
+    window.actionDecimals2->trigger();
+
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    setCurrentStop(2);
+    const int changes = window.undoStack()->count();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("vec3(5.15, 4.55, 3.69)"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.undoStack()->count(), changes) << "handed back unchanged, the stop keeps its values";
+}
+
+TEST_F(GradientDocumentInWindowTest, DragsAndDropsOnTheTable)
+{
+    GradientModel &stopsModel = model();
+    std::unique_ptr<QMimeData> dragged(stopsModel.mimeData({stopsModel.index(1, 2)}));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(qvariant_cast<QColor>(dragged->colorData()), stopShown(1)) << "a stop dragged out is its colour";
+    EXPECT_EQ(dragged->text(), stopShown(1).name());
+    const QColor second = stopShown(1);
+    ASSERT_TRUE(stopsModel.dropMimeData(dragged.get(), Qt::CopyAction, -1, -1, stopsModel.index(5, 0)));
+    EXPECT_EQ(stopShown(5), second) << "dropped on row 5, the stop moved there";
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Move Stop 1"));
+    expectEverywhere();
+
+    // A swatch of the history strip, dropped through the view.
+    QMimeData *swatch = PickHistoryStrip::colorMimeData(QColor(0x12, 0x34, 0x56));
+    QTableView *table = window.gradientEditor->tableView;
+    const QPoint onRow3 = table->visualRect(stopsModel.index(3, 1)).center();
+    QDragEnterEvent enter(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &enter);
+    QDragMoveEvent move(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &move);
+    QDropEvent drop(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &drop);
+    EXPECT_EQ(stopShown(3), QColor(0x12, 0x34, 0x56));
+    delete swatch;
+
+    QMimeData text;
+    text.setText(QStringLiteral("#abcdef"));
+    ASSERT_TRUE(stopsModel.dropMimeData(&text, Qt::CopyAction, -1, -1, stopsModel.index(0, 0)));
+    EXPECT_EQ(stopShown(0), QColor(0xab, 0xcd, 0xef));
+    QMimeData words;
+    words.setText(QStringLiteral("a sunset"));
+    EXPECT_FALSE(stopsModel.canDropMimeData(&words, Qt::CopyAction, -1, -1, stopsModel.index(0, 0)));
+    EXPECT_EQ(window.undoStack()->count(), 3);
+}
+
+// Shift+drag draws: live in the table without a command, one "Draw
+// Gradient" command at the release; Escape and Undo give back the gradient
+// to the bit.
+TEST_F(GradientDocumentInWindowTest, DrawnGradients)
+{
+    QImage image(4, 1, QImage::Format_RGB32);
+    const QColor colours[] = {QColor(10, 20, 30), QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)};
+    for (int x = 0; x < 4; ++x)
+        image.setPixelColor(x, 0, colours[x]);
+    window.picker->setImage(image);
+    const auto before = stops();
+    ASSERT_EQ(window.drawnStopCount()->value(), int(before.size())) << "the count follows the gradient";
+    window.drawnStopCount()->setFocus();
+    window.drawnStopCount()->setValue(4);
+    window.drawnStopCount()->clearFocus();
+
+    mouse::press(window.picker, at(0.01, 0.5), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    mouse::move(window.picker, at(0.6, 0.5), Qt::LeftButton);
+    EXPECT_TRUE(window.picker->isDrawingGradient());
+    EXPECT_EQ(model().rowCount(), 4) << "the table shows the drawing live";
+    EXPECT_EQ(window.gradientDocument()->stops().size(), before.size()) << "the document is not touched";
+    EXPECT_FALSE(window.gradientDocument()->isModified());
+    EXPECT_EQ(window.undoStack()->count(), 0);
+    QTest::keyClick(window.picker, Qt::Key_Escape);
+    EXPECT_FALSE(window.picker->isDrawingGradient());
+    EXPECT_EQ(stops(), before);
+    mouse::release(window.picker, at(0.6, 0.5));
+    EXPECT_EQ(stops(), before) << "the release after Escape draws nothing";
+    expectEverywhere();
+
+    mouse::press(window.picker, at(0.0, 0.5), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    mouse::move(window.picker, at(0.5, 0.5), Qt::LeftButton);
+    mouse::release(window.picker, at(1.2, 0.5));
+    std::vector<glm::vec3> drawn;
+    for (const QColor &c : colours)
+        drawn.push_back({float(c.redF()), float(c.greenF()), float(c.blueF())});
+    EXPECT_EQ(stops(), drawn);
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Draw Gradient"));
+    expectEverywhere();
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+
+    // The mode draws without Shift; the count stays the user's.
+    window.actionDrawGradient->trigger();
+    mouse::press(window.picker, at(0.99, 0.5));
+    mouse::release(window.picker, at(0.0, 0.5));
+    std::reverse(drawn.begin(), drawn.end());
+    EXPECT_EQ(stops(), drawn);
+    window.actionDrawGradient->trigger();
+    mouse::press(window.picker, at(0.3, 0.5));
+    mouse::release(window.picker, at(0.3, 0.5));
+    EXPECT_EQ(stops(), drawn) << "a plain press picks again";
+    EXPECT_EQ(window.drawnStopCount()->value(), 4);
+}
+
+// Before New, Open, Quit and closing the window, a modified gradient asks:
+// Cancel keeps everything, Discard goes on, Save saves first (and a save
+// that fails or is cancelled cancels).
+TEST_F(GradientDocumentInWindowTest, UnsavedWorkIsAskedAbout)
+{
+    const QString other = files.filePath(QStringLiteral("other.qgrad"));
+    {
+        GradientDocument saved(DefaultGradient._colors);
+        saved.reverseStops();
+        ASSERT_EQ(saved.save(other), std::nullopt);
+    }
+    doubleClickStop(5);
+    const auto edited = stops();
+
+    answer = QMessageBox::Cancel;
+    window.gradientFiles()->newGradient();
+    chosenFile = other;
+    window.gradientFiles()->openGradientFile();
+    window.close();
+    EXPECT_TRUE(window.isVisible()) << "closing was cancelled";
+    window.quit();
+    EXPECT_EQ(questions, 4);
+    EXPECT_EQ(stops(), edited) << "Cancel keeps the gradient";
+
+    answer = QMessageBox::Save;
+    chosenFile.clear(); // the Save As dialog cancelled: so is the question
+    window.gradientFiles()->newGradient();
+    EXPECT_EQ(stops(), edited);
+    chosenFile = files.filePath(QStringLiteral("kept.qgrad"));
+    window.gradientFiles()->newGradient();
+    EXPECT_TRUE(QFile::exists(chosenFile)) << "saved first";
+    EXPECT_EQ(model().rowCount(), 8);
+    EXPECT_FALSE(window.isWindowModified());
+
+    doubleClickStop(5);
+    answer = QMessageBox::Discard;
+    chosenFile = other;
+    window.gradientFiles()->openGradientFile();
+    EXPECT_EQ(window.gradientDocument()->path(), other) << "discarded, and the other opened";
+    doubleClickStop(1);
+    window.close();
+    EXPECT_FALSE(window.isVisible()) << "discarded and closed";
+    EXPECT_EQ(questions, 8);
+}
+
+} // namespace
