@@ -5,7 +5,9 @@
 #include "app/windowfit.h"
 #include "core/gradientlimits.h"
 #include "gui/gradient/stopcommands.h"
+#include "gui/picker/historyfollow.h"
 #include "gui/picker/loupefollow.h"
+#include "gui/window/copyselection.h"
 #include "gui/window/editkeys.h"
 #include "gui/window/keyboardshortcuts.h"
 #include "gui/window/manualwindow.h"
@@ -186,33 +188,8 @@ void MainWindow::_wirePicker()
 
 void MainWindow::_wireHistory()
 {
-    // Finished picks go into the history, and a walk with the arrow keys as
-    // one entry; a colour chosen there is picked again, and so moves to its
-    // front. The strip marks the colour picked now.
     _pickHistory = std::make_unique<PickHistory>();
-    pickHistory->setHistory(_pickHistory.get());
-    // A float pick goes into the history with its values.
-    const auto pickedValues = [this] { return picker->pickedLinear() ? std::optional(picker->pickedValue()) : std::nullopt; };
-    connect(picker, &PickableColorLabel::pickFinished, this,
-            [this, pickedValues](const QColor &color) { _pickHistory->add(color, pickedValues()); });
-    connect(picker, &PickableColorLabel::stepPicked, this,
-            [this, pickedValues](const QColor &color) { _pickHistory->addStep(color, pickedValues()); });
-    connect(picker, &PickableColorLabel::stepsInterrupted, _pickHistory.get(), &PickHistory::endRun);
-    connect(picker, &PickableColorLabel::pickResampled, this, [this, pickedValues](const QColor &before, const QColor &after) {
-        _pickHistory->replace(before, after, pickedValues());
-    });
-    connect(picker, &PickableColorLabel::picked, pickHistory,
-            [this](const QPointF &, const QColor &color) { pickHistory->setCurrentColor(color); });
-    connect(pickHistory, &PickHistoryStrip::chosenAt, this, [this](int index) {
-        const QList<QColor> colors = _pickHistory->colors();
-        const QList<std::optional<Color>> values = _pickHistory->values();
-        if (index < 0 || index >= colors.size())
-            return;
-        if (values[index])
-            picker->pickValues(colors[index], *values[index]);
-        else
-            picker->pickColor(colors[index]);
-    });
+    quillet::followPicks(*_pickHistory, *pickHistory, *picker);
     connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
     _historyStore = std::make_unique<HistoryStore>(*_pickHistory, HistoryStore::defaultPath());
     _historyStore->load();
@@ -237,35 +214,7 @@ void MainWindow::_wireCodeTable()
                                + frame);
     editColumnOnKeys(codeView, CodeModel::ValueColumn);
 
-    // A row of the code table is a form to copy: selecting one chooses it
-    // in "Copy as", and choosing a form there selects its row. Tab goes on
-    // to the next widget: walking the cells would change the copied form
-    // behind the user's back.
-    using quillet::ClipboardCommands;
-    codeView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    codeView->setTabKeyNavigation(false);
-    connect(codeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList rows = codeView->selectionModel()->selectedRows();
-        if (!rows.isEmpty())
-            copyComboBox->setCurrentIndex(ClipboardCommands::entryOfCodeRow(rows.front().row()));
-    });
-    const auto selectCopiedRow = [this] {
-        const int row = ClipboardCommands::codeRowOfEntry(copyComboBox->currentIndex());
-        if (row < 0) {
-            codeView->clearSelection();
-            return;
-        }
-        const QModelIndexList rows = codeView->selectionModel()->selectedRows();
-        if (rows.size() == 1 && rows.front().row() == row)
-            return;
-        // The current cell moves only with the selection the user made.
-        codeView->selectionModel()->select(_codeModel->index(row, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    };
-    connect(copyComboBox, &QComboBox::currentIndexChanged, this, selectCopiedRow);
-    // Every pick resets the table, and with it the selection.
-    connect(_codeModel.get(), &QAbstractItemModel::modelReset, this, selectCopiedRow);
-    selectCopiedRow();
+    quillet::linkCopySelection(codeView, copyComboBox);
 }
 
 void MainWindow::_wireGradient()
