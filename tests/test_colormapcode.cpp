@@ -3,6 +3,7 @@
 // gcc and Debian's Python with NumPy, which also run the functions; their
 // values are compared with the core's.
 #include "core/colorgradient.h"
+#include "externaltools.h"
 #include "core/srgb.h"
 #include "core/code/colormapcode.h"
 
@@ -172,6 +173,8 @@ TEST_P(EveryLanguage, GlslAndHlslCompile)
     glsl += QStringLiteral("void main() { gl_FragColor = vec4(%1, 1.0); }\n").arg(glslSum);
     hlsl += QStringLiteral("float4 main(float4 position : SV_Position) : SV_Target { return float4(%1, 1.0); }\n")
                 .arg(hlslSum);
+    if (externalToolsSkipped())
+        GTEST_SKIP() << "the tools run in the main pass; the code was written";
     expectValidFragmentShader(glsl.toUtf8());
     expectValidHlslPixelShader(hlsl.toUtf8());
 }
@@ -179,6 +182,8 @@ TEST_P(EveryLanguage, GlslAndHlslCompile)
 TEST_P(EveryLanguage, WgslParses)
 {
     const QString path = writeFile(directory, QStringLiteral("maps.wgsl"), code(gradient, entries, CodeLanguage::WGSL));
+    if (externalToolsSkipped())
+        GTEST_SKIP() << "the tools run in the main pass; the code was written";
     const QByteArray names = run(QStringLiteral("node"), {QStringLiteral(QUILLET_TEST_SOURCE_DIR "/wgsl_functions.mjs"),
                                                           QStringLiteral(QUILLET_WGSL_REFLECT), path});
     QStringList expectedNames;
@@ -196,6 +201,8 @@ TEST_P(EveryLanguage, CCompilesAsOneUnitAndAgrees)
         main += QStringLiteral("        if (!strcmp(argv[1], \"%1\")) %1(t, rgb);\n").arg(e.name);
     main += QStringLiteral("        printf(\"%.9g %.9g %.9g\\n\", rgb[0], rgb[1], rgb[2]);\n    }\n    return 0;\n}\n");
     const QString source = writeFile(directory, QStringLiteral("maps.c"), code(gradient, entries, CodeLanguage::C) + main);
+    if (externalToolsSkipped())
+        GTEST_SKIP() << "the tools run in the main pass; the code was written";
     const QString program = directory.filePath(QStringLiteral("maps"));
     run(QStringLiteral("gcc"), {QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
                                 QStringLiteral("-Werror"), QStringLiteral("-O2"), source, QStringLiteral("-o"), program,
@@ -217,6 +224,8 @@ TEST_P(EveryLanguage, CCompilesAsOneUnitAndAgrees)
 TEST_P(EveryLanguage, PythonDefinesTheFunctionsAndAgrees)
 {
     const QString module = writeFile(directory, QStringLiteral("maps.py"), code(gradient, entries, CodeLanguage::Python));
+    if (externalToolsSkipped())
+        GTEST_SKIP() << "the tools run in the main pass; the code was written";
     const QString script = QStringLiteral(
         "import sys, numpy\n"
         "namespace = {}\n"

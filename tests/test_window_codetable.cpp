@@ -1,3 +1,4 @@
+#include "externaltools.h"
 #include "windowfixture.h"
 
 namespace {
@@ -271,6 +272,8 @@ TEST_F(GradientEditorInWindowTest, ColourMapsInEveryLanguage)
         for (const QString &text : texts) {
             const QString name = functionName.match(text).captured(1);
             ASSERT_FALSE(name.isEmpty()) << language.name << ": " << text.toStdString();
+            if (externalToolsSkipped())
+                continue;
             const QString kind = QString::fromLatin1(language.name);
             if (kind == QLatin1String("HLSL")) {
                 expectValidHlslPixelShader((text + QStringLiteral("\nfloat4 main(float4 position : SV_Position) : SV_Target "

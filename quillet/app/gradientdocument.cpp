@@ -70,9 +70,23 @@ void GradientDocument::setStops(std::vector<Color> stops)
 void GradientDocument::_show(const std::vector<Color> &stops)
 {
     _shown = ColorGradient(stops);
-    _maps = _shown.allColorMaps();
-    _cyclicMaps = _shown.allCyclicMaps();
+    _maps.reset();
+    _cyclicMaps.reset();
     Q_EMIT shownChanged();
+}
+
+const std::vector<ColorMap> &GradientDocument::allColorMaps() const
+{
+    if (!_maps)
+        _maps = _shown.allColorMaps();
+    return *_maps;
+}
+
+const std::vector<FittedMap> &GradientDocument::cyclicMaps() const
+{
+    if (!_cyclicMaps)
+        _cyclicMaps = _shown.allCyclicMaps();
+    return *_cyclicMaps;
 }
 
 void GradientDocument::showDrawing(const std::vector<Color> &stops)

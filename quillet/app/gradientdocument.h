@@ -66,12 +66,13 @@ public:
     void setStops(std::vector<Color> stops);
 
     // What the views show (the stop table, the editor, the preview): the
-    // gradient and its maps, fitted once per change here and nowhere else.
+    // gradient and its maps, fitted here and nowhere else, at most once per
+    // change (when first asked for: a document nobody shows fits nothing).
     // During a drawing they are the drawn stops' (showDrawing), which change
     // neither the stops nor the stack.
     const ColorGradient &gradient() const { return _shown; }
-    const std::vector<ColorMap> &allColorMaps() const { return _maps; }
-    const std::vector<FittedMap> &cyclicMaps() const { return _cyclicMaps; }
+    const std::vector<ColorMap> &allColorMaps() const;
+    const std::vector<FittedMap> &cyclicMaps() const;
     void showDrawing(const std::vector<Color> &stops);
     // The stops again: the drawing is over, kept or not.
     void endDrawing();
@@ -93,6 +94,6 @@ private:
     QString _name;
     QUndoStack _undoStack;
     ColorGradient _shown = DefaultGradient;
-    std::vector<ColorMap> _maps;
-    std::vector<FittedMap> _cyclicMaps;
+    mutable std::optional<std::vector<ColorMap>> _maps;
+    mutable std::optional<std::vector<FittedMap>> _cyclicMaps;
 };
