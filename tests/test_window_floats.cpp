@@ -1,20 +1,17 @@
 #include "windowfixture.h"
+
+#include <QFileInfo>
 #include "core/srgb.h"
 
 namespace {
 
 // An 8K texture at 16 bits a channel: 512 MiB decoded, over Qt's default
-// limit of 128 MB. A flat picture compresses to little on disk.
+// limit of 128 MB. The build makes it once, beside the tests
+// (make_flat_png.py): a flat picture compresses to little on disk.
 TEST_F(MainWindowTest, OpenTakesAnEightKSixteenBitImage)
 {
-    const QString path = files.filePath(QStringLiteral("texture.png"));
-    {
-        QImage texture(8192, 8192, QImage::Format_RGBA64);
-        texture.fill(QColor::fromRgba64(0x1234, 0xabcd, 0x5678));
-        QImageWriter writer(path);
-        writer.setCompression(1);
-        ASSERT_TRUE(writer.write(texture)) << writer.errorString().toStdString();
-    }
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/texture-8k-16bit.png");
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     window.setImageFileChooser([&] { return path; });
     window.open();
     ASSERT_EQ(window.picker->image().size(), QSize(8192, 8192)) << window.noticeLabel()->text().toStdString();
