@@ -77,7 +77,7 @@ BENCHMARK(BM_DragRepaintAtZoom1)->Unit(benchmark::kMillisecond);
 void BM_DragRepaintWithLoupe(benchmark::State &state)
 {
     Picker picker;
-    Loupe loupe;
+    quillet::Loupe loupe;
     loupe.resize(loupe.sizeHint());
     quillet::followPicker(loupe, picker.widget);
     QPixmap target(loupe.size());
@@ -99,7 +99,7 @@ BENCHMARK(BM_DragRepaintWithLoupe)->Unit(benchmark::kMillisecond);
 void BM_LoupeRepaint(benchmark::State &state)
 {
     static const QImage image = photo();
-    Loupe loupe;
+    quillet::Loupe loupe;
     loupe.resize(loupe.sizeHint());
     loupe.setImage(image);
     QPixmap target(loupe.size());

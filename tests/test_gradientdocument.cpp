@@ -163,8 +163,8 @@ TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
 
 TEST(GradientDocumentChanges, EachIsOneCommandNamedForTheUser)
 {
-    GradientDocument document(DefaultGradient._colors);
-    QSignalSpy changed(&document, &GradientDocument::stopsChanged);
+    quillet::GradientDocument document(DefaultGradient._colors);
+    QSignalSpy changed(&document, &quillet::GradientDocument::stopsChanged);
     QUndoStack &stack = *document.undoStack();
     const Stops start = document.stops();
 
@@ -201,11 +201,11 @@ TEST(GradientDocumentChanges, EachIsOneCommandNamedForTheUser)
 
 TEST(GradientDocumentChanges, ReverseKeepsStopZeroAndMirrorsTheMaps)
 {
-    GradientDocument document({rgb(0.1f, 0, 0), rgb(0.2f, 0, 0), rgb(0.3f, 0, 0), rgb(0.4f, 0, 0)});
+    quillet::GradientDocument document({rgb(0.1f, 0, 0), rgb(0.2f, 0, 0), rgb(0.3f, 0, 0), rgb(0.4f, 0, 0)});
     document.reverseStops();
     EXPECT_TRUE(sameBits(document.stops(), {rgb(0.1f, 0, 0), rgb(0.4f, 0, 0), rgb(0.3f, 0, 0), rgb(0.2f, 0, 0)}));
     const ColorGradient before(DefaultGradient._colors);
-    GradientDocument mirrored(DefaultGradient._colors);
+    quillet::GradientDocument mirrored(DefaultGradient._colors);
     mirrored.reverseStops();
     const ColorGradient after(mirrored.stops());
     for (const double t : {0.1, 0.37, 0.5, 0.81})
@@ -219,7 +219,7 @@ TEST(GradientDocumentChanges, ReverseKeepsStopZeroAndMirrorsTheMaps)
 
 TEST(GradientDocumentChanges, TheLimitsHold)
 {
-    GradientDocument document({rgb(0, 0, 0), rgb(1, 1, 1)});
+    quillet::GradientDocument document({rgb(0, 0, 0), rgb(1, 1, 1)});
     EXPECT_FALSE(document.deleteStop(0)) << "two stops at least";
     for (int k = 2; k < quillet::MaximumStops; ++k)
         ASSERT_TRUE(document.insertStop(k, rgb(k / 32.0f, 0, 0)));
@@ -231,7 +231,7 @@ TEST(GradientDocumentChanges, TheLimitsHold)
 // back the start to the bit, maps and all, and redoing all the end.
 TEST(GradientDocumentChanges, UndoAndRedoGiveBackEveryStateToTheBit)
 {
-    GradientDocument document(DefaultGradient._colors);
+    quillet::GradientDocument document(DefaultGradient._colors);
     QUndoStack &stack = *document.undoStack();
     std::mt19937 random(300);
     std::uniform_int_distribution<int> kind(0, 4);
@@ -276,8 +276,8 @@ protected:
 
 TEST_F(GradientFiles, SaveMakesTheStackCleanAndOpenStartsAfresh)
 {
-    GradientDocument document(DefaultGradient._colors);
-    QSignalSpy file(&document, &GradientDocument::fileChanged);
+    quillet::GradientDocument document(DefaultGradient._colors);
+    QSignalSpy file(&document, &quillet::GradientDocument::fileChanged);
     document.replaceStop(2, rgb(0.25f, 0.5f, 1.25f));
     ASSERT_TRUE(document.isModified());
     ASSERT_EQ(document.save(path("a.qgrad")), std::nullopt);
@@ -289,7 +289,7 @@ TEST_F(GradientFiles, SaveMakesTheStackCleanAndOpenStartsAfresh)
     EXPECT_FALSE(document.isModified()) << "back at the saved state";
     EXPECT_GE(file.size(), 3);
 
-    GradientDocument other({rgb(0, 0, 0), rgb(1, 1, 1)});
+    quillet::GradientDocument other({rgb(0, 0, 0), rgb(1, 1, 1)});
     other.insertStop(1, rgb(0.5f, 0.5f, 0.5f));
     ASSERT_EQ(other.open(path("a.qgrad")), std::nullopt);
     EXPECT_TRUE(sameBits(other.stops(), document.stops()));
@@ -304,7 +304,7 @@ TEST_F(GradientFiles, ARefusedOpenChangesNothing)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(withStops("[0, 0, 0]"));
     bad.close();
-    GradientDocument document(DefaultGradient._colors);
+    quillet::GradientDocument document(DefaultGradient._colors);
     document.replaceStop(0, rgb(1, 1, 1));
     const auto why = document.open(path("bad.qgrad"));
     ASSERT_TRUE(why.has_value());
@@ -320,7 +320,7 @@ TEST_F(GradientFiles, ARefusedOpenChangesNothing)
 // does, and a full disk where a small tmpfs can be mounted.
 TEST_F(GradientFiles, AFailedSaveLeavesTheOldFile)
 {
-    GradientDocument document(DefaultGradient._colors);
+    quillet::GradientDocument document(DefaultGradient._colors);
     document.replaceStop(1, rgb(1, 0, 0));
     QFile notAFolder(path("file"));
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));

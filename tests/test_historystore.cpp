@@ -39,7 +39,7 @@ TEST_F(Store, RoundTripsAtFullPrecision)
 {
     const QList<QColor> colors{QColor::fromRgba64(0x1234, 0xfffe, 0x0001), QColor(0x52, 0xff, 0xb1),
                                QColor::fromRgbF(1.5f, -0.25f, 0.5f), QColor(Qt::black)};
-    const auto read = HistoryStore::colorsOf(HistoryStore::text(colors));
+    const auto read = quillet::HistoryStore::colorsOf(quillet::HistoryStore::text(colors));
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), colors.size());
     for (qsizetype k = 0; k < colors.size(); ++k) {
@@ -57,8 +57,8 @@ TEST_F(Store, OtherTextsAreNoHistory)
                              "{\"format\": \"quillet-history\", \"version\": 2, \"colors\": []}",
                              "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 2]]}",
                              "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1e9, 0, 0]]}"})
-        EXPECT_FALSE(HistoryStore::colorsOf(text)) << text;
-    EXPECT_TRUE(HistoryStore::colorsOf("{\"format\": \"quillet-history\", \"version\": 1, \"colors\": []}"));
+        EXPECT_FALSE(quillet::HistoryStore::colorsOf(text)) << text;
+    EXPECT_TRUE(quillet::HistoryStore::colorsOf("{\"format\": \"quillet-history\", \"version\": 1, \"colors\": []}"));
 }
 
 // Each change is written within WriteDelay, however many come; the rest at
@@ -66,33 +66,33 @@ TEST_F(Store, OtherTextsAreNoHistory)
 TEST_F(Store, WritesSoonAfterAChangeAndAtTheEnd)
 {
     {
-        PickHistory history;
-        HistoryStore writer(history, path);
+        quillet::PickHistory history;
+        quillet::HistoryStore writer(history, path);
         writer.load();
         EXPECT_TRUE(history.colors().isEmpty()) << "no file yet: an empty history";
         history.add(Qt::red);
         history.add(Qt::blue);
         EXPECT_TRUE(stored().isEmpty()) << "not at once";
         const QList<QColor> written{QColor(Qt::blue), QColor(Qt::red)};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return HistoryStore::colorsOf(stored()) == written; },
-                                    HistoryStore::WriteDelay + 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quillet::HistoryStore::colorsOf(stored()) == written; },
+                                    quillet::HistoryStore::WriteDelay + 2000))
             << "written within the delay";
         history.add(Qt::green);
     }
-    EXPECT_EQ(HistoryStore::colorsOf(stored())->size(), 3) << "the rest at the end";
-    PickHistory history;
-    HistoryStore reader(history, path);
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored())->size(), 3) << "the rest at the end";
+    quillet::PickHistory history;
+    quillet::HistoryStore reader(history, path);
     reader.load();
     EXPECT_EQ(history.colors(), QList<QColor>({QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)}));
-    EXPECT_EQ(HistoryStore::colorsOf(stored())->size(), 3) << "reading writes nothing";
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored())->size(), 3) << "reading writes nothing";
 }
 
 TEST_F(Store, AFileThatDoesNotReadIsPassedOverWithOneLine)
 {
     QDir().mkpath(folder.filePath(QStringLiteral("data")));
     store("{\"format\": \"quillet-history\", \"colors\": [[");
-    PickHistory history;
-    HistoryStore reader(history, path);
+    quillet::PickHistory history;
+    quillet::HistoryStore reader(history, path);
     ::testing::internal::CaptureStderr();
     reader.load();
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -111,22 +111,22 @@ TEST_F(Store, FloatValuesRoundTrip)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const QList<StoredPick> picks{{QColor(Qt::white), Color(46.13f, 34.42f, 20.93f, ColorSpace::RGB)},
+    const QList<quillet::StoredPick> picks{{QColor(Qt::white), Color(46.13f, 34.42f, 20.93f, ColorSpace::RGB)},
                                   {QColor(Qt::black), Color(nan, inf, -inf, ColorSpace::RGB)},
                                   {QColor(0x12, 0x34, 0x56), std::nullopt},
                                   {QColor(Qt::black), Color(-0.0f, 1e-30f, 3.4e38f, ColorSpace::RGB)}};
-    const auto read = HistoryStore::picksOf(HistoryStore::text(picks));
+    const auto read = quillet::HistoryStore::picksOf(quillet::HistoryStore::text(picks));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, picks);
     EXPECT_TRUE(std::signbit((*read)[3].values->_color.r)) << "-0 keeps its sign";
     // The present format without values reads as before.
-    const auto old = HistoryStore::picksOf("{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]]}");
+    const auto old = quillet::HistoryStore::picksOf("{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]]}");
     ASSERT_TRUE(old);
-    EXPECT_EQ(*old, QList<StoredPick>({{QColor(Qt::white), std::nullopt}}));
+    EXPECT_EQ(*old, QList<quillet::StoredPick>({{QColor(Qt::white), std::nullopt}}));
     for (const char *text : {"{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": []}",
                              "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": [[1, 2]]}",
                              "{\"format\": \"quillet-history\", \"version\": 1, \"colors\": [[1, 1, 1]], \"values\": [[1, 2, \"nan\"]]}"})
-        EXPECT_FALSE(HistoryStore::picksOf(text)) << text;
+        EXPECT_FALSE(quillet::HistoryStore::picksOf(text)) << text;
 }
 
 // After a restart, a float pick picks its values again, not the white it
@@ -134,13 +134,13 @@ TEST_F(Store, FloatValuesRoundTrip)
 TEST_F(Store, FloatPicksOutliveTheProgram)
 {
     {
-        PickHistory history;
-        HistoryStore writer(history, path);
+        quillet::PickHistory history;
+        quillet::HistoryStore writer(history, path);
         writer.load();
         history.add(Qt::white, Color(46.13f, 34.42f, 20.93f, ColorSpace::RGB));
     }
-    PickHistory history;
-    HistoryStore reader(history, path);
+    quillet::PickHistory history;
+    quillet::HistoryStore reader(history, path);
     reader.load();
     ASSERT_EQ(history.values().size(), 1);
     ASSERT_TRUE(history.values().front());
@@ -151,28 +151,28 @@ TEST_F(Store, FloatPicksOutliveTheProgram)
 // file is kept, not written over by the last to write.
 TEST_F(Store, TwoProcessesLoseNoPick)
 {
-    PickHistory first;
-    HistoryStore a(first, path);
+    quillet::PickHistory first;
+    quillet::HistoryStore a(first, path);
     {
-        PickHistory earlier;
-        HistoryStore seed(earlier, path);
+        quillet::PickHistory earlier;
+        quillet::HistoryStore seed(earlier, path);
         earlier.add(Qt::red);
     }
     a.load();
-    PickHistory second;
-    HistoryStore b(second, path);
+    quillet::PickHistory second;
+    quillet::HistoryStore b(second, path);
     b.load();
     second.add(Qt::blue);
     b.flush();
     first.add(Qt::green);
     a.flush();
     const QList<QColor> expected{QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)};
-    EXPECT_EQ(HistoryStore::colorsOf(stored()), expected);
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), expected);
     EXPECT_EQ(first.colors(), expected) << "the window shows what was kept";
     // And the other way round, once more.
     second.add(Qt::yellow);
     b.flush();
-    EXPECT_EQ(HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::yellow), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)}));
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::yellow), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)}));
 }
 
 // A file that does not read is set aside once, before the next write,
@@ -182,8 +182,8 @@ TEST_F(Store, AFileThatDoesNotReadIsSetAside)
     QDir().mkpath(folder.filePath(QStringLiteral("data")));
     const QByteArray broken = "{\"format\": \"quillet-history\", \"colors\": [[";
     store(broken);
-    PickHistory history;
-    HistoryStore store(history, path);
+    quillet::PickHistory history;
+    quillet::HistoryStore store(history, path);
     ::testing::internal::CaptureStderr();
     store.load();
     ::testing::internal::GetCapturedStderr();
@@ -192,11 +192,11 @@ TEST_F(Store, AFileThatDoesNotReadIsSetAside)
     QFile aside(path + QStringLiteral(".unread"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), broken);
-    EXPECT_EQ(HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::red)}));
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::red)}));
     history.add(Qt::blue);
     store.flush();
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread-2"))) << "set aside once";
-    EXPECT_EQ(HistoryStore::colorsOf(stored())->size(), 2);
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored())->size(), 2);
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(LoupeInWindow, ShowsNothingBeforeAnyPick)
 
 TEST_F(LoupeInWindow, IsASquareOfBlocksAndALine)
 {
-    EXPECT_EQ(window.loupe->width(), Loupe::BlockSize * LoupeGrid::Span);
+    EXPECT_EQ(window.loupe->width(), quillet::Loupe::BlockSize * LoupeGrid::Span);
     EXPECT_GT(window.loupe->height(), window.loupe->width());
     EXPECT_EQ(grid().edge(LoupeGrid::Span), window.loupe->width());
     EXPECT_EQ(centreBlock().center(), QPoint(window.loupe->width() / 2, window.loupe->width() / 2));
@@ -172,7 +172,7 @@ TEST_F(LoupeInWindow, TheLineFitsFiveDigitCoordinates)
     mouse::press(window.picker, QPointF(window.picker->width() - 0.5, window.picker->height() - 0.5));
     ASSERT_TRUE(QRegularExpression(QStringLiteral("^x \\d{5}, y \\d{5}  #40d0f0$")).match(window.loupe->text()).hasMatch())
         << window.loupe->text().toStdString();
-    EXPECT_EQ(window.loupe->width(), Loupe::BlockSize * LoupeGrid::Span) << "the loupe keeps its size";
+    EXPECT_EQ(window.loupe->width(), quillet::Loupe::BlockSize * LoupeGrid::Span) << "the loupe keeps its size";
     const QImage image = drawn();
     const QRgb background = image.pixel(0, image.height() - 1);
     int left = image.width();

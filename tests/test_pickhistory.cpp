@@ -34,7 +34,7 @@ class Adding : public ::testing::TestWithParam<HistoryCase> {};
 TEST_P(Adding, KeepsTheNewestFirstOnceEach)
 {
     const HistoryCase &c = GetParam();
-    PickHistory history;
+    quillet::PickHistory history;
     for (const QColor &color : c.added)
         history.add(color);
     EXPECT_EQ(history.colors(), QList<QColor>(c.expected.begin(), c.expected.end()));
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PickHistory, SignalsEachChangeAndClears)
 {
-    PickHistory history;
-    QSignalSpy changed(&history, &PickHistory::changed);
+    quillet::PickHistory history;
+    QSignalSpy changed(&history, &quillet::PickHistory::changed);
     history.add(Qt::red);
     history.add(Qt::blue);
     EXPECT_EQ(changed.size(), 2);
@@ -114,7 +114,7 @@ class Runs : public ::testing::TestWithParam<RunCase> {};
 TEST_P(Runs, AreOneEntryEach)
 {
     const RunCase &c = GetParam();
-    PickHistory history;
+    quillet::PickHistory history;
     qint64 now = 1000;
     history.setClock([&now] { return now; });
     for (const auto &[operation, value] : c.operations) {
@@ -123,7 +123,7 @@ TEST_P(Runs, AreOneEntryEach)
         case 'a': history.add(rgb(value)); break;
         case 's': history.addStep(rgb(value)); break;
         case 'e': history.endRun(); break;
-        case 'w': now += PickHistory::RunPause; break;
+        case 'w': now += quillet::PickHistory::RunPause; break;
         }
     }
     QList<QColor> expected;
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PickHistory, ARunSignalsOnlyRealChanges)
 {
-    PickHistory history;
-    QSignalSpy changed(&history, &PickHistory::changed);
+    quillet::PickHistory history;
+    QSignalSpy changed(&history, &quillet::PickHistory::changed);
     history.addStep(Qt::red);
     history.addStep(Qt::red);
     EXPECT_EQ(changed.size(), 1);
@@ -169,7 +169,7 @@ TEST(PickHistory, ARunSignalsOnlyRealChanges)
 // other values are two entries, the same values again move to the front.
 TEST(PickHistory, FloatPicksKeepTheirValues)
 {
-    PickHistory history;
+    quillet::PickHistory history;
     const QColor white(Qt::white);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     history.add(white, Color(4.25f, 1.5f, 1.0f));
@@ -196,7 +196,7 @@ protected:
     {
         for (const QRgb color : {0x0000ffu, 0x00ff00u, 0xff0000u})
             history.add(rgb(int(color)));
-        strip.resize(400, PickHistoryStrip::LargestSwatch);
+        strip.resize(400, quillet::PickHistoryStrip::LargestSwatch);
         strip.setHistory(&history);
         strip.setDragStarter([this](QWidget *source, QMimeData *data) {
             EXPECT_EQ(source, &strip);
@@ -206,8 +206,8 @@ protected:
 
     QPointF centreOf(int index) const { return QRectF(strip.swatchRect(index)).center(); }
 
-    PickHistory history;
-    PickHistoryStrip strip;
+    quillet::PickHistory history;
+    quillet::PickHistoryStrip strip;
     std::unique_ptr<QMimeData> dragged;
 };
 
@@ -217,14 +217,14 @@ TEST_F(Strip, DrawsTheColoursNewestFirst)
     for (int index = 0; index < 3; ++index)
         EXPECT_EQ(drawn.pixelColor(strip.swatchRect(index).center()), history.colors().at(index)) << index;
     EXPECT_EQ(strip.swatchAt(strip.swatchRect(2).center()), 2);
-    EXPECT_EQ(strip.swatchAt(strip.swatchRect(2).center() + QPoint(PickHistoryStrip::LargestSwatch + PickHistoryStrip::Gap, 0)), std::nullopt)
+    EXPECT_EQ(strip.swatchAt(strip.swatchRect(2).center() + QPoint(quillet::PickHistoryStrip::LargestSwatch + quillet::PickHistoryStrip::Gap, 0)), std::nullopt)
         << "nothing past the last colour";
 }
 
 TEST_F(Strip, AClickChoosesThatColour)
 {
-    QSignalSpy chosen(&strip, &PickHistoryStrip::chosen);
-    QSignalSpy chosenAt(&strip, &PickHistoryStrip::chosenAt);
+    QSignalSpy chosen(&strip, &quillet::PickHistoryStrip::chosen);
+    QSignalSpy chosenAt(&strip, &quillet::PickHistoryStrip::chosenAt);
     mouse::press(&strip, centreOf(1));
     mouse::release(&strip, centreOf(1));
     ASSERT_EQ(chosen.size(), 1);
@@ -242,7 +242,7 @@ TEST_F(Strip, AClickChoosesThatColour)
 
 TEST_F(Strip, ADragCarriesTheColourAndItsHex)
 {
-    QSignalSpy chosen(&strip, &PickHistoryStrip::chosen);
+    QSignalSpy chosen(&strip, &quillet::PickHistoryStrip::chosen);
     mouse::press(&strip, centreOf(2));
     mouse::move(&strip, centreOf(2) + QPointF(1, 0), Qt::LeftButton);
     EXPECT_FALSE(dragged) << "a tremble is still a click";
@@ -280,7 +280,7 @@ TEST_F(Strip, FollowsTheHistory)
 // has is added.
 TEST(PickHistory, ReplaceKeepsThePlace)
 {
-    PickHistory history;
+    quillet::PickHistory history;
     for (const QColor &color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)})
         history.add(color);
     history.replace(Qt::green, Qt::yellow);

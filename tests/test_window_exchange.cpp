@@ -6,7 +6,7 @@ namespace {
 // gradients as the document, anything else as a picture.
 TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
 {
-    GradientDocument saved(DefaultGradient._colors);
+    quillet::GradientDocument saved(DefaultGradient._colors);
     saved.insertStop(0, Color(0.5f, 0.25f, 1.5f));
     const QString gradient = files.filePath(QStringLiteral("wide.qgrad"));
     ASSERT_EQ(saved.save(gradient), std::nullopt);

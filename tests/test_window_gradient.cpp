@@ -287,7 +287,7 @@ TEST_F(GradientDocumentInWindowTest, DragsAndDropsOnTheTable)
     expectEverywhere();
 
     // A swatch of the history strip, dropped through the view.
-    QMimeData *swatch = PickHistoryStrip::colorMimeData(QColor(0x12, 0x34, 0x56));
+    QMimeData *swatch = quillet::PickHistoryStrip::colorMimeData(QColor(0x12, 0x34, 0x56));
     QTableView *table = window.gradientEditor->tableView;
     const QPoint onRow3 = table->visualRect(stopsModel.index(3, 1)).center();
     QDragEnterEvent enter(onRow3, Qt::CopyAction, swatch, Qt::LeftButton, Qt::NoModifier);
@@ -371,7 +371,7 @@ TEST_F(GradientDocumentInWindowTest, UnsavedWorkIsAskedAbout)
 {
     const QString other = files.filePath(QStringLiteral("other.qgrad"));
     {
-        GradientDocument saved(DefaultGradient._colors);
+        quillet::GradientDocument saved(DefaultGradient._colors);
         saved.reverseStops();
         ASSERT_EQ(saved.save(other), std::nullopt);
     }

@@ -189,10 +189,10 @@ TEST(WhatLasts, HistorySampleSizeAndRecentGradients)
     ASSERT_TRUE(first->gradientFiles()->saveGradient(gradient));
     // The store writes the picks soon after they are made.
     ASSERT_TRUE(QTest::qWaitFor([] {
-        QFile file(HistoryStore::defaultPath());
-        const auto colors = file.open(QIODevice::ReadOnly) ? HistoryStore::colorsOf(file.readAll()) : std::nullopt;
+        QFile file(quillet::HistoryStore::defaultPath());
+        const auto colors = file.open(QIODevice::ReadOnly) ? quillet::HistoryStore::colorsOf(file.readAll()) : std::nullopt;
         return colors && colors->size() == 2;
-    }, HistoryStore::WriteDelay + 5000));
+    }, quillet::HistoryStore::WriteDelay + 5000));
 
     // The last pick taken again at 5 x 5: the mean of the two pixels, in
     // its place.

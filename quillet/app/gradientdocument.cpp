@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+namespace quillet {
+
 namespace {
 
 // One change: the stops before and after, so that undo and redo give back
@@ -207,3 +209,5 @@ std::optional<QString> GradientDocument::save(const QString &path)
     Q_EMIT fileChanged();
     return std::nullopt;
 }
+
+} // namespace quillet

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+namespace quillet {
+
 // The gradient as a document: its stops, the file it came from or went to,
 // and every change as one command on an undo stack.
 //
@@ -97,3 +99,5 @@ private:
     mutable std::optional<std::vector<ColorMap>> _maps;
     mutable std::optional<std::vector<FittedMap>> _cyclicMaps;
 };
+
+} // namespace quillet

@@ -19,6 +19,8 @@
 #include <iostream>
 #include <utility>
 
+namespace quillet {
+
 namespace {
 
 constexpr auto Format = "quillet-history";
@@ -268,3 +270,5 @@ void HistoryStore::_write()
     }
     _lastSeen = merged;
 }
+
+} // namespace quillet

@@ -11,6 +11,8 @@
 
 #include "app/pickhistory.h"
 
+namespace quillet {
+
 // The history of picks kept between runs, in a JSON file of the
 // application's data folder:
 //     {"format": "quillet-history", "version": 1, "colors": [[0.25, 1, 0.5], ...],
@@ -73,3 +75,5 @@ private:
     bool _pending = false;
     bool _loading = false;
 };
+
+} // namespace quillet

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quillet {
+
 bool StoredPick::operator==(const StoredPick &other) const
 {
     if (color.rgba64() != other.color.rgba64() || values.has_value() != other.values.has_value())
@@ -135,3 +137,5 @@ void PickHistory::setClock(Clock clock)
 {
     _clock = std::move(clock);
 }
+
+} // namespace quillet

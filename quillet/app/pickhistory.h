@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace quillet {
+
 // One entry as the history holds it: the colour shown and, for a pick of a
 // float picture, its values.
 struct StoredPick {
@@ -84,3 +86,5 @@ private:
     qint64 _lastStep = 0;
     Clock _clock;
 };
+
+} // namespace quillet

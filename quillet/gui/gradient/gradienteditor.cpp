@@ -86,14 +86,14 @@ private:
 
 GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , _document(std::make_unique<GradientDocument>(DefaultGradient._colors))
+    , _document(std::make_unique<quillet::GradientDocument>(DefaultGradient._colors))
 {
     // The preview fits the default maps for its own first picture.
     setupUi(this);
     _gradientModel = std::make_unique<GradientModel>();
     tableView->setModel(_gradientModel.get());
     tableView->setItemDelegate(new StopCellDelegate(this));
-    editColumnOnKeys(tableView, 0);
+    quillet::editColumnOnKeys(tableView, 0);
     // A row dragged moves its stop; colours from the history strip and
     // other programs drop on rows. The selection is only the drag's: cells
     // are drawn in their stop's colour regardless.
@@ -115,7 +115,7 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     connect(_gradientModel.get(), &QAbstractItemModel::dataChanged, this, &GradientEditor::_fitWeightColumns);
     connect(_gradientModel.get(), &QAbstractItemModel::modelReset, this, &GradientEditor::_fitWeightColumns);
     connect(tableView, &QTableView::doubleClicked, this, &GradientEditor::doubleClicked);
-    connect(_document.get(), &GradientDocument::shownChanged, this, &GradientEditor::_showDocument);
+    connect(_document.get(), &quillet::GradientDocument::shownChanged, this, &GradientEditor::_showDocument);
 }
 
 void GradientEditor::_showDocument()

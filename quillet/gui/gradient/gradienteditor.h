@@ -14,7 +14,7 @@
 // maps in the OpenGL preview. Its widgets come from gradienteditor.ui and are
 // members under their object names (tableView, gradientPreview).
 //
-// The stops live in its GradientDocument, which fits the maps once per
+// The stops live in its quillet::GradientDocument, which fits the maps once per
 // change; the table's model and the preview show what the document shows,
 // and gradient() and allColorMaps() are the document's.
 //
@@ -36,7 +36,7 @@ public:
     explicit GradientEditor(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Widget);
     ~GradientEditor() override;
 
-    GradientDocument *document() const { return _document.get(); }
+    quillet::GradientDocument *document() const { return _document.get(); }
     const ColorGradient &gradient() const { return _document->gradient(); }
     const std::vector<ColorMap> &allColorMaps() const { return _document->allColorMaps(); }
     GradientModel *gradientModel() const { return _gradientModel.get(); }
@@ -51,6 +51,6 @@ private:
     // The model and the preview take what the document shows now.
     void _showDocument();
 
-    std::unique_ptr<GradientDocument> _document;
+    std::unique_ptr<quillet::GradientDocument> _document;
     std::unique_ptr<GradientModel> _gradientModel;
 };

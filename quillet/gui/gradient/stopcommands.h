@@ -6,11 +6,12 @@
 
 #include <functional>
 
-class GradientDocument;
 class GradientEditor;
 class QAction;
 
 namespace quillet {
+
+class GradientDocument;
 
 // The stop commands of the Gradient menu and the stop table's context menu
 // (insert before and after, delete, move up and down, reverse), each on the

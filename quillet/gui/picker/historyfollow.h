@@ -1,10 +1,11 @@
 #pragma once
 
-class PickHistory;
-class PickHistoryStrip;
 class PickableColorLabel;
 
 namespace quillet {
+
+class PickHistory;
+class PickHistoryStrip;
 
 // Keeps the history of picks with the picker: finished picks go into it (a
 // float pick with its values), a walk with the arrow keys as one entry, a

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace quillet {
+
 namespace {
 
 // Checks this many widget pixels wide, in two light greys: no image colour
@@ -251,3 +253,5 @@ void Loupe::_drawOutline(const QRect &area)
     ring(area.adjusted(-1, -1, 1, 1), qRgb(255, 255, 255));
     ring(area.adjusted(-2, -2, 2, 2), qRgb(0, 0, 0));
 }
+
+} // namespace quillet

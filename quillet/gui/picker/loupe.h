@@ -14,6 +14,8 @@
 
 class QPaintEvent;
 
+namespace quillet {
+
 // A magnifier beside the swatch: the image pixels around one, as blocks of
 // equal size with thin grid lines between them (see quillet::LoupeGrid),
 // filling a square as wide as the widget; under it one line with the centre
@@ -91,3 +93,5 @@ private:
     std::optional<QPoint> _pickedPixel;
     int _sampleSize = 1;
 };
+
+} // namespace quillet

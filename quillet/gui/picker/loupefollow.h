@@ -1,9 +1,10 @@
 #pragma once
 
-class Loupe;
 class PickableColorLabel;
 
 namespace quillet {
+
+class Loupe;
 
 // Makes the loupe show what the picker shows from now on: its picture, the
 // pixel under its pointer, its picks and its sample size. The loupe knows

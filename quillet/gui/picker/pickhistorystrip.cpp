@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quillet {
+
 namespace {
 
 void dragWithQt(QWidget *source, QMimeData *data)
@@ -192,3 +194,5 @@ void PickHistoryStrip::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT chosenAt(*pressed);
     }
 }
+
+} // namespace quillet

@@ -7,10 +7,13 @@
 #include <functional>
 #include <optional>
 
-class PickHistory;
 class QMimeData;
 class QMouseEvent;
 class QPaintEvent;
+
+namespace quillet {
+
+class PickHistory;
 
 // A row of swatches over a PickHistory, newest on the left. Hovering one
 // shows its hex; clicking one emits chosen(); dragging one away carries its
@@ -78,3 +81,5 @@ private:
     QPoint _pressedAt;
     DragStarter _startDrag;
 };
+
+} // namespace quillet

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace quillet {
+
 ScreenGrabber::ScreenGrabber(Capturer capturer)
     : _capture(std::move(capturer))
 {
@@ -67,3 +69,5 @@ std::optional<quillet::ScreenCapture> ScreenGrabber::grab(QWidget &window)
     _capturing = false;
     return capture;
 }
+
+} // namespace quillet

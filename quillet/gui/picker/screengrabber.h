@@ -8,6 +8,8 @@
 class QScreen;
 class QWidget;
 
+namespace quillet {
+
 // Grab Screen's steps around a capture: the window off the screen (hidden,
 // unmapped by the window system, then a moment for the compositor to draw
 // what lay beneath), the screen that held the window's centre captured, the
@@ -42,3 +44,5 @@ private:
     Capturer _capture;
     bool _capturing = false;
 };
+
+} // namespace quillet

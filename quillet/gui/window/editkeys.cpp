@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+namespace quillet {
+
 namespace {
 
 class EditKeys : public QObject
@@ -50,3 +52,5 @@ void editColumnOnKeys(QAbstractItemView *view, int column)
 {
     view->installEventFilter(new EditKeys(view, column));
 }
+
+} // namespace quillet

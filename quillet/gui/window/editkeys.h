@@ -2,9 +2,13 @@
 
 class QAbstractItemView;
 
+namespace quillet {
+
 // F2 and Return open the editor of one column in the view's current row,
 // whichever cell of the row is current: a row stands for one thing (a code
 // form, a stop), and its editable cell is the one to type into. The
 // platform's edit key alone would open nothing on a row's other cells, and
 // Return would open nothing at all.
 void editColumnOnKeys(QAbstractItemView *view, int column);
+
+} // namespace quillet

@@ -9,11 +9,12 @@
 
 #include <functional>
 
-class GradientDocument;
 class QMenu;
 class QWidget;
 
 namespace quillet {
+
+class GradientDocument;
 
 // The gradient's file commands: New, Open, Open Recent, Save, Save As,
 // Import and Export, each with its dialog, and the question before a

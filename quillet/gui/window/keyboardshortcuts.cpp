@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace quillet {
+
 namespace {
 
 QString plainText(QString text)
@@ -106,3 +108,5 @@ QDialog *showKeyboardShortcuts(QWidget *parent, const QList<KeyboardShortcut> &s
     dialog->show();
     return dialog;
 }
+
+} // namespace quillet

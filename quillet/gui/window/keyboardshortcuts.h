@@ -7,6 +7,8 @@ class QDialog;
 class QMenuBar;
 class QWidget;
 
+namespace quillet {
+
 // One line of Help > Keyboard Shortcuts.
 struct KeyboardShortcut {
     QString keys;
@@ -21,3 +23,5 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus);
 // A window listing the shortcuts, owned by `parent`, shown without waiting
 // for it to close. Its object name is "keyboardShortcutsDialog".
 QDialog *showKeyboardShortcuts(QWidget *parent, const QList<KeyboardShortcut> &shortcuts);
+
+} // namespace quillet

@@ -188,10 +188,10 @@ void MainWindow::_wirePicker()
 
 void MainWindow::_wireHistory()
 {
-    _pickHistory = std::make_unique<PickHistory>();
+    _pickHistory = std::make_unique<quillet::PickHistory>();
     quillet::followPicks(*_pickHistory, *pickHistory, *picker);
-    connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &PickHistory::clear);
-    _historyStore = std::make_unique<HistoryStore>(*_pickHistory, HistoryStore::defaultPath());
+    connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &quillet::PickHistory::clear);
+    _historyStore = std::make_unique<quillet::HistoryStore>(*_pickHistory, quillet::HistoryStore::defaultPath());
     _historyStore->load();
 }
 
@@ -212,26 +212,26 @@ void MainWindow::_wireCodeTable()
                               + codeView->verticalScrollBar()->sizeHint().width());
     codeView->setMinimumHeight(codeView->horizontalHeader()->sizeHint().height() + 3 * codeView->verticalHeader()->defaultSectionSize()
                                + frame);
-    editColumnOnKeys(codeView, CodeModel::ValueColumn);
+    quillet::editColumnOnKeys(codeView, CodeModel::ValueColumn);
 
     quillet::linkCopySelection(codeView, copyComboBox);
 }
 
 void MainWindow::_wireGradient()
 {
-    GradientDocument *document = gradientDocument();
-    connect(document, &GradientDocument::fileChanged, this, &MainWindow::_updateTitle);
+    quillet::GradientDocument *document = gradientDocument();
+    connect(document, &quillet::GradientDocument::fileChanged, this, &MainWindow::_updateTitle);
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
 
     // Draw Gradient: a drawing shows live through the document without
     // changing it, and becomes one command at its end.
-    connect(document, &GradientDocument::stopsChanged, _statusBar,
+    connect(document, &quillet::GradientDocument::stopsChanged, _statusBar,
             [this, document] { _statusBar->followStopCount(int(document->stops().size())); });
     connect(_statusBar, &quillet::StatusBar::drawnStopCountChanged, picker, &PickableColorLabel::setDrawnStopCount);
     _statusBar->followStopCount(int(document->stops().size()));
     connect(actionDrawGradient, &QAction::toggled, picker, &PickableColorLabel::setDrawsGradient);
-    connect(picker, &PickableColorLabel::gradientDrawing, document, &GradientDocument::showDrawing);
-    connect(picker, &PickableColorLabel::gradientDrawingCancelled, document, &GradientDocument::endDrawing);
+    connect(picker, &PickableColorLabel::gradientDrawing, document, &quillet::GradientDocument::showDrawing);
+    connect(picker, &PickableColorLabel::gradientDrawingCancelled, document, &quillet::GradientDocument::endDrawing);
     connect(picker, &PickableColorLabel::gradientDrawingRefused, this, [this, document](const QString &why) {
         document->endDrawing();
         showNotice(QStringLiteral("Draw Gradient: %1").arg(why), UnreadableImageMessageTime);
@@ -396,7 +396,7 @@ void MainWindow::showManual()
 
 void MainWindow::showKeyboardShortcuts()
 {
-    ::showKeyboardShortcuts(this, keyboardShortcuts(*menuBar()));
+    quillet::showKeyboardShortcuts(this, quillet::keyboardShortcuts(*menuBar()));
 }
 
 void MainWindow::allowLargeImages()
@@ -502,7 +502,7 @@ void MainWindow::_updateValuesShown()
 
 void MainWindow::_updateTitle()
 {
-    const GradientDocument &document = *gradientDocument();
+    const quillet::GradientDocument &document = *gradientDocument();
     if (document.path().isEmpty() && !document.isModified()) {
         setWindowModified(false);
         setWindowTitle(_imageTitle);

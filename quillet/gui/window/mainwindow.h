@@ -24,7 +24,7 @@ class QSpinBox;
 
 namespace quillet {
 class StopCommands;
-}
+} // namespace quillet
 
 // The program's one window. It builds the form (mainwindow.ui, whose
 // widgets are members under their object names) and wires the parts that
@@ -54,9 +54,9 @@ public:
     static constexpr int CaptureFailedMessageTime = 8000;
     // How soon after a change the window's geometry is written.
     static constexpr int GeometryWriteDelay = 1000;
-    // Grab Screen's waits (see ScreenGrabber).
-    static constexpr int HiddenWindowSettleTime = ScreenGrabber::HiddenWindowSettleTime;
-    static constexpr int HiddenWindowWaitLimit = ScreenGrabber::HiddenWindowWaitLimit;
+    // Grab Screen's waits (see quillet::ScreenGrabber).
+    static constexpr int HiddenWindowSettleTime = quillet::ScreenGrabber::HiddenWindowSettleTime;
+    static constexpr int HiddenWindowWaitLimit = quillet::ScreenGrabber::HiddenWindowWaitLimit;
 
     // Raises Qt's limit on decoded image size to LargestImageMegabytes, for
     // the whole process; done when the window is built.
@@ -65,18 +65,18 @@ public:
     // Asks the user for an image file; an empty path means cancelled.
     using ImageFileChooser = std::function<QString()>;
     // Takes a picture of the screen that holds the window's centre.
-    using ScreenCapturer = ScreenGrabber::Capturer;
+    using ScreenCapturer = quillet::ScreenGrabber::Capturer;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
 
     // The parts the window wires, for whoever drives it without a user.
-    GradientDocument *gradientDocument() const { return gradientEditor->document(); }
+    quillet::GradientDocument *gradientDocument() const { return gradientEditor->document(); }
     quillet::GradientFileCommands *gradientFiles() const { return _gradientFiles; }
     quillet::ClipboardCommands *clipboardCommands() const { return _clipboard; }
     quillet::StatusBar *statusBarParts() const { return _statusBar; }
     CodeModel *codeModel() const { return _codeModel.get(); }
-    PickHistory *pickHistoryModel() const { return _pickHistory.get(); }
+    quillet::PickHistory *pickHistoryModel() const { return _pickHistory.get(); }
     QUndoStack *undoStack() const { return gradientDocument()->undoStack(); }
     // The status bar's own widgets.
     QLabel *noticeLabel() const { return _statusBar->noticeLabel(); }
@@ -162,12 +162,12 @@ private:
     std::unique_ptr<CodeModel> _codeModel;
     // The colours picked lately, shown by the pickHistory strip, and their
     // keeping between runs.
-    std::unique_ptr<PickHistory> _pickHistory;
-    std::unique_ptr<HistoryStore> _historyStore;
+    std::unique_ptr<quillet::PickHistory> _pickHistory;
+    std::unique_ptr<quillet::HistoryStore> _historyStore;
     // The title without the gradient's part: the form's, or it with the
     // image's path after Open.
     QString _imageTitle;
-    ScreenGrabber _screenGrabber;
+    quillet::ScreenGrabber _screenGrabber;
     QTimer _geometryDelay;
     QColor _currentColor;
     // A colour typed into the code table since the last pick, as a stop.
