@@ -122,7 +122,7 @@ void BM_SixFitReports(benchmark::State &state)
     }
     for (auto _ : state)
         for (std::size_t m = 0; m < maps.size(); ++m)
-            benchmark::DoNotOptimize(reportFit(maps[m].coefficients, t, samples[m]));
+            benchmark::DoNotOptimize(reportFit(quillet::MapBasis::polynomial(), maps[m].coefficients, t, samples[m]));
 }
 BENCHMARK(BM_SixFitReports)->ArgName("hardEdge")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

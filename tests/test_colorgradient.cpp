@@ -1,4 +1,5 @@
 #include "core/colorgradient.h"
+#include "polynomialcode.h"
 #include "core/code/colormapcode.h"
 #include "referencenames.h"
 
@@ -422,9 +423,9 @@ TEST(GlslFunction, IsTheBuilderWithTheSlugAsSuffix)
             const qsizetype slugAt = copied.indexOf(u'_') + 1 + copied.mid(copied.indexOf(u'_') + 1).indexOf(u'_') + 1;
             copied.replace(slugAt, 22, QStringLiteral("sunset"));
             const ColorMapCoefficients c = DefaultGradient.fit(256, weight, mix);
-            EXPECT_EQ(colorMapFunction(weight, mix, c, QStringLiteral("sunset")), copied);
+            EXPECT_EQ(polynomialCode(weight, mix, c, QStringLiteral("sunset")), copied);
             // HLSL: the same text with float3 for vec3.
-            EXPECT_EQ(colorMapFunction(weight, mix, c, QStringLiteral("sunset"), ShaderLanguage::HLSL),
+            EXPECT_EQ(polynomialCode(weight, mix, c, QStringLiteral("sunset"), quillet::CodeLanguage::HLSL),
                       QString(copied).replace(QStringLiteral("vec3"), QStringLiteral("float3")));
         }
 }

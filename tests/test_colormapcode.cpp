@@ -3,6 +3,7 @@
 // gcc and Debian's Python with NumPy, which also run the functions; their
 // values are compared with the core's.
 #include "core/colorgradient.h"
+#include "polynomialcode.h"
 #include "externaltools.h"
 #include "core/srgb.h"
 #include "core/code/colormapcode.h"
@@ -261,7 +262,7 @@ TEST(FunctionNames, ByFormAndLight)
 {
     EXPECT_EQ(quillet::mapFunctionName(MapForm::Polynomial, GradientWeight::RGB, GradientMix::Oklab, false,
                                        QStringLiteral("x")),
-              colorMapFunctionName(GradientWeight::RGB, GradientMix::Oklab, QStringLiteral("x")));
+              QStringLiteral("cmap_RGBOklab_x"));
     EXPECT_EQ(quillet::mapFunctionName(MapForm::Cyclic, GradientWeight::Unweighted, GradientMix::RGB, false,
                                        QStringLiteral("x")),
               QStringLiteral("cmap_cyclic_UnweightedRGB_x"));
@@ -277,12 +278,18 @@ TEST(PolynomialText, IsTheCopiedFunction)
     const ColorMap copied = DefaultGradient.fitColorMap(256, GradientWeight::RGB, GradientMix::Oklab);
     ASSERT_TRUE(std::equal(map.coefficients.begin(), map.coefficients.end(), copied.coefficients.begin()));
     EXPECT_EQ(map.report, copied.report);
-    const QString name = colorMapFunctionName(GradientWeight::RGB, GradientMix::Oklab, QStringLiteral("s"));
+    const QString name = quillet::mapFunctionName(MapForm::Polynomial, GradientWeight::RGB, GradientMix::Oklab, false,
+                                                  QStringLiteral("s"));
     EXPECT_EQ(quillet::fittedMapCode(map, name, CodeLanguage::GLSL),
-              colorMapFunction(GradientWeight::RGB, GradientMix::Oklab, copied.coefficients, QStringLiteral("s")));
+              polynomialCode(GradientWeight::RGB, GradientMix::Oklab, copied.coefficients, QStringLiteral("s")));
+    // Copy's own text, its random slug aside.
+    QString built = DefaultGradient.buildColorMap(GradientWeight::RGB, GradientMix::Oklab);
+    const qsizetype at = built.indexOf(QStringLiteral("cmap_RGBOklab_"));
+    ASSERT_GE(at, 0) << built.toStdString();
+    built.replace(at, 14 + 22, name);
+    EXPECT_EQ(quillet::fittedMapCode(map, name, CodeLanguage::GLSL), built);
     EXPECT_EQ(quillet::fittedMapCode(map, name, CodeLanguage::HLSL),
-              colorMapFunction(GradientWeight::RGB, GradientMix::Oklab, copied.coefficients, QStringLiteral("s"),
-                               ShaderLanguage::HLSL));
+              QString(built).replace(QStringLiteral("vec3"), QStringLiteral("float3")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/colorgradient.h"
+#include "polynomialcode.h"
 #include "core/code/colormaptext.h"
 #include "app/gradientdocument.h"
 
@@ -64,11 +65,11 @@ const std::vector<MapKind> AllSix{{GradientWeight::Unweighted, GradientMix::Okla
                                   {GradientWeight::Oklab, GradientMix::Oklab},      {GradientWeight::Oklab, GradientMix::RGB}};
 
 QString expectedCode(const ColorGradient &gradient, const std::vector<MapKind> &kinds, const QString &name,
-                     ShaderLanguage language = ShaderLanguage::GLSL)
+                     quillet::CodeLanguage language = quillet::CodeLanguage::GLSL)
 {
     QStringList functions;
     for (const MapKind &kind : kinds)
-        functions << colorMapFunction(kind.weight, kind.mix, gradient.fit(256, kind.weight, kind.mix), name, language);
+        functions << polynomialCode(kind.weight, kind.mix, gradient.fit(256, kind.weight, kind.mix), name, language);
     return functions.join(QLatin1Char('\n'));
 }
 
@@ -108,7 +109,7 @@ TEST_P(KnownGradients, HlslIsTheSameFunctionInFloat3AndCompiles)
                                                       QStringLiteral("--format"), QStringLiteral("hlsl")});
     ASSERT_EQ(run.status, 0) << run.error.toStdString();
     const QString code = QString::fromUtf8(run.output);
-    EXPECT_EQ(code, expectedCode(gradientOf(GetParam()), AllSix, QStringLiteral("sunset"), ShaderLanguage::HLSL));
+    EXPECT_EQ(code, expectedCode(gradientOf(GetParam()), AllSix, QStringLiteral("sunset"), quillet::CodeLanguage::HLSL));
 
     QString shader = code + QStringLiteral("float4 main(float4 position : SV_Position) : SV_Target\n{\n"
                                            "    float3 sum = float3(0.0, 0.0, 0.0);\n");
@@ -281,7 +282,7 @@ TEST(Report, CommentsAboveEachFunctionStillCompile)
             expected += QLatin1Char('\n');
         for (const QString &line : QStringList{quillet::colorMapTitle(map.weight, mix)} + quillet::fitReportLines(map.report))
             expected += QStringLiteral("// ") + line + QLatin1Char('\n');
-        expected += colorMapFunction(map.weight, mix, map.coefficients, QStringLiteral("r"));
+        expected += polynomialCode(map.weight, mix, map.coefficients, QStringLiteral("r"));
     }
     EXPECT_EQ(QString::fromUtf8(run.output), expected);
     expectValidFragmentShader("#version 120\n" + run.output

@@ -52,7 +52,7 @@ TEST_P(Excursions, RunsOutsideTheUnitRangeWithTheirEnds)
     const ExcursionCase &c = GetParam();
     const ColorMapCoefficients coefficients = line(c.a, c.b);
     const std::vector<double> t = positions(c.samples);
-    const FitReport report = reportFit(coefficients, t, exactly(coefficients, t));
+    const FitReport report = reportFit(quillet::MapBasis::polynomial(), coefficients, t, exactly(coefficients, t));
     const std::vector<Excursion> &found = report.channels[0].excursions;
     ASSERT_EQ(found.size(), c.expected.size());
     for (std::size_t k = 0; k < found.size(); ++k) {
@@ -95,7 +95,7 @@ TEST(Deviation, LargestDifferenceAndWhereItIsFirstReached)
     colours[1]._color.g += 0.125f;
     colours[3]._color.g -= 0.125f;
     colours[2]._color.b -= 0.0625f;
-    const FitReport report = reportFit(c, t, colours);
+    const FitReport report = reportFit(quillet::MapBasis::polynomial(), c, t, colours);
     EXPECT_EQ(report.channels[0].deviation, 0.0);
     EXPECT_EQ(report.channels[1].deviation, 0.125);
     EXPECT_EQ(report.channels[1].at, 0.25);
@@ -107,8 +107,8 @@ TEST(Deviation, LargestDifferenceAndWhereItIsFirstReached)
 TEST(Report, RefusesMismatchedSamples)
 {
     const ColorMapCoefficients c = line(0.0f, 1.0f);
-    EXPECT_THROW(reportFit(c, positions(3), std::vector<Color>(2, Color(0, 0, 0))), std::invalid_argument);
-    EXPECT_THROW(reportFit(c, {}, {}), std::invalid_argument);
+    EXPECT_THROW(reportFit(quillet::MapBasis::polynomial(), c, positions(3), std::vector<Color>(2, Color(0, 0, 0))), std::invalid_argument);
+    EXPECT_THROW(reportFit(quillet::MapBasis::polynomial(), c, {}, {}), std::invalid_argument);
 }
 
 } // namespace

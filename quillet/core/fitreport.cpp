@@ -118,12 +118,6 @@ FitReport reportFit(const quillet::MapBasis &basis, std::span<const glm::vec3> c
     return report;
 }
 
-FitReport reportFit(const ColorMapCoefficients &coefficients, std::span<const double> t,
-                    std::span<const Color> colours)
-{
-    return reportFit(quillet::MapBasis::polynomial(), coefficients, t, colours);
-}
-
 QString channelName(int channel)
 {
     static const char *const names[] = {"red", "green", "blue"};

@@ -62,9 +62,6 @@ struct FitReport {
 // The report of a map of this basis fitted to colours[i] at t[i]; t ascending.
 FitReport reportFit(const quillet::MapBasis &basis, std::span<const glm::vec3> coefficients,
                     std::span<const double> t, std::span<const Color> colours);
-// The same for a degree-6 polynomial.
-FitReport reportFit(const ColorMapCoefficients &coefficients, std::span<const double> t,
-                    std::span<const Color> colours);
 
 // "red", "green", "blue".
 QString channelName(int channel);

@@ -339,18 +339,6 @@ QString exactPython(const ExactGradient &g, bool linear, const QString &name)
 
 } // namespace
 
-QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix)
-{
-    return QStringLiteral("cmap_%1%2_%3").arg(gradientWeightName(weight), gradientMixName(mix), suffix);
-}
-
-QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &c,
-                         const QString &suffix, ShaderLanguage language)
-{
-    return polynomialShader(language == ShaderLanguage::HLSL ? QStringLiteral("float3") : QStringLiteral("vec3"),
-                            colorMapFunctionName(weight, mix, suffix), c);
-}
-
 QString colorMapSlug()
 {
     QByteArray bytes = QUuid::createUuid().toRfc4122();
@@ -436,5 +424,7 @@ MapCode writeMapCode(const ColorGradient &gradient, const MapCodeRequest &reques
 // know the code writers.
 QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
 {
-    return colorMapFunction(weight, mix, fit(256, weight, mix), colorMapSlug());
+    using namespace quillet;
+    return fittedMapCode(fitMap(MapBasis::polynomial(), 256, weight, mix),
+                         mapFunctionName(MapForm::Polynomial, weight, mix, false, colorMapSlug()), CodeLanguage::GLSL);
 }

@@ -21,18 +21,6 @@
 // takes t in [0, 1] as it stands. None needs a helper, so any number of them
 // stand together in one file after codePreamble().
 
-enum class ShaderLanguage { GLSL, HLSL };
-
-// cmap_<weight><mix>_<suffix>, the name of a colour map's function.
-QString colorMapFunctionName(GradientWeight weight, GradientMix mix, const QString &suffix);
-
-// The function
-//     vec3 cmap_<weight><mix>_<suffix>(float t)
-// of these coefficients: what buildColorMap writes, with a caller's suffix.
-// HLSL writes float3 for vec3 and is otherwise the same text.
-QString colorMapFunction(GradientWeight weight, GradientMix mix, const ColorMapCoefficients &coefficients,
-                         const QString &suffix, ShaderLanguage language = ShaderLanguage::GLSL);
-
 // 22 identifier characters from a random version-4 UUID: its 16 bytes with the
 // top bit of the first cleared, in URL-safe Base64 without padding, and the
 // Base64 value 62 ("-" there) written as "x" so the result is a GLSL identifier
@@ -57,8 +45,9 @@ QString mapFunctionName(MapForm form, GradientWeight weight, GradientMix mix, bo
 // Python's import of NumPy; nothing for the shader languages.
 QString codePreamble(CodeLanguage language);
 
-// A fitted map as a function of this name. A polynomial map in GLSL or HLSL
-// is exactly colorMapFunction's text.
+// A fitted map as a function of this name. A polynomial map in GLSL,
+//     vec3 cmap_<weight><mix>_<suffix>(float t)
+// is what buildColorMap writes; in HLSL the same text with float3 for vec3.
 QString fittedMapCode(const FittedMap &map, const QString &name, CodeLanguage language);
 
 // The gradient itself as a function of this name: the stops, the weights and
