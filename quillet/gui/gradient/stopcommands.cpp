@@ -14,6 +14,13 @@
 
 namespace quillet {
 
+namespace {
+
+// How long the status bar says why a stop was refused.
+constexpr int RefusedStopNoticeTime = 8000;
+
+} // namespace
+
 StopCommands::StopCommands(GradientDocument &document, GradientEditor *editor, const Actions &actions,
                            CurrentStop stopColour, Refused refused, Notify notify, QObject *parent)
     : QObject(parent)
@@ -74,7 +81,7 @@ StopCommands::StopCommands(GradientDocument &document, GradientEditor *editor, c
         const Color stop = stopColorOf(color);
         if (!_document.replaceStop(row, stop))
             notify(QStringLiteral("That colour cannot be a stop: %1").arg(whyNoStop(stop).value_or(QStringLiteral("it is refused"))),
-                   8000);
+                   RefusedStopNoticeTime);
     };
     connect(editor, &GradientEditor::stopTyped, this, replaceStop);
     connect(editor->gradientModel(), &GradientModel::colorDropped, this, replaceStop);
@@ -83,7 +90,7 @@ StopCommands::StopCommands(GradientDocument &document, GradientEditor *editor, c
             _setCurrentStop(to);
     });
     connect(editor, &GradientEditor::stopTextRefused, this, [notify](const QString &text) {
-        notify(QStringLiteral("Not a colour in any code form: %1").arg(text.left(80)), 8000);
+        notify(QStringLiteral("Not a colour in any code form: %1").arg(text.left(80)), RefusedStopNoticeTime);
     });
     updateActions();
 }

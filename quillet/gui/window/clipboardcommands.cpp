@@ -193,7 +193,7 @@ void ClipboardCommands::pasteGradient()
 
 void ClipboardCommands::copyGradient()
 {
-    const QByteArray css = writeGradient(ColorGradient(_gradient()._colors), GradientWeight::Unweighted, GradientMix::RGB,
+    const QByteArray css = writeGradient(_gradient(), GradientWeight::Unweighted, GradientMix::RGB,
                                          GradientFileFormat::Css);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(css).trimmed());
     _notify(QStringLiteral("Copied the gradient as CSS"), CopiedMessageTime);

@@ -278,13 +278,13 @@ void GradientFileCommands::fillRecentMenu(QMenu *menu, bool gradients, const std
 {
     menu->clear();
     const QString kind = gradients ? QStringLiteral("gradients") : QStringLiteral("pictures");
-    const RecentFiles recentFiles = gradients ? Settings::recentGradients() : Settings::recentPictures();
+    RecentFiles recentFiles = gradients ? Settings::recentGradients() : Settings::recentPictures();
     const QStringList recent = recentFiles.files();
     for (const QString &path : recent) {
         connect(menu->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
-                [this, path, recentFiles, kind, open] {
+                [this, path, recentFiles, kind, open]() mutable {
                     if (!QFileInfo::exists(path)) {
-                        RecentFiles(recentFiles).forget(path);
+                        recentFiles.forget(path);
                         _notify(QStringLiteral("%1 is gone: taken off the recent %2").arg(path, kind), NoticeTime);
                         return;
                     }

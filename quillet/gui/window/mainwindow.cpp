@@ -341,8 +341,9 @@ void MainWindow::_restoreSettings()
 {
     restoreGeometry(Settings::state(Settings::Geometry));
     _fitToScreen();
+    const int sampleSize = Settings::sampleSize();
     for (const auto &[action, size] : sampleSizeActions(*this))
-        if (size == Settings::sampleSize()) {
+        if (size == sampleSize) {
             action->setChecked(true);
             picker->setSampleSize(size);
         }
