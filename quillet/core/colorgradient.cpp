@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -131,10 +132,48 @@ std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::
     return coefficients;
 }
 
+// Per channel, the cosine palette a + b cos(2 pi (c t + d)) of the whole c
+// whose written (single-precision) coefficients give the smallest arctan
+// loss; for each c the fit is the single harmonic c, a0 + p cos + q sin,
+// whose p = b cos(2 pi d), q = -b sin(2 pi d).
+std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::Matrix<double, Eigen::Dynamic, 3> &samples)
+{
+    const quillet::MapBasis cosine = quillet::MapBasis::cosine();
+    std::vector<glm::vec3> best(4, glm::vec3(0.0f));
+    std::array<double, 3> bestLoss{INFINITY, INFINITY, INFINITY};
+    for (int c = 1; c <= ColorGradient::MaxCosineFrequency; ++c) {
+        const std::vector<glm::vec3> harmonic = fitChannels<Eigen::Dynamic>(quillet::MapBasis::harmonic(c), t, samples);
+        for (int channel = 0; channel < 3; ++channel) {
+            const double p = harmonic[1][channel];
+            const double q = harmonic[2][channel];
+            double d = std::atan2(-q, p) / (2.0 * std::numbers::pi);
+            d -= std::floor(d);
+            float written = float(d);
+            if (written >= 1.0f)
+                written = 0.0f;
+            const std::array<glm::vec3, 4> candidate{
+                glm::vec3(harmonic[0][channel]), glm::vec3(float(std::hypot(p, q))), glm::vec3(float(c)), glm::vec3(written)};
+            double loss = 0.0;
+            for (Eigen::Index i = 0; i < t.size(); ++i) {
+                const double r = cosine.value(t[i], candidate, 0) - samples(i, channel);
+                loss += std::atan(r * r);
+            }
+            // Ties keep the lower frequency.
+            if (loss < bestLoss[std::size_t(channel)]) {
+                bestLoss[std::size_t(channel)] = loss;
+                for (std::size_t k = 0; k < 4; ++k)
+                    best[k][channel] = candidate[k][0];
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
-ColorGradient::ColorGradient(std::vector<Color> colors)
+ColorGradient::ColorGradient(std::vector<Color> colors, quillet::Blend blend)
     : _colors(std::move(colors))
+    , _blend(blend)
 {
     if (_colors.empty())
         throw std::invalid_argument("a colour gradient needs at least one stop");
@@ -170,11 +209,19 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
     // converted once, which gives the same numbers as converting it for both
     // of its segments.
     const ColorSpace space = measuringSpace(weight);
-    const Color first = convertedCopy(_colors[0], space);
+    const auto measured = [&](const Color &stop) {
+        if (_blend.space == quillet::BlendSpace::Stored)
+            return convertedCopy(stop, space);
+        const glm::vec3 rgb = convertedCopy(stop, ColorSpace::RGB)._color;
+        const glm::vec3 c = weight == GradientWeight::RGB ? quillet::rgbToBlendRgb(rgb, _blend.space)
+                                                          : quillet::rgbToOklab(rgb, _blend.space);
+        return Color(c.x, c.y, c.z, space);
+    };
+    const Color first = measured(_colors[0]);
     Color previous = first;
     double total = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
-        const Color next = k + 1 < n ? convertedCopy(_colors[k + 1], space) : first;
+        const Color next = k + 1 < n ? measured(_colors[k + 1]) : first;
         weights[k] = double(Color::distance(previous, next));
         total += weights[k];
         previous = next;
@@ -232,13 +279,36 @@ Color ColorGradient::evaluate(double amount, std::span<const double> weights, Gr
         }
     }
 
-    const ColorSpace space = blendingSpace(mix);
-    const Color from = convertedCopy(_colors[lowerStop], space);
-    const Color to = convertedCopy(_colors[upperStop], space);
-    const double u = (amount - lower) / std::abs(upper - lower);
-    Color blend = Color::mix(from, to, float(u));
-    blend.toColorSpace(ColorSpace::RGB);
-    return blend;
+    return _blendSegment(lowerStop, upperStop, (amount - lower) / std::abs(upper - lower), mix);
+}
+
+Color ColorGradient::_blendSegment(std::size_t lowerStop, std::size_t upperStop, double u, GradientMix mix) const
+{
+    if (_blend.isDefault()) {
+        const ColorSpace space = blendingSpace(mix);
+        const Color from = convertedCopy(_colors[lowerStop], space);
+        const Color to = convertedCopy(_colors[upperStop], space);
+        Color blend = Color::mix(from, to, float(u));
+        blend.toColorSpace(ColorSpace::RGB);
+        return blend;
+    }
+    using namespace quillet;
+    const glm::vec3 from = convertedCopy(_colors[lowerStop], ColorSpace::RGB)._color;
+    const glm::vec3 to = convertedCopy(_colors[upperStop], ColorSpace::RGB)._color;
+    const float amount = float(u);
+    glm::vec3 rgb;
+    if (mix == GradientMix::RGB) {
+        rgb = blendRgbToRgb(glm::mix(rgbToBlendRgb(from, _blend.space), rgbToBlendRgb(to, _blend.space), amount),
+                            _blend.space);
+    } else if (_blend.hue == HuePath::None) {
+        rgb = oklabToRgb(glm::mix(rgbToOklab(from, _blend.space), rgbToOklab(to, _blend.space), amount), _blend.space);
+    } else {
+        glm::vec3 lchFrom;
+        glm::vec3 lchTo;
+        lchSegment(_blend.hue, rgbToOklab(from, _blend.space), rgbToOklab(to, _blend.space), lchFrom, lchTo);
+        rgb = oklabToRgb(lchToOklab(glm::mix(lchFrom, lchTo, amount)), _blend.space);
+    }
+    return Color(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
 }
 
 ColorMapCoefficients ColorGradient::fit(int amount, GradientWeight weight, GradientMix mix) const
@@ -261,6 +331,8 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
 {
     if (amount < basis.terms())
         throw std::invalid_argument("a fit needs at least as many samples as its basis has terms");
+    if (basis.form() == quillet::MapForm::Cosine && amount < MinCosineSamples)
+        throw std::invalid_argument("a cosine palette needs at least 9 samples");
 
     // The weights do not depend on the position: determined once, they give
     // exactly what evaluate(t, weight, mix) would.
@@ -280,10 +352,14 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
             samples(i, channel) = colours.back()._color[channel];
     }
 
-    FittedMap map{basis.form(), weight, mix, linear, {}, {}};
-    map.coefficients = basis.form() == quillet::MapForm::Polynomial
-                           ? fitChannels<quillet::MapBasis::PolynomialDegree + 1>(basis, t, samples)
-                           : fitChannels<Eigen::Dynamic>(basis, t, samples);
+    FittedMap map{basis.form(), weight, mix, linear, {}, {},
+                  {_blend.space, mix == GradientMix::Oklab ? _blend.hue : quillet::HuePath::None}};
+    if (basis.form() == quillet::MapForm::Polynomial)
+        map.coefficients = fitChannels<quillet::MapBasis::PolynomialDegree + 1>(basis, t, samples);
+    else if (basis.form() == quillet::MapForm::Cosine)
+        map.coefficients = fitCosineChannels(t, samples);
+    else
+        map.coefficients = fitChannels<Eigen::Dynamic>(basis, t, samples);
     map.report = reportFit(basis, map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
     return map;
 }
@@ -309,9 +385,25 @@ std::vector<FittedMap> ColorGradient::allCyclicMaps() const
 
 ExactGradient ColorGradient::exactGradient(GradientWeight weight, GradientMix mix) const
 {
+    using namespace quillet;
     ExactGradient exact{weight, mix, {}, determineWeights(weight)};
-    for (const Color &stop : _colors)
-        exact.stops.push_back(convertedCopy(stop, blendingSpace(mix))._color);
+    if (_blend.isDefault()) {
+        for (const Color &stop : _colors)
+            exact.stops.push_back(convertedCopy(stop, blendingSpace(mix))._color);
+        return exact;
+    }
+    // The RGB mix has no hue to follow.
+    exact.blend = {_blend.space, mix == GradientMix::Oklab ? _blend.hue : HuePath::None};
+    for (const Color &stop : _colors) {
+        const glm::vec3 rgb = convertedCopy(stop, ColorSpace::RGB)._color;
+        exact.stops.push_back(mix == GradientMix::RGB ? rgbToBlendRgb(rgb, _blend.space) : rgbToOklab(rgb, _blend.space));
+    }
+    if (exact.blend.hue != HuePath::None) {
+        const std::vector<glm::vec3> lab = exact.stops;
+        exact.ends.resize(lab.size());
+        for (std::size_t k = 0; k < lab.size(); ++k)
+            lchSegment(exact.blend.hue, lab[k], lab[(k + 1) % lab.size()], exact.stops[k], exact.ends[k]);
+    }
     return exact;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/blend.h"
 #include "core/color.h"
 #include "core/colormaptypes.h"
 #include "core/fitreport.h"
@@ -28,12 +29,20 @@
 // is strictly above t, else the closing segment with upper weight 1; then
 //   u = (t - w_lower) / |w_upper - w_lower|,  colour = mix(stop_k, stop_k+1, u)
 // blended in the mix space, returned in RGB, never clamped.
+//
+// The blend (quillet::Blend) says where: with the defaults the mix space is
+// the stored RGB or Oklab computed from it, d_k measured there too. In the
+// linear space every stop is decoded by the sRGB curve first (and RGB
+// distances, Oklab and its distances are those of the decoded stops), and
+// the blend is encoded again. A hue path blends the Oklab mix in OKLCH.
 class ColorGradient
 {
 public:
     // Refuses (std::invalid_argument) a gradient without stops.
-    explicit ColorGradient(std::vector<Color> colors);
+    explicit ColorGradient(std::vector<Color> colors, quillet::Blend blend = {});
     ColorGradient(std::initializer_list<Color> colors);
+
+    const quillet::Blend &blend() const { return _blend; }
 
     std::vector<double> determineWeights(GradientWeight weight = GradientWeight::Oklab) const;
     // The same into a caller's buffer of n values; allocates nothing. Throws
@@ -67,9 +76,17 @@ public:
     // basis.samplePosition(i, amount). With `linear`, each sample's
     // components are first decoded by the sRGB transfer curve
     // (srgbToLinear). Refuses (std::invalid_argument) fewer samples than the
-    // basis has terms.
+    // basis has terms. A cosine palette is fitted per channel as each single
+    // harmonic c = 1 .. MaxCosineFrequency by the same loss, solver and
+    // start, and takes the c whose written coefficients lose least; it is
+    // written with b >= 0 and d in [0, 1).
     FittedMap fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix,
                      bool linear = false) const;
+
+    // A cosine palette's whole frequencies c are 1 to this; its fit samples
+    // at least twice as often, so that no c aliases another.
+    static constexpr int MaxCosineFrequency = 4;
+    static constexpr int MinCosineSamples = 2 * MaxCosineFrequency + 1;
 
     // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order.
     std::vector<FittedMap> allCyclicMaps() const;
@@ -94,6 +111,11 @@ public:
     }
 
     std::vector<Color> _colors;
+
+private:
+    Color _blendSegment(std::size_t lowerStop, std::size_t upperStop, double u, GradientMix mix) const;
+
+    quillet::Blend _blend;
 };
 
 // The gradient the program starts with.

@@ -18,6 +18,18 @@ MapBasis MapBasis::fourier(int harmonics)
     return {MapForm::Cyclic, 2 * harmonics + 1};
 }
 
+MapBasis MapBasis::harmonic(int k)
+{
+    if (k < 1 || k > MaxHarmonics)
+        throw std::invalid_argument("a harmonic is 1 to 16");
+    return {MapForm::Cyclic, 3, k};
+}
+
+MapBasis MapBasis::cosine()
+{
+    return {MapForm::Cosine, 4};
+}
+
 double MapBasis::samplePosition(int i, int n) const
 {
     return _form == MapForm::Polynomial ? double(i) / double(n - 1) : double(i) / double(n);
@@ -36,8 +48,8 @@ void MapBasis::row(double t, std::span<double> out) const
     const double x = 2.0 * std::numbers::pi * (t - std::floor(t));
     out[0] = 1.0;
     for (int k = 1; k <= harmonics(); ++k) {
-        out[std::size_t(2 * k - 1)] = std::cos(k * x);
-        out[std::size_t(2 * k)] = std::sin(k * x);
+        out[std::size_t(2 * k - 1)] = std::cos(_frequencyOf(k) * x);
+        out[std::size_t(2 * k)] = std::sin(_frequencyOf(k) * x);
     }
 }
 
@@ -49,11 +61,15 @@ double MapBasis::value(double t, std::span<const glm::vec3> c, int channel) cons
             sum = double(c[std::size_t(k)][channel]) + t * sum;
         return sum;
     }
+    if (_form == MapForm::Cosine)
+        return double(c[0][channel])
+               + double(c[1][channel])
+                     * std::cos(2.0 * std::numbers::pi * (double(c[2][channel]) * t + double(c[3][channel])));
     const double x = 2.0 * std::numbers::pi * (t - std::floor(t));
     double sum = c[0][channel];
     for (int k = 1; k <= harmonics(); ++k)
-        sum += double(c[std::size_t(2 * k - 1)][channel]) * std::cos(k * x)
-               + double(c[std::size_t(2 * k)][channel]) * std::sin(k * x);
+        sum += double(c[std::size_t(2 * k - 1)][channel]) * std::cos(_frequencyOf(k) * x)
+               + double(c[std::size_t(2 * k)][channel]) * std::sin(_frequencyOf(k) * x);
     return sum;
 }
 
@@ -65,10 +81,13 @@ double MapBasis::value(double t, std::span<const double> c) const
             sum = c[std::size_t(k)] + t * sum;
         return sum;
     }
+    if (_form == MapForm::Cosine)
+        return c[0] + c[1] * std::cos(2.0 * std::numbers::pi * (c[2] * t + c[3]));
     const double x = 2.0 * std::numbers::pi * (t - std::floor(t));
     double sum = c[0];
     for (int k = 1; k <= harmonics(); ++k)
-        sum += c[std::size_t(2 * k - 1)] * std::cos(k * x) + c[std::size_t(2 * k)] * std::sin(k * x);
+        sum += c[std::size_t(2 * k - 1)] * std::cos(_frequencyOf(k) * x)
+               + c[std::size_t(2 * k)] * std::sin(_frequencyOf(k) * x);
     return sum;
 }
 
@@ -80,12 +99,19 @@ double MapBasis::slope(double t, std::span<const glm::vec3> c, int channel) cons
             sum = k * double(c[std::size_t(k)][channel]) + t * sum;
         return sum;
     }
+    if (_form == MapForm::Cosine) {
+        const double frequency = c[2][channel];
+        return -2.0 * std::numbers::pi * frequency * double(c[1][channel])
+               * std::sin(2.0 * std::numbers::pi * (frequency * t + double(c[3][channel])));
+    }
     const double x = 2.0 * std::numbers::pi * (t - std::floor(t));
     double sum = 0.0;
-    for (int k = 1; k <= harmonics(); ++k)
-        sum += 2.0 * std::numbers::pi * k
-               * (double(c[std::size_t(2 * k)][channel]) * std::cos(k * x)
-                  - double(c[std::size_t(2 * k - 1)][channel]) * std::sin(k * x));
+    for (int k = 1; k <= harmonics(); ++k) {
+        const int f = _frequencyOf(k);
+        sum += 2.0 * std::numbers::pi * f
+               * (double(c[std::size_t(2 * k)][channel]) * std::cos(f * x)
+                  - double(c[std::size_t(2 * k - 1)][channel]) * std::sin(f * x));
+    }
     return sum;
 }
 
@@ -97,9 +123,11 @@ QStringList MapBasis::coefficientNames() const
             names << QStringLiteral("c%1").arg(k);
         return names;
     }
+    if (_form == MapForm::Cosine)
+        return {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     names << QStringLiteral("a0");
     for (int k = 1; k <= harmonics(); ++k)
-        names << QStringLiteral("a%1").arg(k) << QStringLiteral("b%1").arg(k);
+        names << QStringLiteral("a%1").arg(_frequencyOf(k)) << QStringLiteral("b%1").arg(_frequencyOf(k));
     return names;
 }
 

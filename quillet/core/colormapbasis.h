@@ -44,9 +44,10 @@ constexpr MapBand listedMapBand(int k)
     return MapBands[std::size_t(k ^ 1)];
 }
 
-// The forms a colour map is written in: fitted by a polynomial or by a
-// Fourier series, or the gradient itself, evaluated exactly.
-enum class MapForm { Polynomial, Cyclic, Exact };
+// The forms a colour map is written in: fitted by a polynomial, by a
+// Fourier series or by a cosine palette, or the gradient itself, evaluated
+// exactly.
+enum class MapForm { Polynomial, Cyclic, Exact, Cosine };
 
 // The functions a fitted colour map is a sum of, one coefficient (an RGB
 // triple) each.
@@ -58,7 +59,12 @@ enum class MapForm { Polynomial, Cyclic, Exact };
 // Fourier, K harmonics, 2K + 1 terms in the order a0 a1 b1 a2 b2 ..., over
 // samples t_i = i / n (t = 1 is t = 0 again):
 //     f(t) = a0 + sum_{k=1..K} (a_k cos k x + b_k sin k x),  x = 2 pi (t - floor t)
-// so f wraps by construction: f(t + 1) = f(t) for every t.
+// so f wraps by construction: f(t + 1) = f(t) for every t. A single
+// harmonic k has the terms a0, a_k, b_k only.
+// Cosine palette, 4 coefficients a, b, c, d, over samples t_i = i / n:
+//     f(t) = a + b cos(2 pi (c t + d)),  c a whole number, so f wraps too.
+// It is not linear in c and d; it is fitted as the single harmonic c (see
+// ColorGradient::fitCosine), and row() does not apply to it.
 class MapBasis
 {
 public:
@@ -69,10 +75,13 @@ public:
     static MapBasis polynomial();
     // 1 to MaxHarmonics harmonics.
     static MapBasis fourier(int harmonics = DefaultHarmonics);
+    // The single harmonic k, 1 to MaxHarmonics.
+    static MapBasis harmonic(int k);
+    static MapBasis cosine();
 
     MapForm form() const { return _form; }
     int terms() const { return _terms; }
-    int harmonics() const { return (_terms - 1) / 2; }
+    int harmonics() const { return _form == MapForm::Cosine ? 1 : (_terms - 1) / 2; }
 
     // Sample i of a fit over n samples.
     double samplePosition(int i, int n) const;
@@ -86,18 +95,23 @@ public:
     // Its derivative in t.
     double slope(double t, std::span<const glm::vec3> coefficients, int channel) const;
 
-    // c0 ... c6, or a0 a1 b1 a2 b2 ...
+    // c0 ... c6, a0 a1 b1 a2 b2 ..., or a b c d.
     QStringList coefficientNames() const;
 
 private:
-    MapBasis(MapForm form, int terms)
+    MapBasis(MapForm form, int terms, int frequency = 0)
         : _form(form)
         , _terms(terms)
+        , _frequency(frequency)
     {
     }
 
+    // Harmonic number j's frequency: j, or the single harmonic's.
+    int _frequencyOf(int j) const { return _frequency > 0 ? _frequency : j; }
+
     MapForm _form;
     int _terms;
+    int _frequency;
 };
 
 } // namespace quillet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/blend.h"
 #include "core/colormapbasis.h"
 #include "core/fitreport.h"
 
@@ -23,8 +24,9 @@ struct ColorMap {
 };
 
 // A colour map fitted in any basis (quillet::MapBasis): the polynomial of a
-// ColorMap, or a Fourier series that wraps. `linear` maps are fitted to the
-// gradient's colours decoded from sRGB to linear light.
+// ColorMap, a Fourier series or a cosine palette (a, b, c, d) that wraps.
+// `linear` maps are fitted to the gradient's colours decoded from sRGB to
+// linear light. `blend` is the gradient's, as this map's mix follows it.
 struct FittedMap {
     quillet::MapForm form;
     GradientWeight weight;
@@ -32,6 +34,7 @@ struct FittedMap {
     bool linear = false;
     std::vector<glm::vec3> coefficients;
     FitReport report = {};
+    quillet::Blend blend = {};
 
     quillet::MapBasis basis() const;
 
@@ -40,10 +43,16 @@ struct FittedMap {
 
 // What a shader needs to evaluate the gradient exactly as
 // ColorGradient::evaluate does: the stops already in the mix space, and the
-// weights (n of them; the closing segment ends at 1).
+// weights (n of them; the closing segment ends at 1). In the linear space
+// the stops are decoded before (and the blend encoded after). With a hue
+// path (Oklab mix only) segment k runs from stops[k] to ends[k], both
+// (L, C, h) with the hues already fixed up for the path; without one,
+// `ends` is empty and segment k ends at the next stop.
 struct ExactGradient {
     GradientWeight weight;
     GradientMix mix;
     std::vector<glm::vec3> stops;
     std::vector<double> weights;
+    quillet::Blend blend = {};
+    std::vector<glm::vec3> ends = {};
 };

@@ -41,6 +41,7 @@ ChannelReport reportChannel(const Channel &f, std::span<const double> t, std::sp
     const int channel = f.channel;
     const std::size_t n = t.size();
     double squares = 0.0;
+    double sizes = 0.0;
     std::size_t runStart = 0;
     int runSide = 0;
     double extreme = 0.0;
@@ -49,6 +50,7 @@ ChannelReport reportChannel(const Channel &f, std::span<const double> t, std::sp
         if (i < n) {
             const double deviation = std::abs(value - double(colours[i]._color[channel]));
             squares += deviation * deviation;
+            sizes += deviation;
             if (deviation > report.deviation) {
                 report.deviation = deviation;
                 report.at = t[i];
@@ -71,6 +73,7 @@ ChannelReport reportChannel(const Channel &f, std::span<const double> t, std::sp
         runSide = s;
     }
     report.rms = std::sqrt(squares / double(n));
+    report.mean = sizes / double(n);
     report.wrapJump = std::abs(f(1.0) - f(0.0));
     report.slopeJump = std::abs(f.basis.slope(1.0, f.coefficients, channel) - f.basis.slope(0.0, f.coefficients, channel));
     return report;
@@ -104,6 +107,16 @@ bool FitReport::leavesUnitRange() const
     return false;
 }
 
+double FitReport::largestError() const
+{
+    return channels[std::size_t(worstChannel())].deviation;
+}
+
+double FitReport::meanError() const
+{
+    return (channels[0].mean + channels[1].mean + channels[2].mean) / 3.0;
+}
+
 FitReport reportFit(const quillet::MapBasis &basis, std::span<const glm::vec3> coefficients,
                     std::span<const double> t, std::span<const Color> colours)
 {
@@ -112,7 +125,7 @@ FitReport reportFit(const quillet::MapBasis &basis, std::span<const glm::vec3> c
     if (coefficients.size() != std::size_t(basis.terms()))
         throw std::invalid_argument("a fit report needs one coefficient per term of the basis");
     FitReport report;
-    report.cyclic = basis.form() == quillet::MapForm::Cyclic;
+    report.cyclic = basis.form() == quillet::MapForm::Cyclic || basis.form() == quillet::MapForm::Cosine;
     for (int channel = 0; channel < 3; ++channel)
         report.channels[std::size_t(channel)] = reportChannel({basis, coefficients, channel}, t, colours);
     return report;

@@ -28,6 +28,7 @@ struct Excursion {
 // with f the map of the single-precision coefficients a shader gets:
 //   deviation = max_i |f(t_i) - y_i|,   at = the first t_i where it is reached
 //   rms       = sqrt(mean_i (f(t_i) - y_i)^2)
+//   mean      = mean_i |f(t_i) - y_i|
 // and the runs of samples where f(t_i) < 0 or f(t_i) > 1; a run's ends lie
 // within 1e-9 of where f crosses 0 or 1 between its first or last sample and
 // the neighbouring sample outside the run (or are the first and last t_i).
@@ -39,6 +40,7 @@ struct ChannelReport {
     double at = 0.0;
     std::vector<Excursion> excursions;
     double rms = 0.0;
+    double mean = 0.0;
     double wrapJump = 0.0;
     double slopeJump = 0.0;
 
@@ -47,7 +49,8 @@ struct ChannelReport {
 
 struct FitReport {
     std::array<ChannelReport, 3> channels;
-    // The map wraps seamlessly by construction (a Fourier map).
+    // The map wraps seamlessly by construction (a Fourier map, a cosine
+    // palette).
     bool cyclic = false;
 
     // The channel with the largest deviation; the first of equals.
@@ -55,6 +58,9 @@ struct FitReport {
     // The channel with the largest jump at the wrap; the first of equals.
     int worstJumpChannel() const;
     bool leavesUnitRange() const;
+    // The worst channel's deviation; the mean of the channels' means.
+    double largestError() const;
+    double meanError() const;
 
     friend bool operator==(const FitReport &, const FitReport &) = default;
 };

@@ -6,6 +6,8 @@ namespace quillet {
 
 double srgbToLinear(double c)
 {
+    if (c < 0.0)
+        return -srgbToLinear(-c);
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 

@@ -87,15 +87,33 @@ QString fourierSum(const QStringList &names, const QString &cos, const QString &
 // 2 pi as the shaders write it.
 const QString TwoPi = QStringLiteral("6.28318530718");
 
+// The first line of a cosine palette's body: how far it is from the
+// gradient, in the language's comment.
+QString cosineReport(const FittedMap &map, const QString &marker)
+{
+    const FitReport &report = map.report;
+    const int worst = report.worstChannel();
+    return QStringLiteral("    %1cosine palette: largest error %2/255 (%3 at t = %4), mean %5/255\n")
+        .arg(marker, QString::number(report.largestError() * 255.0, 'f', 2), channelName(worst),
+             QString::number(report.channels[std::size_t(worst)].at, 'f', 3),
+             QString::number(report.meanError() * 255.0, 'f', 2));
+}
+
 QString fittedShader(const FittedMap &map, const QString &name, CodeLanguage language)
 {
     const Shader words = Shader::of(language);
     const QStringList names = map.basis().coefficientNames();
     QString text = words.head.arg(name);
+    if (map.form == quillet::MapForm::Cosine)
+        text += cosineReport(map, QStringLiteral("// "));
     for (std::size_t i = 0; i < map.coefficients.size(); ++i)
         text += words.constant.arg(names[qsizetype(i)], triple(map.coefficients[i], language));
     if (map.form == quillet::MapForm::Polynomial) {
         text += QStringLiteral("    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n}\n");
+        return text;
+    }
+    if (map.form == quillet::MapForm::Cosine) {
+        text += QStringLiteral("    return a + b * cos(%1 * (c * t + d));\n}\n").arg(TwoPi);
         return text;
     }
     text += words.scalar.arg(QStringLiteral("x"), QStringLiteral("%1 * %2(t)").arg(TwoPi, words.fract));
@@ -108,12 +126,20 @@ QString fittedC(const FittedMap &map, const QString &name)
 {
     const QStringList names = map.basis().coefficientNames();
     QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
+    if (map.form == quillet::MapForm::Cosine)
+        text += cosineReport(map, QStringLiteral("// "));
     for (std::size_t i = 0; i < map.coefficients.size(); ++i)
         text += QStringLiteral("    static const double %1[3] = {%2};\n")
                     .arg(names[qsizetype(i)], triple(map.coefficients[i], CodeLanguage::C));
     if (map.form == quillet::MapForm::Polynomial) {
         text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
                                "        rgb[i] = (float)(c0[i]+t*(c1[i]+t*(c2[i]+t*(c3[i]+t*(c4[i]+t*(c5[i]+t*c6[i]))))));\n"
+                               "}\n");
+        return text;
+    }
+    if (map.form == quillet::MapForm::Cosine) {
+        text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
+                               "        rgb[i] = (float)(a[i] + b[i] * cos(6.283185307179586 * (c[i] * t + d[i])));\n"
                                "}\n");
         return text;
     }
@@ -128,12 +154,19 @@ QString fittedPython(const FittedMap &map, const QString &name)
 {
     const QStringList names = map.basis().coefficientNames();
     QString text = QStringLiteral("def %1(t):\n").arg(name);
+    if (map.form == quillet::MapForm::Cosine)
+        text += cosineReport(map, QStringLiteral("# "));
     for (std::size_t i = 0; i < map.coefficients.size(); ++i)
         text += QStringLiteral("    %1 = numpy.array([%2])\n")
                     .arg(names[qsizetype(i)], triple(map.coefficients[i], CodeLanguage::Python));
     if (map.form == quillet::MapForm::Polynomial) {
         text += QStringLiteral("    t = numpy.asarray(t, dtype=numpy.float64)[..., None]\n"
                                "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))))\n");
+        return text;
+    }
+    if (map.form == quillet::MapForm::Cosine) {
+        text += QStringLiteral("    t = numpy.asarray(t, dtype=numpy.float64)[..., None]\n"
+                               "    return a + b * numpy.cos(2.0 * numpy.pi * (c * t + d))\n");
         return text;
     }
     text += QStringLiteral("    x = 2.0 * numpy.pi * numpy.mod(numpy.asarray(t, dtype=numpy.float64), 1.0)[..., None]\n");
@@ -169,23 +202,42 @@ QString product(const glm::mat3 &m, const QString &v, CodeLanguage language)
     return QStringLiteral("%1 * %2").arg(shaderMatrix(m, language), v);
 }
 
+// The transfer after the blend: encoding where the blend was in linear
+// light and the caller wants sRGB values, decoding where it was not and the
+// caller wants linear ones; nothing where they agree.
+enum class Transfer { None, Encode, Decode };
+
+Transfer transferOf(const ExactGradient &g, bool linear)
+{
+    const bool blendedLinear = g.blend.space == quillet::BlendSpace::Linear;
+    if (blendedLinear == linear)
+        return Transfer::None;
+    return linear ? Transfer::Decode : Transfer::Encode;
+}
+
 QString exactShader(const ExactGradient &g, bool linear, const QString &name, CodeLanguage language)
 {
     const Shader words = Shader::of(language);
     const int n = int(g.stops.size());
     const bool wgsl = language == CodeLanguage::WGSL;
+    const bool hue = !g.ends.empty();
     const QString integer = wgsl ? QStringLiteral("var") : QStringLiteral("int");
     QString text = words.head.arg(name);
     // Stops and weights; the closing segment ends at 1.
     QStringList stops;
+    QStringList ends;
     QStringList weights;
     for (int k = 0; k < n; ++k) {
         stops << QStringLiteral("%1(%2)").arg(words.vec3, triple(g.stops[std::size_t(k)], language));
+        if (hue)
+            ends << QStringLiteral("%1(%2)").arg(words.vec3, triple(g.ends[std::size_t(k)], language));
         weights << literal(g.weights[std::size_t(k)], language);
     }
     weights << literal(1.0, language);
     if (wgsl) {
         text += QStringLiteral("    var stops = array<vec3<f32>, %1>(%2);\n").arg(n).arg(stops.join(QStringLiteral(", ")));
+        if (hue)
+            text += QStringLiteral("    var ends = array<vec3<f32>, %1>(%2);\n").arg(n).arg(ends.join(QStringLiteral(", ")));
         text += QStringLiteral("    var weights = array<f32, %1>(%2);\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
         text += QStringLiteral("    var x = fract(t);\n"
                                "    if (x >= 1.0) { x = 0.0; }\n");
@@ -193,6 +245,11 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
         text += QStringLiteral("    %1 stops[%2];\n").arg(words.vec3).arg(n);
         for (int k = 0; k < n; ++k)
             text += QStringLiteral("    stops[%1] = %2;\n").arg(k).arg(stops[k]);
+        if (hue) {
+            text += QStringLiteral("    %1 ends[%2];\n").arg(words.vec3).arg(n);
+            for (int k = 0; k < n; ++k)
+                text += QStringLiteral("    ends[%1] = %2;\n").arg(k).arg(ends[k]);
+        }
         text += QStringLiteral("    float weights[%1];\n").arg(n + 1);
         for (int k = 0; k <= n; ++k)
             text += QStringLiteral("    weights[%1] = %2;\n").arg(k).arg(weights[k]);
@@ -206,17 +263,23 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
                  : QStringLiteral("    for (int i = 0; i < %1; ++i) {\n").arg(n - 1);
     text += QStringLiteral("        if (x < weights[i + 1]) { k = i; break; }\n"
                            "    }\n");
-    if (wgsl)
-        text += QStringLiteral("    let next = select(k + 1, 0, k + 1 == %1);\n"
-                               "    let u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
-                               "    var c = mix(stops[k], stops[next], vec3<f32>(u));\n")
-                    .arg(n);
-    else
-        text += QStringLiteral("    int next = k + 1 < %1 ? k + 1 : 0;\n"
-                               "    float u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
-                               "    %2 c = %3(stops[k], stops[next], u);\n")
-                    .arg(n)
-                    .arg(words.vec3, words.mix);
+    const QString end = hue ? QStringLiteral("ends[k]") : QStringLiteral("stops[next]");
+    if (wgsl) {
+        if (!hue)
+            text += QStringLiteral("    let next = select(k + 1, 0, k + 1 == %1);\n").arg(n);
+        text += QStringLiteral("    let u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
+                               "    var c = mix(stops[k], %1, vec3<f32>(u));\n")
+                    .arg(end);
+    } else {
+        if (!hue)
+            text += QStringLiteral("    int next = k + 1 < %1 ? k + 1 : 0;\n").arg(n);
+        text += QStringLiteral("    float u = (x - weights[k]) / abs(weights[k + 1] - weights[k]);\n"
+                               "    %1 c = %2(stops[k], %3, u);\n")
+                    .arg(words.vec3, words.mix, end);
+    }
+    if (hue)
+        // OKLCH back to Oklab.
+        text += QStringLiteral("    c = %1(c.x, c.y * cos(c.z), c.y * sin(c.z));\n").arg(words.vec3);
     if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         const QString lms = product(m.M2Inv, QStringLiteral("c"), language);
@@ -225,12 +288,23 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
         text += QStringLiteral("    c = %1;\n")
                     .arg(product(m.MsrgbInv, QStringLiteral("(%1)").arg(product(m.M1Inv, QStringLiteral("(lms * lms * lms)"), language)), language));
     }
-    if (linear) {
-        // The curve's upper part from a clamped base: pow() of a negative
-        // number is undefined, and mix() would carry its NaN even at weight 0.
-        const QString edge = QStringLiteral("%1(0.04045)").arg(words.vec3);
-        text += QStringLiteral("    c = %1(pow((max(c, %2) + 0.055) / 1.055, %3(2.4)), c / 12.92, step(c, %2));\n")
-                    .arg(words.mix, edge, words.vec3);
+    const Transfer transfer = transferOf(g, linear);
+    if (transfer != Transfer::None) {
+        // The curve is odd: its size by |c|, its sign from c. pow() takes a
+        // clamped base, since pow() of a negative number or of 0 with a
+        // negative exponent is undefined, and mix() would carry a NaN even
+        // at weight 0. HLSL's sign() is an integer vector.
+        const QString sign = language == CodeLanguage::HLSL ? QStringLiteral("float3(sign(c))") : QStringLiteral("sign(c)");
+        text += wgsl ? QStringLiteral("    let a = abs(c);\n") : QStringLiteral("    %1 a = abs(c);\n").arg(words.vec3);
+        if (transfer == Transfer::Decode) {
+            const QString edge = QStringLiteral("%1(0.04045)").arg(words.vec3);
+            text += QStringLiteral("    c = %4 * %1(pow((max(a, %2) + 0.055) / 1.055, %3(2.4)), a / 12.92, step(a, %2));\n")
+                        .arg(words.mix, edge, words.vec3, sign);
+        } else {
+            const QString edge = QStringLiteral("%1(0.0031308)").arg(words.vec3);
+            text += QStringLiteral("    c = %4 * %1(1.055 * pow(max(a, %2), %3(1.0 / 2.4)) - 0.055, 12.92 * a, step(a, %2));\n")
+                        .arg(words.mix, edge, words.vec3, sign);
+        }
     }
     text += QStringLiteral("    return c;\n}\n");
     return text;
@@ -247,15 +321,21 @@ QString cRows(const glm::mat3 &m)
 QString exactC(const ExactGradient &g, bool linear, const QString &name)
 {
     const int n = int(g.stops.size());
+    const bool hue = !g.ends.empty();
     QStringList stops;
+    QStringList ends;
     QStringList weights;
     for (int k = 0; k < n; ++k) {
         stops << QStringLiteral("{%1}").arg(triple(g.stops[std::size_t(k)], CodeLanguage::C));
+        if (hue)
+            ends << QStringLiteral("{%1}").arg(triple(g.ends[std::size_t(k)], CodeLanguage::C));
         weights << literal(g.weights[std::size_t(k)], CodeLanguage::C);
     }
     weights << literal(1.0, CodeLanguage::C);
     QString text = QStringLiteral("static inline void %1(float t, float rgb[3])\n{\n").arg(name);
     text += QStringLiteral("    static const double stops[%1][3] = {%2};\n").arg(n).arg(stops.join(QStringLiteral(", ")));
+    if (hue)
+        text += QStringLiteral("    static const double ends[%1][3] = {%2};\n").arg(n).arg(ends.join(QStringLiteral(", ")));
     text += QStringLiteral("    static const double weights[%1] = {%2};\n").arg(n + 1).arg(weights.join(QStringLiteral(", ")));
     text += QStringLiteral("    double x = t - floor(t);\n"
                            "    if (x >= 1.0)\n"
@@ -266,13 +346,19 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
                            "            k = i;\n"
                            "            break;\n"
                            "        }\n"
-                           "    const int next = k + 1 < %2 ? k + 1 : 0;\n"
-                           "    const double u = (x - weights[k]) / fabs(weights[k + 1] - weights[k]);\n"
-                           "    double c[3];\n"
+                           "    const double u = (x - weights[k]) / fabs(weights[k + 1] - weights[k]);\n")
+                .arg(n - 1);
+    if (hue)
+        text += QStringLiteral("    const double *end = ends[k];\n");
+    else
+        text += QStringLiteral("    const double *end = stops[k + 1 < %1 ? k + 1 : 0];\n").arg(n);
+    text += QStringLiteral("    double c[3];\n"
                            "    for (int i = 0; i < 3; ++i)\n"
-                           "        c[i] = stops[k][i] * (1.0 - u) + stops[next][i] * u;\n")
-                .arg(n - 1)
-                .arg(n);
+                           "        c[i] = stops[k][i] * (1.0 - u) + end[i] * u;\n");
+    if (hue)
+        text += QStringLiteral("    const double chroma = c[1], h = c[2];\n"
+                               "    c[1] = chroma * cos(h);\n"
+                               "    c[2] = chroma * sin(h);\n");
     if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         text += QStringLiteral("    static const double m2inv[3][3] = {%1};\n"
@@ -289,9 +375,22 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
                                "        c[i] = msrgbinv[i][0] * xyz[0] + msrgbinv[i][1] * xyz[1] + msrgbinv[i][2] * xyz[2];\n")
                     .arg(cRows(m.M2Inv), cRows(m.M1Inv), cRows(m.MsrgbInv));
     }
-    if (linear)
-        text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
-                               "        c[i] = c[i] <= 0.04045 ? c[i] / 12.92 : pow((c[i] + 0.055) / 1.055, 2.4);\n");
+    switch (transferOf(g, linear)) {
+    case Transfer::None:
+        break;
+    case Transfer::Decode:
+        text += QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
+                               "        const double a = fabs(c[i]);\n"
+                               "        c[i] = copysign(a <= 0.04045 ? a / 12.92 : pow((a + 0.055) / 1.055, 2.4), c[i]);\n"
+                               "    }\n");
+        break;
+    case Transfer::Encode:
+        text += QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
+                               "        const double a = fabs(c[i]);\n"
+                               "        c[i] = copysign(a <= 0.0031308 ? 12.92 * a : 1.055 * pow(a, 1.0 / 2.4) - 0.055, c[i]);\n"
+                               "    }\n");
+        break;
+    }
     text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
                            "        rgb[i] = (float)c[i];\n"
                            "}\n");
@@ -308,31 +407,51 @@ QString pythonRows(const glm::mat3 &m)
 
 QString exactPython(const ExactGradient &g, bool linear, const QString &name)
 {
+    const bool hue = !g.ends.empty();
     QStringList stops;
+    QStringList ends;
     QStringList weights;
     for (std::size_t k = 0; k < g.stops.size(); ++k) {
         stops << QStringLiteral("[%1]").arg(triple(g.stops[k], CodeLanguage::Python));
+        if (hue)
+            ends << QStringLiteral("[%1]").arg(triple(g.ends[k], CodeLanguage::Python));
         weights << literal(g.weights[k], CodeLanguage::Python);
     }
     weights << literal(1.0, CodeLanguage::Python);
     QString text = QStringLiteral("def %1(t):\n").arg(name);
     text += QStringLiteral("    stops = numpy.array([%1])\n").arg(stops.join(QStringLiteral(", ")));
+    if (hue)
+        text += QStringLiteral("    ends = numpy.array([%1])\n").arg(ends.join(QStringLiteral(", ")));
     text += QStringLiteral("    weights = numpy.array([%1])\n").arg(weights.join(QStringLiteral(", ")));
     text += QStringLiteral(
         "    x = numpy.mod(numpy.asarray(t, dtype=numpy.float64), 1.0)\n"
         "    x = numpy.where(x >= 1.0, 0.0, x)\n"
         "    # The first segment whose upper weight lies above x, else the closing one.\n"
         "    k = numpy.searchsorted(weights[1:-1], x, side='right')\n"
-        "    u = ((x - weights[k]) / numpy.abs(weights[k + 1] - weights[k]))[..., None]\n"
-        "    c = stops[k] * (1.0 - u) + stops[(k + 1) % len(stops)] * u\n");
+        "    u = ((x - weights[k]) / numpy.abs(weights[k + 1] - weights[k]))[..., None]\n");
+    if (hue)
+        text += QStringLiteral("    c = stops[k] * (1.0 - u) + ends[k] * u\n"
+                               "    c = numpy.stack([c[..., 0], c[..., 1] * numpy.cos(c[..., 2]), c[..., 1] * numpy.sin(c[..., 2])], axis=-1)\n");
+    else
+        text += QStringLiteral("    c = stops[k] * (1.0 - u) + stops[(k + 1) % len(stops)] * u\n");
     if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         text += QStringLiteral("    lms = c @ %1.T\n"
                                "    c = (lms * lms * lms) @ %2.T @ %3.T\n")
                     .arg(pythonRows(m.M2Inv), pythonRows(m.M1Inv), pythonRows(m.MsrgbInv));
     }
-    if (linear)
-        text += QStringLiteral("    c = numpy.where(c <= 0.04045, c / 12.92, ((numpy.maximum(c, 0.04045) + 0.055) / 1.055) ** 2.4)\n");
+    switch (transferOf(g, linear)) {
+    case Transfer::None:
+        break;
+    case Transfer::Decode:
+        text += QStringLiteral("    a = numpy.abs(c)\n"
+                               "    c = numpy.sign(c) * numpy.where(a <= 0.04045, a / 12.92, ((numpy.maximum(a, 0.04045) + 0.055) / 1.055) ** 2.4)\n");
+        break;
+    case Transfer::Encode:
+        text += QStringLiteral("    a = numpy.abs(c)\n"
+                               "    c = numpy.sign(c) * numpy.where(a <= 0.0031308, 12.92 * a, 1.055 * numpy.maximum(a, 0.0031308) ** (1.0 / 2.4) - 0.055)\n");
+        break;
+    }
     text += QStringLiteral("    return c\n");
     return text;
 }
@@ -358,6 +477,7 @@ QString mapFunctionName(MapForm form, GradientWeight weight, GradientMix mix, bo
 {
     const QString prefix = form == MapForm::Polynomial ? QStringLiteral("cmap_")
                            : form == MapForm::Cyclic    ? QStringLiteral("cmap_cyclic_")
+                           : form == MapForm::Cosine    ? QStringLiteral("cmap_cosine_")
                                                         : QStringLiteral("gradient_");
     return QStringLiteral("%1%2%3_%4%5")
         .arg(prefix, gradientWeightName(weight), gradientMixName(mix),
@@ -412,7 +532,9 @@ MapCode writeMapCode(const ColorGradient &gradient, const MapCodeRequest &reques
     if (request.form == MapForm::Exact)
         return {exactGradientCode(gradient.exactGradient(request.weight, request.mix), request.linear, name, language),
                 std::nullopt};
-    const MapBasis basis = request.form == MapForm::Cyclic ? MapBasis::fourier(request.harmonics) : MapBasis::polynomial();
+    const MapBasis basis = request.form == MapForm::Cyclic   ? MapBasis::fourier(request.harmonics)
+                           : request.form == MapForm::Cosine ? MapBasis::cosine()
+                                                             : MapBasis::polynomial();
     FittedMap fitted = gradient.fitMap(basis, request.samples, request.weight, request.mix, request.linear);
     QString text = fittedMapCode(fitted, name, language);
     return {std::move(text), std::move(fitted)};

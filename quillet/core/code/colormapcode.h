@@ -37,6 +37,7 @@ enum class CodeLanguage { GLSL, HLSL, WGSL, C, Python };
 // The function's name by form:
 //   polynomial  cmap_<weight><mix>_<suffix>
 //   cyclic      cmap_cyclic_<weight><mix>_<suffix>
+//   cosine      cmap_cosine_<weight><mix>_<suffix>
 //   exact       gradient_<weight><mix>_<suffix>
 // with "linear_" before the suffix for maps in linear light.
 QString mapFunctionName(MapForm form, GradientWeight weight, GradientMix mix, bool linear, const QString &suffix);
@@ -45,7 +46,10 @@ QString mapFunctionName(MapForm form, GradientWeight weight, GradientMix mix, bo
 // Python's import of NumPy; nothing for the shader languages.
 QString codePreamble(CodeLanguage language);
 
-// A fitted map as a function of this name. A polynomial map in GLSL,
+// A fitted map as a function of this name. A cosine palette in GLSL,
+//     vec3 a = ...; vec3 b = ...; vec3 c = ...; vec3 d = ...;
+//     return a + b * cos(6.28318530718 * (c * t + d));
+// with its largest and mean error (in 1/255) in a comment first. A polynomial map in GLSL,
 //     vec3 cmap_<weight><mix>_<suffix>(float t)
 // is what buildColorMap writes; in HLSL the same text with float3 for vec3.
 QString fittedMapCode(const FittedMap &map, const QString &name, CodeLanguage language);

@@ -105,6 +105,7 @@ QJsonObject mapJson(MapForm form, GradientWeight weight, GradientMix mix, std::s
                                                         {QStringLiteral("deviation255"), fit.deviation * 255.0},
                                                         {QStringLiteral("at"), fit.at},
                                                         {QStringLiteral("rms"), fit.rms},
+                                                        {QStringLiteral("mean"), fit.mean},
                                                         {QStringLiteral("wrapJump"), fit.wrapJump},
                                                         {QStringLiteral("slopeJump"), fit.slopeJump},
                                                         {QStringLiteral("outside"), outside}});
@@ -128,6 +129,8 @@ QString mapFormName(MapForm form)
         return QStringLiteral("cyclic");
     case MapForm::Exact:
         return QStringLiteral("exact");
+    case MapForm::Cosine:
+        return QStringLiteral("cosine");
     }
     return {};
 }
@@ -142,6 +145,15 @@ QJsonObject fittedMapJson(const FittedMap &map, const QString &functionName)
     QJsonObject json = mapJson(map.form, map.weight, map.mix, map.coefficients, map.report, functionName);
     json.insert(QStringLiteral("linear"), map.linear);
     json.insert(QStringLiteral("coefficientNames"), QJsonArray::fromStringList(map.basis().coefficientNames()));
+    json.insert(QStringLiteral("space"), blendSpaceName(map.blend.space));
+    json.insert(QStringLiteral("hue"), huePathName(map.blend.hue));
+    if (map.form == MapForm::Cosine) {
+        const QStringList names = map.basis().coefficientNames();
+        for (std::size_t k = 0; k < map.coefficients.size(); ++k) {
+            const glm::vec3 &c = map.coefficients[k];
+            json.insert(names[qsizetype(k)], QJsonArray{double(c.x), double(c.y), double(c.z)});
+        }
+    }
     return json;
 }
 
@@ -150,13 +162,18 @@ QJsonObject exactGradientJson(const ExactGradient &gradient, bool linear, const 
     QJsonArray weights;
     for (const double w : gradient.weights)
         weights.append(w);
-    return QJsonObject{{QStringLiteral("function"), functionName},
+    QJsonObject json{{QStringLiteral("function"), functionName},
                        {QStringLiteral("form"), mapFormName(MapForm::Exact)},
                        {QStringLiteral("weight"), gradientWeightName(gradient.weight)},
                        {QStringLiteral("mix"), gradientMixName(gradient.mix)},
                        {QStringLiteral("linear"), linear},
+                       {QStringLiteral("space"), blendSpaceName(gradient.blend.space)},
+                       {QStringLiteral("hue"), huePathName(gradient.blend.hue)},
                        {QStringLiteral("stops"), triples(gradient.stops)},
                        {QStringLiteral("weights"), weights}};
+    if (!gradient.ends.empty())
+        json.insert(QStringLiteral("ends"), triples(gradient.ends));
+    return json;
 }
 
 } // namespace quillet

@@ -34,15 +34,17 @@ QString colorMapSummary(const ColorMap &map);
 //                                    "outside": [{"from", "to", "extreme"}]}}}
 // The coefficients are the single-precision values, exactly.
 QJsonObject colorMapJson(const ColorMap &map, const QString &functionName);
-// The same for a map of any basis, with "form" "polynomial" or "cyclic",
-// "linear", and "coefficientNames" beside the coefficients (c0 ... c6, or
-// a0 a1 b1 ...).
+// The same for a map of any basis, with "form" "polynomial", "cyclic" or
+// "cosine", "linear", the gradient's "space" and "hue" (hue "none" for the
+// RGB mix), and "coefficientNames" beside the coefficients (c0 ... c6,
+// a0 a1 b1 ..., or a b c d; a cosine palette's also as "a", "b", "c", "d").
 QJsonObject fittedMapJson(const FittedMap &map, const QString &functionName);
-// {"function", "form": "exact", "weight", "mix", "linear",
+// {"function", "form": "exact", "weight", "mix", "linear", "space", "hue",
 //  "stops": [[x, y, z] in the mix space], "weights": [w_0 ... w_(n-1)]}
+// and, with a hue path, "ends": the segments' ends in OKLCH.
 QJsonObject exactGradientJson(const ExactGradient &gradient, bool linear, const QString &functionName);
 
-// "polynomial", "cyclic", "exact".
+// "polynomial", "cyclic", "exact", "cosine".
 QString mapFormName(MapForm form);
 
 } // namespace quillet

@@ -1,0 +1,197 @@
+#include "core/blend.h"
+
+#include "core/color.h"
+#include "core/srgb.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <numbers>
+
+namespace quillet {
+
+namespace {
+
+constexpr double TwoPi = 2.0 * std::numbers::pi;
+
+glm::vec3 decoded(const glm::vec3 &c)
+{
+    return {float(srgbToLinear(c.x)), float(srgbToLinear(c.y)), float(srgbToLinear(c.z))};
+}
+
+glm::vec3 encoded(const glm::vec3 &c)
+{
+    return {float(linearToSrgb(c.x)), float(linearToSrgb(c.y)), float(linearToSrgb(c.z))};
+}
+
+glm::vec3 times(const glm::mat3 &m, const glm::vec3 &v)
+{
+    const double x = v.x;
+    const double y = v.y;
+    const double z = v.z;
+    return {float(m[0][0] * x + m[1][0] * y + m[2][0] * z), float(m[0][1] * x + m[1][1] * y + m[2][1] * z),
+            float(m[0][2] * x + m[1][2] * y + m[2][2] * z)};
+}
+
+// A matrix from its rows (glm keeps columns).
+glm::mat3 rows(const glm::vec3 &r0, const glm::vec3 &r1, const glm::vec3 &r2)
+{
+    return glm::mat3(r0.x, r1.x, r2.x, r0.y, r1.y, r2.y, r0.z, r1.z, r2.z);
+}
+
+// A hue in [0, 2 pi).
+double wrapped(double h)
+{
+    h = std::fmod(h, TwoPi);
+    if (h < 0.0)
+        h += TwoPi;
+    return h >= TwoPi ? 0.0 : h;
+}
+
+} // namespace
+
+const OklabMatrices &trueOklab()
+{
+    static const OklabMatrices m{
+        rows({0.4122214708f, 0.5363325363f, 0.0514459929f}, {0.2119034982f, 0.6806995451f, 0.1073969566f},
+             {0.0883024619f, 0.2817188376f, 0.6299787005f}),
+        rows({0.2104542553f, 0.7936177850f, -0.0040720468f}, {1.9779984951f, -2.4285922050f, 0.4505937099f},
+             {0.0259040371f, 0.7827717662f, -0.8086757660f}),
+        rows({1.0f, 0.3963377774f, 0.2158037573f}, {1.0f, -0.1055613458f, -0.0638541728f},
+             {1.0f, -0.0894841775f, -1.2914855480f}),
+        rows({4.0767416621f, -3.3077115913f, 0.2309699292f}, {-1.2684380046f, 2.6097574011f, -0.3413193965f},
+             {-0.0041960863f, -0.7034186147f, 1.7076147010f}),
+    };
+    return m;
+}
+
+QString blendSpaceName(BlendSpace space)
+{
+    return space == BlendSpace::Linear ? QStringLiteral("linear") : QStringLiteral("stored");
+}
+
+QString huePathName(HuePath hue)
+{
+    switch (hue) {
+    case HuePath::None: return QStringLiteral("none");
+    case HuePath::Shorter: return QStringLiteral("shorter");
+    case HuePath::Longer: return QStringLiteral("longer");
+    case HuePath::Increasing: return QStringLiteral("increasing");
+    case HuePath::Decreasing: return QStringLiteral("decreasing");
+    }
+    return {};
+}
+
+std::optional<BlendSpace> blendSpaceNamed(const QString &name)
+{
+    for (const BlendSpace space : BlendSpaces)
+        if (name.compare(blendSpaceName(space), Qt::CaseInsensitive) == 0)
+            return space;
+    return std::nullopt;
+}
+
+std::optional<HuePath> huePathNamed(const QString &name)
+{
+    for (const HuePath hue : HuePaths)
+        if (name.compare(huePathName(hue), Qt::CaseInsensitive) == 0)
+            return hue;
+    return std::nullopt;
+}
+
+QString blendDescription(const Blend &blend)
+{
+    QStringList parts;
+    if (blend.space == BlendSpace::Linear)
+        parts << QStringLiteral("linear light");
+    if (blend.hue != HuePath::None)
+        parts << QStringLiteral("OKLCH %1 hue").arg(huePathName(blend.hue));
+    return parts.join(QStringLiteral(", "));
+}
+
+void fixHues(HuePath hue, double &h1, double &h2)
+{
+    const double d = h2 - h1;
+    switch (hue) {
+    case HuePath::None:
+        break;
+    case HuePath::Shorter:
+        if (d > std::numbers::pi)
+            h1 += TwoPi;
+        else if (d < -std::numbers::pi)
+            h2 += TwoPi;
+        break;
+    case HuePath::Longer:
+        if (d > 0.0 && d < std::numbers::pi)
+            h1 += TwoPi;
+        else if (d > -std::numbers::pi && d <= 0.0)
+            h2 += TwoPi;
+        break;
+    case HuePath::Increasing:
+        if (d < 0.0)
+            h2 += TwoPi;
+        break;
+    case HuePath::Decreasing:
+        if (d > 0.0)
+            h1 += TwoPi;
+        break;
+    }
+}
+
+glm::vec3 rgbToBlendRgb(const glm::vec3 &stored, BlendSpace space)
+{
+    return space == BlendSpace::Linear ? decoded(stored) : stored;
+}
+
+glm::vec3 blendRgbToRgb(const glm::vec3 &blended, BlendSpace space)
+{
+    return space == BlendSpace::Linear ? encoded(blended) : blended;
+}
+
+glm::vec3 rgbToOklab(const glm::vec3 &stored, BlendSpace space)
+{
+    if (space == BlendSpace::Stored) {
+        Color c(stored.x, stored.y, stored.z, ColorSpace::RGB);
+        c.toColorSpace(ColorSpace::OKLAB);
+        return c._color;
+    }
+    const OklabMatrices &m = trueOklab();
+    const glm::vec3 lms = times(m.rgbToLms, decoded(stored));
+    return times(m.lmsToLab, {std::cbrt(lms.x), std::cbrt(lms.y), std::cbrt(lms.z)});
+}
+
+glm::vec3 oklabToRgb(const glm::vec3 &lab, BlendSpace space)
+{
+    if (space == BlendSpace::Stored) {
+        Color c(lab.x, lab.y, lab.z, ColorSpace::OKLAB);
+        c.toColorSpace(ColorSpace::RGB);
+        return c._color;
+    }
+    const OklabMatrices &m = trueOklab();
+    const glm::vec3 root = times(m.labToLms, lab);
+    return encoded(times(m.lmsToRgb, root * root * root));
+}
+
+void lchSegment(HuePath hue, const glm::vec3 &from, const glm::vec3 &to, glm::vec3 &lchFrom, glm::vec3 &lchTo)
+{
+    const auto chroma = [](const glm::vec3 &lab) { return std::hypot(double(lab.y), double(lab.z)); };
+    const double c1 = chroma(from);
+    const double c2 = chroma(to);
+    const bool powerless1 = c1 < PowerlessChroma;
+    const bool powerless2 = c2 < PowerlessChroma;
+    double h1 = powerless1 ? 0.0 : wrapped(std::atan2(double(from.z), double(from.y)));
+    double h2 = powerless2 ? 0.0 : wrapped(std::atan2(double(to.z), double(to.y)));
+    if (powerless1 && !powerless2)
+        h1 = h2;
+    else if (powerless2 && !powerless1)
+        h2 = h1;
+    fixHues(hue, h1, h2);
+    lchFrom = {from.x, float(c1), float(h1)};
+    lchTo = {to.x, float(c2), float(h2)};
+}
+
+glm::vec3 lchToOklab(const glm::vec3 &lch)
+{
+    return {lch.x, lch.y * std::cos(lch.z), lch.y * std::sin(lch.z)};
+}
+
+} // namespace quillet
