@@ -8,6 +8,7 @@
 #include "core/srgb.h"
 #include "core/code/colormapcode.h"
 
+#include "blendreference.h"
 #include "glslang.h"
 
 #include <QFile>
@@ -37,17 +38,26 @@ struct Entry {
     QString name;
 };
 
-// Every form of the six maps, in sRGB and linear light: 36 functions.
+MapBasis basisOf(MapForm form)
+{
+    return form == MapForm::Cyclic ? MapBasis::fourier() : form == MapForm::Cosine ? MapBasis::cosine() : MapBasis::polynomial();
+}
+
+// Every form of the six maps, in sRGB and linear light: 48 functions; for a
+// gradient of another blend, its exact form only, which implements the
+// blend (the fitted forms only sample the gradient).
 std::vector<Entry> everyForm(const ColorGradient &gradient)
 {
     std::vector<Entry> entries;
+    const std::vector<MapForm> forms = gradient.blend().isDefault()
+                                           ? std::vector{MapForm::Polynomial, MapForm::Cyclic, MapForm::Exact, MapForm::Cosine}
+                                           : std::vector{MapForm::Exact};
     for (const bool linear : {false, true})
         for (const auto &[weight, mix] : quillet::MapBands)
-            for (const MapForm form : {MapForm::Polynomial, MapForm::Cyclic, MapForm::Exact}) {
+            for (const MapForm form : forms) {
                 Entry e{form, linear, weight, mix, {}, quillet::mapFunctionName(form, weight, mix, linear, QStringLiteral("t1"))};
                 if (form != MapForm::Exact)
-                    e.fitted = gradient.fitMap(form == MapForm::Cyclic ? MapBasis::fourier() : MapBasis::polynomial(),
-                                               256, weight, mix, linear);
+                    e.fitted = gradient.fitMap(basisOf(form), 256, weight, mix, linear);
                 entries.push_back(std::move(e));
             }
     return entries;
@@ -65,10 +75,21 @@ QString code(const ColorGradient &gradient, const std::vector<Entry> &entries, C
     return text;
 }
 
-// What the core says the function gives at t.
+// What the core says the function gives at t; for a gradient of another
+// blend, what the blend's definition gives over the core's weights.
 glm::dvec3 expected(const ColorGradient &gradient, const Entry &e, double t)
 {
     glm::dvec3 v;
+    if (e.form == MapForm::Exact && !gradient.blend().isDefault()) {
+        std::vector<glm::dvec3> stops;
+        for (const Color &c : gradient._colors)
+            stops.emplace_back(c._color.x, c._color.y, c._color.z);
+        const reference::Gradient definition{stops, gradient.blend()};
+        v = definition.evaluate(t, gradient.determineWeights(e.weight), e.mix);
+        if (e.linear)
+            v = {reference::decode(v.x), reference::decode(v.y), reference::decode(v.z)};
+        return v;
+    }
     if (e.form == MapForm::Exact) {
         const Color c = gradient.evaluate(t, e.weight, e.mix);
         for (int k = 0; k < 3; ++k)
@@ -93,9 +114,11 @@ std::vector<double> positions(MapForm form)
     return t;
 }
 
-double tolerance(MapForm form)
+double tolerance(const ColorGradient &gradient, MapForm form)
 {
-    return form == MapForm::Exact ? 1e-5 : 1e-6;
+    if (form == MapForm::Exact)
+        return gradient.blend().isDefault() ? 1e-5 : 5e-5;
+    return 1e-6;
 }
 
 QString writeFile(const QTemporaryDir &directory, const QString &name, const QString &text)
@@ -133,17 +156,29 @@ void expectValues(const ColorGradient &gradient, const Entry &e, const std::vect
         for (int k = 0; k < 3; ++k)
             worst = std::max(worst, std::abs(parts[k].toDouble() - want[k]));
     }
-    EXPECT_LE(worst, tolerance(e.form)) << language << " " << e.name.toStdString();
+    EXPECT_LE(worst, tolerance(gradient, e.form)) << language << " " << e.name.toStdString();
 }
 
 // The gradients: the built-in one, one whose last stop is its first (a
-// closing segment of length 0) with two equal neighbours, and two stops.
+// closing segment of length 0) with two equal neighbours, and two stops; then
+// every other blend space and hue path, on stops with hues on both sides of
+// 0 degrees, a grey, and components beyond 0..1.
 std::vector<ColorGradient> gradients()
 {
-    return {DefaultGradient,
-            ColorGradient{Color(0.9f, 0.1f, 0.2f), Color(0.2f, 0.8f, 0.3f), Color(0.2f, 0.8f, 0.3f),
-                          Color(0.1f, 0.2f, 0.95f), Color(0.9f, 0.1f, 0.2f)},
-            ColorGradient{Color(0.4136f, 0.7993f, 0.1065f), Color(0.3871f, 0.0737f, 0.594f)}};
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    std::vector<ColorGradient> all{
+        DefaultGradient,
+        ColorGradient{Color(0.9f, 0.1f, 0.2f), Color(0.2f, 0.8f, 0.3f), Color(0.2f, 0.8f, 0.3f),
+                      Color(0.1f, 0.2f, 0.95f), Color(0.9f, 0.1f, 0.2f)},
+        ColorGradient{Color(0.4136f, 0.7993f, 0.1065f), Color(0.3871f, 0.0737f, 0.594f)}};
+    const std::vector<Color> stops{Color(0.9f, 0.1f, 0.5f), Color(0.95f, 0.2f, 0.1f), Color(0.5f, 0.5f, 0.5f),
+                                   Color(-0.05f, 0.6f, 1.1f), Color(0.3f, 0.9f, 0.2f), Color(0.6f, 0.1f, 0.9f)};
+    for (const BlendSpace space : quillet::BlendSpaces)
+        for (const HuePath hue : quillet::HuePaths)
+            if (space != BlendSpace::Stored || hue != HuePath::None)
+                all.emplace_back(stops, quillet::Blend{space, hue});
+    return all;
 }
 
 class EveryLanguage : public ::testing::TestWithParam<int>
@@ -197,7 +232,7 @@ TEST_P(EveryLanguage, WgslParses)
 TEST_P(EveryLanguage, CCompilesAsOneUnitAndAgrees)
 {
     QString main = QStringLiteral("#include <stdio.h>\n#include <string.h>\n\nint main(int argc, char **argv)\n{\n"
-                                  "    (void)argc;\n    float t, rgb[3];\n    while (scanf(\"%f\", &t) == 1) {\n");
+                                  "    (void)argc;\n    float t, rgb[3] = {0, 0, 0};\n    while (scanf(\"%f\", &t) == 1) {\n");
     for (const Entry &e : entries)
         main += QStringLiteral("        if (!strcmp(argv[1], \"%1\")) %1(t, rgb);\n").arg(e.name);
     main += QStringLiteral("        printf(\"%.9g %.9g %.9g\\n\", rgb[0], rgb[1], rgb[2]);\n    }\n    return 0;\n}\n");
@@ -227,36 +262,50 @@ TEST_P(EveryLanguage, PythonDefinesTheFunctionsAndAgrees)
     const QString module = writeFile(directory, QStringLiteral("maps.py"), code(gradient, entries, CodeLanguage::Python));
     if (externalToolsSkipped())
         GTEST_SKIP() << "the tools run in the main pass; the code was written";
+    // One interpreter for all the functions: each reads its positions from a
+    // line of standard input and answers with its rows and a blank line.
     const QString script = QStringLiteral(
         "import sys, numpy\n"
         "namespace = {}\n"
         "exec(open(sys.argv[1]).read(), namespace)\n"
         "print(' '.join(sorted(k for k, v in namespace.items() if callable(v) and k != 'numpy' and not k.startswith('__'))))\n"
-        "t = numpy.array([float(x) for x in sys.stdin.read().split()])\n"
-        "f = namespace[sys.argv[2]]\n"
-        "values = f(t)\n"
-        "assert values.shape == t.shape + (3,), values.shape\n"
-        "single = f(float(t[0]))\n"
-        "assert single.shape == (3,) and numpy.allclose(single, values[0], rtol=0, atol=1e-12), single\n"
-        "for row in values: print('%.17g %.17g %.17g' % tuple(row))\n");
+        "for name, line in zip(sys.argv[2:], sys.stdin):\n"
+        "    t = numpy.array([float(x) for x in line.split()])\n"
+        "    f = namespace[name]\n"
+        "    values = f(t)\n"
+        "    assert values.shape == t.shape + (3,), values.shape\n"
+        "    single = f(float(t[0]))\n"
+        "    assert single.shape == (3,) and numpy.allclose(single, values[0], rtol=0, atol=1e-12), single\n"
+        "    for row in values: print('%.17g %.17g %.17g' % tuple(row))\n"
+        "    print()\n");
     const QString path = writeFile(directory, QStringLiteral("check.py"), script);
     QStringList names;
-    for (const Entry &e : entries)
-        names << e.name;
-    names.sort();
+    QStringList arguments{path, module};
+    QByteArray input;
     for (const Entry &e : entries) {
-        const std::vector<double> t = positions(e.form);
-        QByteArray input;
-        for (const double position : t)
-            input += QByteArray::number(position, 'g', 17) + '\n';
-        const QByteArray output = run(QStringLiteral("/usr/bin/python3"), {path, module, e.name}, input);
-        const qsizetype firstLine = output.indexOf('\n');
-        EXPECT_EQ(QString::fromUtf8(output.left(firstLine)), names.join(QLatin1Char(' ')));
-        expectValues(gradient, e, t, output.mid(firstLine + 1), "Python");
+        names << e.name;
+        arguments << e.name;
+        for (const double position : positions(e.form))
+            input += QByteArray::number(position, 'g', 17) + ' ';
+        input += '\n';
+    }
+    names.sort();
+    const QByteArray output = run(QStringLiteral("/usr/bin/python3"), arguments, input);
+    const qsizetype firstLine = output.indexOf('\n');
+    EXPECT_EQ(QString::fromUtf8(output.left(firstLine)), names.join(QLatin1Char(' ')));
+    // Blocks of rows, one per function, each ended by a blank line.
+    QList<QByteArray> rows = output.mid(firstLine + 1).split('\n');
+    qsizetype at = 0;
+    for (const Entry &e : entries) {
+        QByteArray block;
+        while (at < rows.size() && !rows[at].isEmpty())
+            block += rows[at++] + '\n';
+        ++at;
+        expectValues(gradient, e, positions(e.form), block, "Python");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gradients, EveryLanguage, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Gradients, EveryLanguage, ::testing::Range(0, 12));
 
 TEST(FunctionNames, ByFormAndLight)
 {

@@ -280,7 +280,14 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
     if (hue)
         // OKLCH back to Oklab.
         text += QStringLiteral("    c = %1(c.x, c.y * cos(c.z), c.y * sin(c.z));\n").arg(words.vec3);
-    if (g.mix == GradientMix::Oklab) {
+    if (g.mix == GradientMix::Oklab && g.blend.space == quillet::BlendSpace::Linear) {
+        // True Oklab, straight back to linear sRGB.
+        const quillet::OklabMatrices &m = quillet::trueOklab();
+        const QString lms = product(m.labToLms, QStringLiteral("c"), language);
+        text += wgsl ? QStringLiteral("    let lms = %1;\n").arg(lms)
+                     : QStringLiteral("    %1 lms = %2;\n").arg(words.vec3, lms);
+        text += QStringLiteral("    c = %1;\n").arg(product(m.lmsToRgb, QStringLiteral("(lms * lms * lms)"), language));
+    } else if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         const QString lms = product(m.M2Inv, QStringLiteral("c"), language);
         text += wgsl ? QStringLiteral("    let lms = %1;\n").arg(lms)
@@ -359,7 +366,19 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
         text += QStringLiteral("    const double chroma = c[1], h = c[2];\n"
                                "    c[1] = chroma * cos(h);\n"
                                "    c[2] = chroma * sin(h);\n");
-    if (g.mix == GradientMix::Oklab) {
+    if (g.mix == GradientMix::Oklab && g.blend.space == quillet::BlendSpace::Linear) {
+        const quillet::OklabMatrices &m = quillet::trueOklab();
+        text += QStringLiteral("    static const double labtolms[3][3] = {%1};\n"
+                               "    static const double lmstorgb[3][3] = {%2};\n"
+                               "    double lms[3];\n"
+                               "    for (int i = 0; i < 3; ++i) {\n"
+                               "        const double v = labtolms[i][0] * c[0] + labtolms[i][1] * c[1] + labtolms[i][2] * c[2];\n"
+                               "        lms[i] = v * v * v;\n"
+                               "    }\n"
+                               "    for (int i = 0; i < 3; ++i)\n"
+                               "        c[i] = lmstorgb[i][0] * lms[0] + lmstorgb[i][1] * lms[1] + lmstorgb[i][2] * lms[2];\n")
+                    .arg(cRows(m.labToLms), cRows(m.lmsToRgb));
+    } else if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         text += QStringLiteral("    static const double m2inv[3][3] = {%1};\n"
                                "    static const double m1inv[3][3] = {%2};\n"
@@ -434,7 +453,12 @@ QString exactPython(const ExactGradient &g, bool linear, const QString &name)
                                "    c = numpy.stack([c[..., 0], c[..., 1] * numpy.cos(c[..., 2]), c[..., 1] * numpy.sin(c[..., 2])], axis=-1)\n");
     else
         text += QStringLiteral("    c = stops[k] * (1.0 - u) + stops[(k + 1) % len(stops)] * u\n");
-    if (g.mix == GradientMix::Oklab) {
+    if (g.mix == GradientMix::Oklab && g.blend.space == quillet::BlendSpace::Linear) {
+        const quillet::OklabMatrices &m = quillet::trueOklab();
+        text += QStringLiteral("    lms = c @ %1.T\n"
+                               "    c = (lms * lms * lms) @ %2.T\n")
+                    .arg(pythonRows(m.labToLms), pythonRows(m.lmsToRgb));
+    } else if (g.mix == GradientMix::Oklab) {
         const ColorMatrices &m = Color::matrices();
         text += QStringLiteral("    lms = c @ %1.T\n"
                                "    c = (lms * lms * lms) @ %2.T @ %3.T\n")

@@ -55,9 +55,11 @@ QString codePreamble(CodeLanguage language);
 QString fittedMapCode(const FittedMap &map, const QString &name, CodeLanguage language);
 
 // The gradient itself as a function of this name: the stops, the weights and
-// the blend, then the conversion back from Oklab (Oklab mix) with the
-// matrices of Color::matrices() and a cube, then with `linear` the sRGB
-// decoding (srgbToLinear) of each component.
+// the blend, from OKLCH back to Oklab along a hue path, then the conversion
+// back from Oklab (Oklab mix) with the matrices of Color::matrices() (or of
+// trueOklab() in the linear space) and a cube; then the sRGB encoding of a
+// blend in linear light, or with `linear` the decoding (srgbToLinear) of one
+// that was not.
 QString exactGradientCode(const ExactGradient &gradient, bool linear, const QString &name, CodeLanguage language);
 
 // One map of a gradient as code: its form, its band and how it is fitted.
