@@ -334,7 +334,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--harmonics does not apply to --format gpl"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("css")}, "a gradient file holds 2 to 32 stops, not 1"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("spline")},
-         "--form must be polynomial, cyclic or exact, not 'spline'"},
+         "--form must be polynomial, cyclic, exact or cosine, not 'spline'"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),
           QStringLiteral("0")},
          "--harmonics must be a whole number from 1 to 16, not '0'"},

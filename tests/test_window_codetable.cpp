@@ -311,7 +311,7 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
     // The fifth band: Oklab-spaced stops, RGB mix.
     std::unique_ptr<QMenu> menu(preview.bandMenu(4));
     QList<QAction *> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 5);
     // The band's name first, as "Copy as" names it.
     EXPECT_TRUE(actions[0]->isSeparator());
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Oklab-spaced stops, RGB mix"));
@@ -325,9 +325,10 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
         {"Copy Polynomial Map", "vec3 cmap_OklabRGB_", "polynomial map"},
         {"Copy Cyclic Map", "vec3 cmap_cyclic_OklabRGB_", "cyclic map"},
         {"Copy Exact Gradient", "vec3 gradient_OklabRGB_", "exact gradient"},
+        {"Copy Cosine Palette", "vec3 cmap_cosine_OklabRGB_", "cosine palette"},
     };
     QStringList names;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(actions[k]->text(), QString::fromLatin1(forms[k].text));
         actions[k]->trigger();
         const QString copied = QGuiApplication::clipboard()->text();
@@ -340,7 +341,17 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
                                       .arg(copied, name)
                                       .toUtf8());
     }
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 4);
+    // "Copy as" offers the same cosine palette after all its other entries.
+    const QString cosine = QGuiApplication::clipboard()->text();
+    const int cosineEntry = quillet::ClipboardCommands::firstCosineEntry() + 5;
+    EXPECT_EQ(cosineEntry, window.copyComboBox->count() - 1);
+    EXPECT_EQ(window.copyComboBox->itemText(cosineEntry), QStringLiteral("GLSL cosine palette: Oklab-spaced stops, RGB mix"));
+    window.copyComboBox->setCurrentIndex(cosineEntry);
+    window.actionCopy->trigger();
+    const auto body = [](const QString &text) { return text.section(QLatin1Char('\n'), 1); };
+    EXPECT_EQ(body(QGuiApplication::clipboard()->text()), body(cosine));
+    EXPECT_TRUE(cosine.contains(QStringLiteral("return a + b * cos(6.28318530718 * (c * t + d));")));
     // The polynomial is what Copy writes for that entry, but for the suffix.
     const QString polynomial = QGuiApplication::clipboard()->text();
     actions[0]->trigger();

@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 #include "core/srgb.h"
+#include "gui/window/statusbar.h"
 
 namespace {
 
@@ -157,6 +158,72 @@ TEST_F(GradientDocumentInWindowTest, TheTitleNamesTheGradientOnceItMatters)
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(image));
     ASSERT_TRUE(window.openImage(image));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 sunset.qgrad[*]").arg(image));
+}
+
+// Gradient > Blend Space and Gradient > Hue: each change one undoable
+// command, and the table, the preview, its tooltips, the status bar and the
+// title follow it; a saved file keeps it.
+TEST_F(GradientDocumentInWindowTest, TheBlendIsPartOfTheGradient)
+{
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    quillet::GradientDocument &document = *window.gradientDocument();
+    GradientPreview &preview = *window.gradientEditor->gradientPreview;
+    QLabel *label = window.statusBarParts()->blendLabel();
+    EXPECT_TRUE(window.actionSpaceStored->isChecked());
+    EXPECT_TRUE(window.actionHueNone->isChecked());
+    EXPECT_TRUE(label->isHidden());
+    const std::vector<double> storedWeights = model().oklabWeights();
+    const std::vector<ColorMap> storedMaps = preview.colorMaps();
+
+    window.actionSpaceLinear->trigger();
+    EXPECT_EQ(document.blend(), (quillet::Blend{BlendSpace::Linear, HuePath::None}));
+    EXPECT_TRUE(window.actionSpaceLinear->isChecked());
+    EXPECT_FALSE(window.actionSpaceStored->isChecked());
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("Untitled gradient[*]")));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), QStringLiteral("Blend: linear light"));
+    EXPECT_EQ(model().gradient().blend().space, BlendSpace::Linear);
+    EXPECT_NE(model().oklabWeights(), storedWeights);
+    EXPECT_EQ(model().oklabWeights(), ColorGradient(document.stops(), document.blend()).determineWeights(GradientWeight::Oklab));
+    EXPECT_TRUE(model().headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString().contains(QStringLiteral("true Oklab")));
+    EXPECT_EQ(preview.colorMaps(), ColorGradient(document.stops(), document.blend()).allColorMaps());
+    EXPECT_NE(preview.colorMaps(), storedMaps);
+    EXPECT_TRUE(preview.bandSummary(5).endsWith(QStringLiteral("\nBlended in linear light")));
+
+    window.actionHueLonger->trigger();
+    EXPECT_EQ(document.blend().hue, HuePath::Longer);
+    EXPECT_EQ(label->text(), QStringLiteral("Blend: linear light, OKLCH longer hue"));
+    EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Hue Path: longer"));
+    EXPECT_TRUE(preview.bandSummary(5).endsWith(QStringLiteral("\nBlended in linear light, OKLCH longer hue")));
+    EXPECT_TRUE(preview.bandSummary(4).endsWith(QStringLiteral("\nBlended in linear light"))) << "the RGB mix has no hue";
+    window.actionHueLonger->trigger();
+    EXPECT_EQ(window.undoStack()->count(), 2) << "choosing the blend in force changes nothing";
+
+    // Saved and opened again, the blend is the file's.
+    chosenFile = files.filePath(QStringLiteral("blended.qgrad"));
+    ASSERT_TRUE(window.gradientFiles()->saveGradientFileAs());
+    window.gradientFiles()->newGradient();
+    EXPECT_EQ(document.blend(), quillet::Blend{});
+    EXPECT_TRUE(window.actionHueNone->isChecked());
+    ASSERT_TRUE(window.gradientFiles()->openGradient(chosenFile));
+    EXPECT_EQ(document.blend(), (quillet::Blend{BlendSpace::Linear, HuePath::Longer}));
+    EXPECT_TRUE(window.actionHueLonger->isChecked());
+    EXPECT_TRUE(window.actionSpaceLinear->isChecked());
+
+    // Undone, everything is as it was.
+    window.actionHueNone->trigger();
+    window.actionSpaceStored->trigger();
+    window.actionUndo->trigger();
+    window.actionUndo->trigger();
+    EXPECT_TRUE(window.actionHueLonger->isChecked());
+    EXPECT_FALSE(window.isWindowModified());
+    window.actionHueNone->trigger();
+    window.actionSpaceStored->trigger();
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(model().oklabWeights(), storedWeights);
+    EXPECT_EQ(preview.colorMaps(), storedMaps);
 }
 
 TEST_F(GradientDocumentInWindowTest, SavedAndOpenedTheGradientIsTheSame)

@@ -243,7 +243,7 @@ TEST(MainWindowStart, FormIconAndStartImage)
 TEST(MainWindowStart, CopySelectorListsTheTargetsInOrder)
 {
     MainWindow window;
-    ASSERT_EQ(window.copyComboBox->count(), 17);
+    ASSERT_EQ(window.copyComboBox->count(), 23);
     const char *codeForms[] = {"GLSL vec3",        "GLSL vec4",          "HLSL float3",
                                "HLSL float4",      "Python List[int]",   "Python List[float]",
                                "Python QColor",    "C color_t",          "CSS hex"};
@@ -260,6 +260,12 @@ TEST(MainWindowStart, CopySelectorListsTheTargetsInOrder)
     // Then HLSL's constructors, each with its row at the table's end.
     EXPECT_EQ(window.copyComboBox->itemText(15), QStringLiteral("HLSL float3(…)"));
     EXPECT_EQ(window.copyComboBox->itemText(16), QStringLiteral("HLSL float4(…)"));
+    // Last, the same six maps as cosine palettes.
+    for (int i = 17; i < 23; ++i) {
+        const GradientMix mix = i % 2 ? GradientMix::Oklab : GradientMix::RGB;
+        EXPECT_EQ(window.copyComboBox->itemText(i),
+                  QStringLiteral("GLSL cosine palette: ") + quillet::colorMapTitle(weights[(i - 17) / 2], mix));
+    }
     EXPECT_EQ(quillet::ClipboardCommands::codeRowOfEntry(15), 9);
     EXPECT_EQ(quillet::ClipboardCommands::codeRowOfEntry(16), 10);
     EXPECT_EQ(quillet::ClipboardCommands::codeRowOfEntry(12), -1);

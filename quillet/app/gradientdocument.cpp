@@ -13,8 +13,8 @@ namespace quillet {
 
 namespace {
 
-// One change: the stops before and after, so that undo and redo give back
-// exactly what was there.
+// One change: the stops and blend before and after, so that undo and redo
+// give back exactly what was there.
 class StopsCommand : public QUndoCommand
 {
 public:
@@ -23,16 +23,26 @@ public:
         , _document(document)
         , _before(std::move(before))
         , _after(std::move(after))
+        , _blendBefore(document.blend())
+        , _blendAfter(document.blend())
     {
     }
 
-    void redo() override { _document.setStops(_after); }
-    void undo() override { _document.setStops(_before); }
+    StopsCommand(GradientDocument &document, std::vector<Color> after, const Blend &blend, const QString &text)
+        : StopsCommand(document, document.stops(), std::move(after), text)
+    {
+        _blendAfter = blend;
+    }
+
+    void redo() override { _document.setGradient(_after, _blendAfter); }
+    void undo() override { _document.setGradient(_before, _blendBefore); }
 
 private:
     GradientDocument &_document;
     std::vector<Color> _before;
     std::vector<Color> _after;
+    Blend _blendBefore;
+    Blend _blendAfter;
 };
 
 bool finite(const Color &color)
@@ -64,14 +74,29 @@ GradientDocument::~GradientDocument()
 
 void GradientDocument::setStops(std::vector<Color> stops)
 {
+    setGradient(std::move(stops), _blend);
+}
+
+void GradientDocument::setGradient(std::vector<Color> stops, const Blend &blend)
+{
+    const bool stopsChange = !std::equal(stops.begin(), stops.end(), _stops.begin(), _stops.end(),
+                                         [](const Color &a, const Color &b) {
+                                             return a._color == b._color && a._space == b._space;
+                                         });
+    const bool blendChanges = blend != _blend;
     _stops = std::move(stops);
+    _blend = blend;
     _show(_stops);
-    Q_EMIT stopsChanged();
+    // A command that changes only the blend leaves the stops as they were.
+    if (stopsChange || !blendChanges)
+        Q_EMIT stopsChanged();
+    if (blendChanges)
+        Q_EMIT blendChanged();
 }
 
 void GradientDocument::_show(const std::vector<Color> &stops)
 {
-    _shown = ColorGradient(stops);
+    _shown = ColorGradient(stops, _blend);
     _maps.reset();
     _cyclicMaps.reset();
     Q_EMIT shownChanged();
@@ -106,6 +131,28 @@ bool GradientDocument::_push(std::vector<Color> after, const QString &text)
 {
     _undoStack.push(new StopsCommand(*this, _stops, std::move(after), text));
     return true;
+}
+
+bool GradientDocument::_push(std::vector<Color> after, const Blend &blend, const QString &text)
+{
+    _undoStack.push(new StopsCommand(*this, std::move(after), blend, text));
+    return true;
+}
+
+bool GradientDocument::setBlendSpace(BlendSpace space)
+{
+    if (space == _blend.space)
+        return false;
+    return _push(_stops, {space, _blend.hue},
+                 space == BlendSpace::Linear ? QStringLiteral("Blend in Linear Light")
+                                             : QStringLiteral("Blend Stored Values"));
+}
+
+bool GradientDocument::setHuePath(HuePath hue)
+{
+    if (hue == _blend.hue)
+        return false;
+    return _push(_stops, {_blend.space, hue}, QStringLiteral("Hue Path: %1").arg(huePathName(hue)));
 }
 
 bool GradientDocument::replaceStop(int row, const Color &color)
@@ -164,12 +211,22 @@ bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &tex
     return _push(std::move(stops), text);
 }
 
-void GradientDocument::reset(std::vector<Color> stops)
+bool GradientDocument::replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text)
+{
+    if (stops.size() < std::size_t(quillet::MinimumStops) || stops.size() > std::size_t(quillet::MaximumStops)
+        || !std::all_of(stops.begin(), stops.end(), [](const Color &stop) { return finite(stop); }))
+        return false;
+    for (Color &stop : stops)
+        stop = inRgb(stop);
+    return _push(std::move(stops), blend, text);
+}
+
+void GradientDocument::reset(std::vector<Color> stops, const Blend &blend)
 {
     _undoStack.clear();
     _path.clear();
     _name.clear();
-    setStops(std::move(stops));
+    setGradient(std::move(stops), blend);
     Q_EMIT fileChanged();
 }
 
@@ -195,14 +252,14 @@ std::optional<QString> GradientDocument::open(const QString &path)
     _undoStack.clear();
     _path = path;
     _name = gradient.name;
-    setStops(gradient.stops);
+    setGradient(gradient.stops, gradient.blend);
     Q_EMIT fileChanged();
     return std::nullopt;
 }
 
 std::optional<QString> GradientDocument::save(const QString &path)
 {
-    if (std::optional<QString> why = quillet::saveWholeFile(path, quillet::GradientFile::write(_stops, _name)))
+    if (std::optional<QString> why = quillet::saveWholeFile(path, quillet::GradientFile::write(_stops, _name, _blend)))
         return why;
     _path = path;
     _undoStack.setClean();

@@ -16,8 +16,9 @@
 
 namespace quillet {
 
-// The gradient as a document: its stops, the file it came from or went to,
-// and every change as one command on an undo stack.
+// The gradient as a document: its stops and its blend (space and hue path),
+// the file it came from or went to, and every change as one command on an
+// undo stack.
 //
 // The stops keep the limits of gradientlimits.h, each in RGB as Color holds
 // them. Commands keep the stops before and after, so undo gives back the
@@ -32,6 +33,7 @@ public:
     ~GradientDocument() override;
 
     const std::vector<Color> &stops() const { return _stops; }
+    const Blend &blend() const { return _blend; }
     QUndoStack *undoStack() { return &_undoStack; }
     // The file's path; empty for a gradient never saved or opened.
     const QString &path() const { return _path; }
@@ -51,9 +53,15 @@ public:
     bool reverseStops();
     // All stops at once (an import), one command of that name.
     bool replaceStops(std::vector<Color> stops, const QString &text);
+    // The same with a blend (an import that says how it blends).
+    bool replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text);
+    // Another blend space or hue path: one command ("Blend in Linear Light",
+    // "Hue Path: longer", ...); false, and no command, for the blend in force.
+    bool setBlendSpace(BlendSpace space);
+    bool setHuePath(HuePath hue);
 
-    // A new document: these stops, no file, a fresh stack.
-    void reset(std::vector<Color> stops);
+    // A new document: these stops and blend, no file, a fresh stack.
+    void reset(std::vector<Color> stops, const Blend &blend = {});
     // The name a new gradient carries until it is saved (an import's).
     void setName(const QString &name);
     // Reads a file into the document; the reason on refusal, nothing
@@ -64,8 +72,9 @@ public:
     // was and the document modified.
     std::optional<QString> save(const QString &path);
 
-    // Sets the stops as they are; for the commands.
+    // Sets the stops as they are, and the blend; for the commands.
     void setStops(std::vector<Color> stops);
+    void setGradient(std::vector<Color> stops, const Blend &blend);
 
     // What the views show (the stop table, the editor, the preview): the
     // gradient and its maps, fitted here and nowhere else, at most once per
@@ -82,6 +91,8 @@ public:
 Q_SIGNALS:
     // After every change of the stops, undo and redo included.
     void stopsChanged();
+    // After every change of the blend, undo and redo included.
+    void blendChanged();
     // The file, its name or the clean state changed.
     void fileChanged();
     // What the views show changed: the stops, or a drawing's.
@@ -89,9 +100,11 @@ Q_SIGNALS:
 
 private:
     bool _push(std::vector<Color> after, const QString &text);
+    bool _push(std::vector<Color> after, const Blend &blend, const QString &text);
     void _show(const std::vector<Color> &stops);
 
     std::vector<Color> _stops;
+    Blend _blend;
     QString _path;
     QString _name;
     QUndoStack _undoStack;

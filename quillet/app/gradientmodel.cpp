@@ -149,8 +149,11 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
 QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0
-        && std::size_t(section) < ColumnToolTips.size() && ColumnToolTips[std::size_t(section)])
+        && std::size_t(section) < ColumnToolTips.size() && ColumnToolTips[std::size_t(section)]) {
+        if (_gradient.blend().space == quillet::BlendSpace::Linear && section >= 2)
+            return QString::fromLatin1(LinearColumnToolTips[std::size_t(section) - 2]);
         return QString::fromLatin1(ColumnToolTips[std::size_t(section)]);
+    }
     return quillet::tableHeaderData(ColumnTitles, section, orientation, role);
 }
 
@@ -172,7 +175,7 @@ bool GradientModel::setData(const QModelIndex &index, const QVariant &value, int
     const auto color = value.value<QColor>();
     std::vector<Color> stops = _gradient._colors;
     stops[std::size_t(index.row())] = Color(color.redF(), color.greenF(), color.blueF(), ColorSpace::RGB);
-    _gradient = ColorGradient(std::move(stops));
+    _gradient = ColorGradient(std::move(stops), _gradient.blend());
     _allColorMaps = _gradient.allColorMaps();
     _determineWeights();
     // Every row's RGB and Oklab weights can move with one stop.
@@ -198,8 +201,11 @@ void GradientModel::change(std::vector<ColorMap> allColorMaps, ColorGradient gra
     else if (after < before)
         beginRemoveRows({}, after, before - 1);
     _allColorMaps = std::move(allColorMaps);
+    const bool spaceChanges = gradient.blend().space != _gradient.blend().space;
     _gradient = std::move(gradient);
     _determineWeights();
+    if (spaceChanges)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 2, 3);
     if (after > before)
         endInsertRows();
     else if (after < before)

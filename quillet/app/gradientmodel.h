@@ -28,6 +28,13 @@ public:
         "Stops spaced by Oklab distance: each gap as long as the straight line between its two colours in Oklab. "
         "Oklab is computed here from the stored, sRGB-encoded values as they are, without linearising them first, "
         "for this spacing and for the Oklab mix alike"};
+    // The RGB and Oklab columns' tooltips when the gradient blends in linear
+    // light.
+    static constexpr std::array<const char *, 2> LinearColumnToolTips{
+        "Stops spaced by RGB distance in linear light: each gap as long as the straight line between its two colours "
+        "decoded by the sRGB curve",
+        "Stops spaced by Oklab distance (deltaE OK): each gap as long as the straight line between its two colours in "
+        "true Oklab, computed from the values decoded by the sRGB curve, for this spacing and for the Oklab mix alike"};
 
     explicit GradientModel(QObject *parent = nullptr);
 

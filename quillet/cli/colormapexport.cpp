@@ -63,7 +63,14 @@ constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)},
                               {"svg", FirstFileFormat + int(GradientFileFormat::Svg)}};
 constexpr Choice Forms[] = {{"polynomial", int(MapForm::Polynomial)},
                             {"cyclic", int(MapForm::Cyclic)},
-                            {"exact", int(MapForm::Exact)}};
+                            {"exact", int(MapForm::Exact)},
+                            {"cosine", int(MapForm::Cosine)}};
+constexpr Choice Spaces[] = {{"stored", int(BlendSpace::Stored)}, {"linear", int(BlendSpace::Linear)}};
+constexpr Choice Hues[] = {{"none", int(HuePath::None)},
+                           {"shorter", int(HuePath::Shorter)},
+                           {"longer", int(HuePath::Longer)},
+                           {"increasing", int(HuePath::Increasing)},
+                           {"decreasing", int(HuePath::Decreasing)}};
 
 // "a, b or c".
 template <std::size_t N>
@@ -154,8 +161,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     parser.setApplicationDescription(QStringLiteral(
         "Writes a gradient's colour maps as GLSL, HLSL, WGSL, C or Python functions,\n"
         "or as JSON with their fit reports: degree-6 polynomials of t in [0, 1],\n"
-        "Fourier series that wrap (cyclic), or the gradient itself (exact);\n"
-        "or the gradient as a GIMP gradient or palette, CSS or SVG."));
+        "Fourier series that wrap (cyclic), cosine palettes a + b cos(2 pi (c t + d))\n"
+        "(cosine), or the gradient itself (exact); or the gradient as a GIMP gradient\n"
+        "or palette, CSS or SVG."));
     parser.addPositionalArgument(QStringLiteral("stops"),
                                  QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
                                  QStringLiteral("[stops...]"));
@@ -184,6 +192,15 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
          QStringLiteral("format")},
         {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
          QStringLiteral("form")},
+        {QStringLiteral("space"),
+         QStringLiteral("Blend the stops as stored or in linear light: %1 (default: the gradient file's, else stored).")
+             .arg(listed(Spaces)),
+         QStringLiteral("space")},
+        {QStringLiteral("hue"),
+         QStringLiteral("Blend the Oklab mix in OKLCH along this hue path: %1\n"
+                        "(default: the gradient file's, else none).")
+             .arg(listed(Hues)),
+         QStringLiteral("path")},
         {QStringLiteral("harmonics"),
          QStringLiteral("Fit cyclic maps with <k> harmonics, %1 to %2 (default %3).")
              .arg(1)
@@ -251,7 +268,14 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                           .arg(harmonics)
                           .arg(2 * harmonics + 1)
                           .arg(samples));
-    const qint64 coefficients = form == MapForm::Cyclic ? 2 * harmonics + 1 : MapBasis::polynomial().terms();
+    if (form == MapForm::Cosine && samples < ColorGradient::MinCosineSamples)
+        throw Refusal(QStringLiteral("a cosine palette needs at least %1 samples, not %2")
+                          .arg(ColorGradient::MinCosineSamples)
+                          .arg(samples));
+    // A cosine palette is fitted as each of its frequencies, three terms each.
+    const qint64 coefficients = form == MapForm::Cyclic   ? 2 * harmonics + 1
+                                : form == MapForm::Cosine ? 3 * ColorGradient::MaxCosineFrequency
+                                                          : MapBasis::polynomial().terms();
     if (form != MapForm::Exact && qint64(samples) * coefficients > MaxSampleCoefficients)
         throw Refusal(QStringLiteral("--samples %1 is too many for a fit of %2 coefficients: at most %3")
                           .arg(samples)
@@ -261,6 +285,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                                             ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
                                             : std::nullopt;
 
+    const std::optional<int> space = choose(parser, QStringLiteral("space"), Spaces);
+    const std::optional<int> hue = choose(parser, QStringLiteral("hue"), Hues);
+    Blend blend;
     std::vector<Color> stops;
     const int sources = int(parser.isSet(QStringLiteral("stops"))) + int(parser.isSet(QStringLiteral("gradient")))
                         + int(!parser.positionalArguments().isEmpty());
@@ -273,7 +300,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         const quillet::ImportResult read = quillet::importGradientFile(path);
         if (const auto *refusal = std::get_if<quillet::ImportRefusal>(&read))
             throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
-        stops = std::get<quillet::ImportedGradient>(read).stops;
+        const auto &imported = std::get<quillet::ImportedGradient>(read);
+        stops = imported.stops;
+        blend = imported.blend.value_or(Blend{});
     } else if (parser.isSet(QStringLiteral("stops"))) {
         stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
     } else {
@@ -284,7 +313,11 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         throw Refusal(QStringLiteral("no stops: give colours as arguments or with --stops FILE"));
     if (stops.size() > std::size_t(MostListedStops))
         throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MostListedStops));
-    const ColorGradient gradient(stops);
+    if (space)
+        blend.space = BlendSpace(*space);
+    if (hue)
+        blend.hue = HuePath(*hue);
+    const ColorGradient gradient(stops, blend);
     if (gradientFile) {
         if (stops.size() > std::size_t(quillet::MaximumStops) || stops.size() < std::size_t(quillet::MinimumStops))
             throw Refusal(QStringLiteral("a gradient file holds %1 to %2 stops, not %3")
@@ -299,7 +332,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
 
     // The maps as lists offer them: weights as declared, the Oklab mix first.
     const auto language = CodeLanguage(format);
-    const MapBasis basis = form == MapForm::Cyclic ? MapBasis::fourier(harmonics) : MapBasis::polynomial();
+    const MapBasis basis = form == MapForm::Cyclic   ? MapBasis::fourier(harmonics)
+                           : form == MapForm::Cosine ? MapBasis::cosine()
+                                                     : MapBasis::polynomial();
     const QString marker = language == CodeLanguage::Python ? QStringLiteral("# ") : QStringLiteral("// ");
     QString code;
     QJsonArray maps;
@@ -318,8 +353,12 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
             continue;
         }
         const MapCode written = writeMapCode(gradient, {form, w, m, linear, samples, harmonics}, function, language);
-        if (written.fitted && parser.isSet(QStringLiteral("report")))
-            code += commented(QStringList{colorMapTitle(w, m)} + fitReportLines(written.fitted->report), marker);
+        if (written.fitted && parser.isSet(QStringLiteral("report"))) {
+            QString title = colorMapTitle(w, m);
+            if (!written.fitted->blend.isDefault())
+                title += QStringLiteral(", blended in %1").arg(blendDescription(written.fitted->blend));
+            code += commented(QStringList{title} + fitReportLines(written.fitted->report), marker);
+        }
         code += written.text;
     }
 

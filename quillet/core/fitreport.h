@@ -40,9 +40,9 @@ struct ChannelReport {
     double at = 0.0;
     std::vector<Excursion> excursions;
     double rms = 0.0;
-    double mean = 0.0;
     double wrapJump = 0.0;
     double slopeJump = 0.0;
+    double mean = 0.0;
 
     friend bool operator==(const ChannelReport &, const ChannelReport &) = default;
 };

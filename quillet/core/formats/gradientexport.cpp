@@ -150,6 +150,24 @@ QByteArray css(const std::vector<GradientKnot> &knots)
     return QStringLiteral("linear-gradient(to right, %1)\n").arg(stops.join(QStringLiteral(", "))).toUtf8();
 }
 
+// In linear light CSS blends as the gradient does: the stops at their
+// weights in the space the mix names, no knots between them.
+QByteArray exactCss(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
+{
+    const std::vector<Color> &colours = gradient._colors;
+    const std::vector<double> weights = gradient.determineWeights(weight);
+    QString space = QStringLiteral("srgb-linear");
+    if (mix == GradientMix::Oklab)
+        space = gradient.blend().hue == HuePath::None
+                    ? QStringLiteral("oklab")
+                    : QStringLiteral("oklch %1 hue").arg(huePathName(gradient.blend().hue));
+    QStringList stops;
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        stops << QStringLiteral("%1 %2%").arg(hexOf(colours[k]), trimmedNumber(weights[k] * 100.0, 4));
+    stops << QStringLiteral("%1 100%").arg(hexOf(colours.front()));
+    return QStringLiteral("linear-gradient(to right in %1, %2)\n").arg(space, stops.join(QStringLiteral(", "))).toUtf8();
+}
+
 QByteArray svg(const std::vector<GradientKnot> &knots, const QString &name)
 {
     QString text = QStringLiteral(
@@ -201,7 +219,9 @@ std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientW
         const GradientKnot from{weights[k], stops[k]};
         const GradientKnot to{k + 1 < stops.size() ? weights[k + 1] : 1.0, stops[(k + 1) % stops.size()]};
         knots.push_back(from);
-        if (mix == GradientMix::Oklab && to.position > from.position)
+        // Only the RGB mix of the stored values is straight in RGB.
+        const bool curved = mix == GradientMix::Oklab || gradient.blend().space != BlendSpace::Stored;
+        if (curved && to.position > from.position)
             split(gradient, weights, mix, from, to, 0, knots);
     }
     knots.push_back({1.0, stops.front()});
@@ -214,7 +234,10 @@ QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, G
     switch (format) {
     case GradientFileFormat::GimpGradient: return gimpGradient(gradientKnots(gradient, weight, mix), name);
     case GradientFileFormat::GimpPalette: return gimpPalette(gradient._colors, name);
-    case GradientFileFormat::Css: return css(gradientKnots(gradient, weight, mix));
+    case GradientFileFormat::Css:
+        if (gradient.blend().space == BlendSpace::Linear)
+            return exactCss(gradient, weight, mix);
+        return css(gradientKnots(gradient, weight, mix));
     case GradientFileFormat::Svg: return svg(gradientKnots(gradient, weight, mix), name);
     }
     return {};

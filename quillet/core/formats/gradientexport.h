@@ -14,8 +14,9 @@ namespace quillet {
 // CSS and SVG, under one spacing and mix.
 //
 // Those programs blend in sRGB-encoded RGB, linearly between positions,
-// which is the RGB mix exactly: its stops at their weights, and the first
-// stop again at 1 (the gradient is cyclic). An Oklab mix is a curve in RGB,
+// which is the RGB mix of the stored space exactly: its stops at their
+// weights, and the first stop again at 1 (the gradient is cyclic). Any
+// other mix (an Oklab mix, a blend in linear light, a hue path) is a curve in RGB,
 // written as knots close enough that straight lines between them stay within
 // ExportTolerance of the gradient in every channel (or within what single
 // precision tells apart, for colours far outside 0..1), at most 4096
@@ -40,7 +41,9 @@ std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientW
 //   .ggr  one linear RGB segment between each two knots, the colours as
 //         shortest floats (read back bit for bit)
 //   .gpl  the stops as 0-255, whatever the spacing and mix
-//   .css  linear-gradient(to right, #rrggbb p%, ..., #stop0 100%)
+//   .css  linear-gradient(to right, #rrggbb p%, ..., #stop0 100%); in the
+//         linear space exactly, the stops alone: "to right in srgb-linear"
+//         (RGB mix), "in oklab" or "in oklch <path> hue" (Oklab mix)
 //   .svg  a rectangle filled with a linearGradient, each stop-color an
 //         rgb() of percentages with six decimals
 // CSS, SVG and the palette clamp to 0..1, which they cannot leave; hex and

@@ -22,7 +22,7 @@ Color inRgb(Color color)
 
 } // namespace
 
-QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &name)
+QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &name, const Blend &blend)
 {
     QByteArray text = "{\n  \"format\": \"" + QByteArray(FileFormat) + "\",\n  \"version\": "
                       + QByteArray::number(FileVersion) + ",\n";
@@ -31,6 +31,10 @@ QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &n
         const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
         text += "  \"name\": " + quoted.mid(1, quoted.size() - 2) + ",\n";
     }
+    if (blend.space != BlendSpace::Stored)
+        text += "  \"space\": \"" + blendSpaceName(blend.space).toLatin1() + "\",\n";
+    if (blend.hue != HuePath::None)
+        text += "  \"hue\": \"" + huePathName(blend.hue).toLatin1() + "\",\n";
     text += "  \"stops\": [\n";
     for (std::size_t k = 0; k < stops.size(); ++k) {
         const glm::vec3 c = inRgb(stops[k])._color;
@@ -65,10 +69,29 @@ std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::re
     const QJsonValue name = object.value(QStringLiteral("name"));
     if (!name.isUndefined() && !name.isString())
         return Refusal{QStringLiteral("the name is not a text")};
+    FileContents contents;
+    const QJsonValue space = object.value(QStringLiteral("space"));
+    if (!space.isUndefined()) {
+        const std::optional<BlendSpace> known = space.isString() ? blendSpaceNamed(space.toString()) : std::nullopt;
+        if (!known)
+            return Refusal{QStringLiteral("the blend space %1 is not one this Quillet knows (stored, linear)")
+                               .arg(space.isString() ? QStringLiteral("\"%1\"").arg(space.toString().left(40))
+                                                     : QStringLiteral("given"))};
+        contents.blend.space = *known;
+    }
+    const QJsonValue hue = object.value(QStringLiteral("hue"));
+    if (!hue.isUndefined()) {
+        const std::optional<HuePath> known = hue.isString() ? huePathNamed(hue.toString()) : std::nullopt;
+        if (!known)
+            return Refusal{QStringLiteral("the hue path %1 is not one this Quillet knows "
+                                          "(none, shorter, longer, increasing, decreasing)")
+                               .arg(hue.isString() ? QStringLiteral("\"%1\"").arg(hue.toString().left(40))
+                                                   : QStringLiteral("given"))};
+        contents.blend.hue = *known;
+    }
     const QJsonArray stops = object.value(QStringLiteral("stops")).toArray();
     if (stops.size() < MinimumStops || stops.size() > MaximumStops)
         return Refusal{QStringLiteral("%1 stops: a gradient has %2 to %3").arg(stops.size()).arg(MinimumStops).arg(MaximumStops)};
-    FileContents contents;
     contents.name = name.toString();
     // The JSON reader drops the sign of -0; the text still has it.
     const std::vector<bool> negativeZeros = negativeZerosOf(bytes, "stops");

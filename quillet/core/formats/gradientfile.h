@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/blend.h"
 #include "core/color.h"
 
 #include <QByteArray>
@@ -12,9 +13,13 @@ namespace quillet {
 
 // Quillet's own gradient files (.qgrad, application/x-quillet-gradient), JSON:
 //     {"format": "quillet-gradient", "version": 1, "name": "sunset",
+//      "space": "linear", "hue": "longer",
 //      "stops": [[0.14901961, 0.18039216, 0.25882354], ...]}
 // each component the shortest decimal that reads back to the same float;
 // "name" is optional, unknown keys are ignored, a later version is refused.
+// "space" and "hue" are written only when not the defaults ("stored",
+// "none"), so that such files read as they always did; a value this
+// version does not know (a later one's) is refused by name.
 class GradientFile
 {
 public:
@@ -28,13 +33,14 @@ public:
     struct FileContents {
         std::vector<Color> stops;
         QString name;
+        Blend blend;
     };
     struct Refusal {
         QString why;
     };
 
     // The text of a gradient file.
-    static QByteArray write(const std::vector<Color> &stops, const QString &name = {});
+    static QByteArray write(const std::vector<Color> &stops, const QString &name = {}, const Blend &blend = {});
     // The stops and name of a file's bytes, or why they are refused.
     static std::variant<FileContents, Refusal> read(const QByteArray &bytes);
 };

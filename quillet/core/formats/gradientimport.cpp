@@ -174,7 +174,7 @@ ImportResult readQuilletGradient(const QByteArray &text)
     if (const auto *refused = std::get_if<quillet::GradientFile::Refusal>(&read))
         return ImportRefusal{refused->why};
     const auto &contents = std::get<quillet::GradientFile::FileContents>(read);
-    return ImportedGradient{contents.stops, contents.name, false};
+    return ImportedGradient{contents.stops, contents.name, false, false, contents.blend};
 }
 
 } // namespace
@@ -412,6 +412,30 @@ bool isGradientSetting(const QString &word)
     return (lower && Words.contains(*lower)) || isLength(word);
 }
 
+// The "in <space> [<path> hue]" of a gradient's first argument: the blend
+// when Quillet has it, else the space's name as not kept.
+void readInterpolation(const QStringList &words, ImportedGradient &gradient)
+{
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < words.size(); ++k)
+        if (words[k].compare(QLatin1String("in"), Qt::CaseInsensitive) == 0)
+            at = k;
+    if (at < 0 || at + 1 >= words.size())
+        return;
+    const QString space = words[at + 1].toLower();
+    std::optional<HuePath> path;
+    if (at + 3 < words.size() && words[at + 3].compare(QLatin1String("hue"), Qt::CaseInsensitive) == 0)
+        path = huePathNamed(words[at + 2]);
+    if (space == QLatin1String("srgb"))
+        gradient.blend = Blend{};
+    else if (space == QLatin1String("srgb-linear") || space == QLatin1String("oklab"))
+        gradient.blend = Blend{BlendSpace::Linear, HuePath::None};
+    else if (space == QLatin1String("oklch"))
+        gradient.blend = Blend{BlendSpace::Linear, path.value_or(HuePath::Shorter)};
+    else
+        gradient.unkeptSpace = space;
+}
+
 } // namespace
 
 namespace {
@@ -478,7 +502,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
                 if (!isGradientSetting(word))
                     return refusal(line(), QStringLiteral("\"%1\" is neither a direction, shape or position nor a colour")
                                                .arg(argument.text.simplified().left(60)));
-            gradient.droppedPositions = gradient.droppedPositions || rest.contains(QLatin1String("in"), Qt::CaseInsensitive);
+            readInterpolation(rest, gradient);
             continue;
         }
         if (a > 0 && rest.size() == 1 && isLength(rest.front())) {

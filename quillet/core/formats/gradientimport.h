@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/blend.h"
 #include "core/color.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <variant>
 #include <vector>
@@ -28,6 +31,13 @@ struct ImportedGradient {
     // Segments coloured round the hue circle (GIMP's HSV) were sampled into
     // stops that follow the hue.
     bool sampledHues = false;
+    // The blend the file says it has: a Quillet file's, or a CSS gradient's
+    // "in srgb" (stored), "in srgb-linear", "in oklab" or "in oklch [<path>
+    // hue]" (linear light; CSS's default path is shorter).
+    std::optional<Blend> blend = std::nullopt;
+    // A CSS space Quillet does not blend in ("display-p3", "hsl", ...): the
+    // stops are read and the space is not kept.
+    QString unkeptSpace = {};
 };
 
 // Why a text is no gradient of its format, with the line where known:

@@ -123,6 +123,7 @@ void GradientEditor::_showDocument()
     _gradientModel->change(allColorMaps(), gradient());
     gradientPreview->changeColorMaps(allColorMaps());
     gradientPreview->changeCyclicMaps(_document->cyclicMaps());
+    gradientPreview->setBlend(_document->gradient().blend());
 }
 
 GradientEditor::~GradientEditor()

@@ -106,6 +106,12 @@ QString GradientPreview::bandSummary(int band) const
         summary += QStringLiteral("\nCyclic map: largest deviation %1/255")
                        .arg(report.channels[std::size_t(report.worstChannel())].deviation * 255.0, 0, 'f', 2);
     }
+    // The RGB mix has no hue to follow.
+    const quillet::Blend blend{_blend.space, _colorMaps[std::size_t(band)].mix == GradientMix::Oklab
+                                                 ? _blend.hue
+                                                 : quillet::HuePath::None};
+    if (!blend.isDefault())
+        summary += QStringLiteral("\nBlended in %1").arg(quillet::blendDescription(blend));
     return summary;
 }
 
@@ -119,6 +125,7 @@ QMenu *GradientPreview::bandMenu(int band)
         {"Copy Polynomial Map", quillet::MapForm::Polynomial},
         {"Copy Cyclic Map", quillet::MapForm::Cyclic},
         {"Copy Exact Gradient", quillet::MapForm::Exact},
+        {"Copy Cosine Palette", quillet::MapForm::Cosine},
     };
     for (const auto &[text, form] : entries)
         connect(menu->addAction(QString::fromLatin1(text)), &QAction::triggered, this,

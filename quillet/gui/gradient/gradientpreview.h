@@ -50,6 +50,10 @@ public:
     // The cyclic maps of the same gradient, in the same order, for the
     // tooltips.
     void changeCyclicMaps(std::vector<FittedMap> cyclicMaps);
+    // The gradient's blend, which the band tooltips name when it is not
+    // the default.
+    void setBlend(const quillet::Blend &blend) { _blend = blend; }
+    const quillet::Blend &blend() const { return _blend; }
 
     // What the tooltip over a band says: the map's summary, then
     //   Cyclic map: largest deviation 16.52/255
@@ -117,6 +121,7 @@ private:
     bool _reload;
     std::vector<ColorMap> _colorMaps;
     std::vector<FittedMap> _cyclicMaps;
+    quillet::Blend _blend;
     GLint _resolutionLocation;
     GLuint _shader;
     GLuint _program;

@@ -30,6 +30,14 @@ ClipboardCommands::ClipboardCommands(QComboBox *copySelector, CodeModel &codeMod
     , _openFiles(std::move(openFiles))
     , _notify(std::move(notify))
 {
+    for (int k = 0; k < MapEntries; ++k)
+        _copySelector->addItem(QString());
+    setMapLanguage(_mapLanguage);
+}
+
+int ClipboardCommands::firstCosineEntry()
+{
+    return int(CodeModel::RowMetadata.size()) + MapEntries;
 }
 
 int ClipboardCommands::codeRowOfEntry(int entry)
@@ -64,9 +72,13 @@ void ClipboardCommands::setMapLanguage(CodeLanguage language)
 {
     _mapLanguage = language;
     for (int k = 0; k < MapEntries; ++k)
-        _copySelector->setItemText(CodeFormEntries + k, QStringLiteral("%1 colour map: %2")
-                                                            .arg(mapLanguageName(language),
-                                                                 colorMapTitle(listedMapBand(k).weight, listedMapBand(k).mix)));
+    {
+        const QString title = colorMapTitle(listedMapBand(k).weight, listedMapBand(k).mix);
+        _copySelector->setItemText(CodeFormEntries + k,
+                                   QStringLiteral("%1 colour map: %2").arg(mapLanguageName(language), title));
+        _copySelector->setItemText(firstCosineEntry() + k,
+                                   QStringLiteral("%1 cosine palette: %2").arg(mapLanguageName(language), title));
+    }
 }
 
 QString ClipboardCommands::_mapCode(GradientWeight weight, GradientMix mix, MapForm form, const QString &name) const
@@ -97,6 +109,11 @@ void ClipboardCommands::copy()
         const QString name = mapFunctionName(MapForm::Polynomial, map.weight, map.mix, false, colorMapSlug());
         text = _mapCode(map.weight, map.mix, MapForm::Polynomial, name);
         notice = QStringLiteral("Copied %1 as %2").arg(_copySelector->currentText(), name);
+    } else if (entry >= firstCosineEntry() && entry < firstCosineEntry() + MapEntries) {
+        const MapBand map = listedMapBand(entry - firstCosineEntry());
+        const QString name = mapFunctionName(MapForm::Cosine, map.weight, map.mix, false, colorMapSlug());
+        text = _mapCode(map.weight, map.mix, MapForm::Cosine, name);
+        notice = QStringLiteral("Copied %1 as %2").arg(_copySelector->currentText(), name);
     } else {
         return;
     }
@@ -112,6 +129,7 @@ void ClipboardCommands::copyMap(GradientWeight weight, GradientMix mix, MapForm 
     case MapForm::Polynomial: what = QStringLiteral("polynomial map"); break;
     case MapForm::Cyclic: what = QStringLiteral("cyclic map"); break;
     case MapForm::Exact: what = QStringLiteral("exact gradient"); break;
+    case MapForm::Cosine: what = QStringLiteral("cosine palette"); break;
     }
     QGuiApplication::clipboard()->setText(_mapCode(weight, mix, form, name), QClipboard::Clipboard);
     _notify(QStringLiteral("Copied the %1 of %2 as %3").arg(what, colorMapTitle(weight, mix), name), CopiedMessageTime);

@@ -39,6 +39,9 @@ public:
     // of a row.
     static int codeRowOfEntry(int entry);
     static int entryOfCodeRow(int row);
+    // After all of those, the six maps again as cosine palettes, in the
+    // same order.
+    static int firstCosineEntry();
     // "GLSL", "HLSL", "WGSL", "C", "Python".
     static QString mapLanguageName(CodeLanguage language);
 

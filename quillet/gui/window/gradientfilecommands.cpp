@@ -159,7 +159,9 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
     if (const auto *refused = std::get_if<ImportRefusal>(&result))
         return refuse(refused->why);
     const auto &imported = std::get<ImportedGradient>(result);
-    if (!_document.replaceStops(imported.stops, commandText)) {
+    const bool taken = imported.blend ? _document.replaceGradient(imported.stops, *imported.blend, commandText)
+                                      : _document.replaceStops(imported.stops, commandText);
+    if (!taken) {
         for (const Color &stop : imported.stops)
             if (const std::optional<QString> why = whyNoStop(stop))
                 return refuse(*why);
@@ -171,6 +173,10 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
         notice += QStringLiteral("; positions and blend modes are not kept");
     if (imported.sampledHues)
         notice += QStringLiteral("; segments turning round the hue are sampled into stops");
+    if (!imported.unkeptSpace.isEmpty())
+        notice += QStringLiteral("; its blend space %1 is not kept").arg(imported.unkeptSpace.left(40));
+    else if (imported.blend && !imported.blend->isDefault())
+        notice += QStringLiteral("; blended in %1").arg(blendDescription(*imported.blend));
     _notify(notice, NoticeTime);
     return true;
 }
@@ -184,7 +190,8 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
                     QStringLiteral("Cannot export %1: the name ends in none of .ggr, .gpl, .css and .svg").arg(file));
         return false;
     }
-    const QByteArray text = writeGradient(ColorGradient(_document.stops()), weight, mix, *format, exportedName());
+    const QByteArray text =
+        writeGradient(ColorGradient(_document.stops(), _document.blend()), weight, mix, *format, exportedName());
     if (const std::optional<QString> why = saveWholeFile(path, text)) {
         showRefusal(_window, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
         return false;

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/windowfit.h"
 #include "core/gradientlimits.h"
+#include "gui/gradient/blendcommands.h"
 #include "gui/gradient/stopcommands.h"
 #include "gui/picker/historyfollow.h"
 #include "gui/picker/loupefollow.h"
@@ -221,6 +222,18 @@ void MainWindow::_wireGradient()
 {
     quillet::GradientDocument *document = gradientDocument();
     connect(document, &quillet::GradientDocument::fileChanged, this, &MainWindow::_updateTitle);
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    new quillet::BlendCommands(*document, {{{actionSpaceStored, BlendSpace::Stored}, {actionSpaceLinear, BlendSpace::Linear}}},
+                               {{{actionHueNone, HuePath::None},
+                                 {actionHueShorter, HuePath::Shorter},
+                                 {actionHueLonger, HuePath::Longer},
+                                 {actionHueIncreasing, HuePath::Increasing},
+                                 {actionHueDecreasing, HuePath::Decreasing}}},
+                               this);
+    connect(document, &quillet::GradientDocument::blendChanged, _statusBar,
+            [this, document] { _statusBar->showBlend(document->blend()); });
+    _statusBar->showBlend(document->blend());
     connect(gradientEditor, &GradientEditor::doubleClicked, this, &MainWindow::updateGradientViewWithColor);
 
     // Draw Gradient: a drawing shows live through the document without

@@ -35,6 +35,11 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
     _noticeLabel = new QLabel(bar);
     _noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     bar->addPermanentWidget(_noticeLabel);
+    _blendLabel = new QLabel(bar);
+    _blendLabel->setObjectName(QStringLiteral("blendLabel"));
+    _blendLabel->setToolTip(QStringLiteral("How the gradient blends its stops: Gradient > Blend Space and Gradient > Hue"));
+    _blendLabel->hide();
+    bar->addPermanentWidget(_blendLabel);
     _zoomLabel = new QLabel(bar);
     _zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     _zoomLabel->setToolTip(QStringLiteral("The picker's zoom"));
@@ -97,6 +102,12 @@ void StatusBar::showNotice(const QString &notice, int milliseconds)
 void StatusBar::showPosition(const QPointF &cursor)
 {
     _bar->showMessage(positionMessage(cursor));
+}
+
+void StatusBar::showBlend(const Blend &blend)
+{
+    _blendLabel->setText(QStringLiteral("Blend: %1").arg(blendDescription(blend)));
+    _blendLabel->setVisible(!blend.isDefault());
 }
 
 void StatusBar::showZoom(double zoom)

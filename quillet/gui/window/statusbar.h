@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/blend.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -41,6 +43,8 @@ public:
     // The exposure is for float pictures; the label says which values the
     // code forms give.
     void showValues(bool floatPicture, bool linearValues);
+    // "Blend: linear light, OKLCH longer hue"; hidden for the defaults.
+    void showBlend(const Blend &blend);
     // The count of drawn stops follows the gradient's until the user sets
     // one.
     void followStopCount(int count);
@@ -53,6 +57,7 @@ public:
     QSpinBox *drawnStopCount() const { return _drawnStopCount; }
     QDoubleSpinBox *exposure() const { return _exposure; }
     QLabel *valuesLabel() const { return _valuesLabel; }
+    QLabel *blendLabel() const { return _blendLabel; }
 
 Q_SIGNALS:
     // The exposure float pictures show at, the nearest third of a stop.
@@ -66,6 +71,7 @@ private:
     QSpinBox *_drawnStopCount;
     QDoubleSpinBox *_exposure;
     QLabel *_valuesLabel;
+    QLabel *_blendLabel;
     QTimer *_noticeTimer;
     // The user set the count: it no longer follows the gradient.
     bool _stopCountChosen = false;
