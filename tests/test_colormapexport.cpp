@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -236,6 +237,92 @@ TEST(Stops, FromAGradientFile)
     const Outcome fromPalette = colormap(options + QStringList{QStringLiteral("--gradient"), palette});
     EXPECT_EQ(fromPalette.status, 0) << fromPalette.error.toStdString();
     EXPECT_EQ(fromPalette.output, fromFile.output);
+}
+
+// --space and --hue blend as the window does; unless given, the gradient
+// file's blend holds (a .qgrad's keys, a CSS gradient's "in" clause).
+TEST(Blend, FromTheOptionsOrTheGradientFile)
+{
+    const QStringList json{QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--form"),
+                           QStringLiteral("exact"), QStringLiteral("--name"), QStringLiteral("n")};
+    const auto blendsOf = [](const Outcome &run) {
+        QStringList seen;
+        for (const QJsonValue map : QJsonDocument::fromJson(run.output).object().value(QStringLiteral("maps")).toArray())
+            seen << map[QStringLiteral("space")].toString() + QLatin1Char(' ') + map[QStringLiteral("hue")].toString();
+        return seen;
+    };
+    // The RGB mix has no hue; the lists give each weight's Oklab mix first.
+    const QStringList linearLonger{QStringLiteral("linear longer"), QStringLiteral("linear none"),
+                                   QStringLiteral("linear longer"), QStringLiteral("linear none"),
+                                   QStringLiteral("linear longer"), QStringLiteral("linear none")};
+    const Outcome given = colormap(WarmStops + json + QStringList{QStringLiteral("--space"), QStringLiteral("linear"),
+                                                                    QStringLiteral("--hue"), QStringLiteral("longer")});
+    ASSERT_EQ(given.status, 0) << given.error.toStdString();
+    EXPECT_EQ(blendsOf(given), linearLonger);
+    const QJsonObject first = QJsonDocument::fromJson(given.output).object()[QStringLiteral("maps")][0].toObject();
+    EXPECT_EQ(first[QStringLiteral("ends")].toArray().size(), 3) << "a hue path's segment ends";
+
+    QTemporaryDir directory;
+    const QString qgrad = directory.filePath(QStringLiteral("warm.qgrad"));
+    QFile file(qgrad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(quillet::GradientFile::write(gradientOf(WarmStops)._colors, {},
+                                            {quillet::BlendSpace::Linear, quillet::HuePath::Longer}));
+    file.close();
+    const Outcome fromFile = colormap(json + QStringList{QStringLiteral("--gradient"), qgrad});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.error.toStdString();
+    EXPECT_EQ(fromFile.output, given.output);
+    const Outcome overridden = colormap(json + QStringList{QStringLiteral("--gradient"), qgrad, QStringLiteral("--hue"),
+                                                           QStringLiteral("none")});
+    EXPECT_EQ(blendsOf(overridden), QStringList(6, QStringLiteral("linear none")));
+
+    const QString css = directory.filePath(QStringLiteral("warm.css"));
+    QFile cssFile(css);
+    ASSERT_TRUE(cssFile.open(QIODevice::WriteOnly));
+    cssFile.write("a { background: linear-gradient(in oklch decreasing hue, #f80, tomato, #123456); }\n");
+    cssFile.close();
+    const Outcome fromCss = colormap(json + QStringList{QStringLiteral("--gradient"), css});
+    EXPECT_EQ(blendsOf(fromCss).first(), QStringLiteral("linear decreasing"));
+
+    // The gradient file written in linear light says so exactly.
+    const Outcome cssOut = colormap(WarmStops + QStringList{QStringLiteral("--format"), QStringLiteral("css"),
+                                                             QStringLiteral("--space"), QStringLiteral("linear"),
+                                                             QStringLiteral("--mix"), QStringLiteral("oklab"),
+                                                             QStringLiteral("--hue"), QStringLiteral("increasing")});
+    EXPECT_TRUE(cssOut.output.startsWith("linear-gradient(to right in oklch increasing hue, #ff8800 0%, "))
+        << cssOut.output.toStdString();
+
+    const Outcome refused = colormap(WarmStops + QStringList{QStringLiteral("--hue"), QStringLiteral("specified")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error, "quillet-colormap: --hue must be none, shorter, longer, increasing or decreasing, "
+                             "not 'specified'\n");
+}
+
+// --form cosine: the palette's coefficients under their names in the JSON,
+// and its code with its error in a comment, in every language.
+TEST(Cosine, JsonAndCode)
+{
+    const Outcome json = colormap(DefaultStops + QStringList{QStringLiteral("--form"), QStringLiteral("cosine"),
+                                                              QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(json.status, 0) << json.error.toStdString();
+    const QJsonArray maps = QJsonDocument::fromJson(json.output).object()[QStringLiteral("maps")].toArray();
+    ASSERT_EQ(maps.size(), 6);
+    for (const QJsonValue map : maps) {
+        EXPECT_EQ(map[QStringLiteral("form")].toString(), QStringLiteral("cosine"));
+        EXPECT_TRUE(map[QStringLiteral("function")].toString().startsWith(QStringLiteral("cmap_cosine_")));
+        for (const char *name : {"a", "b", "c", "d"})
+            EXPECT_EQ(map[QLatin1String(name)].toArray().size(), 3) << name;
+        for (const QJsonValue c : map[QStringLiteral("c")].toArray())
+            EXPECT_TRUE(c.toDouble() >= 1 && c.toDouble() <= 4 && c.toDouble() == std::floor(c.toDouble()));
+        EXPECT_GT(map[QStringLiteral("report")][QStringLiteral("red")][QStringLiteral("mean")].toDouble(), 0.0);
+    }
+    const Outcome glsl = colormap(DefaultStops + QStringList{QStringLiteral("--form"), QStringLiteral("cosine")});
+    EXPECT_EQ(glsl.output.count("return a + b * cos(6.28318530718 * (c * t + d));"), 6);
+    EXPECT_EQ(glsl.output.count("// cosine palette: largest error "), 6);
+    const Outcome few = colormap(DefaultStops + QStringList{QStringLiteral("--form"), QStringLiteral("cosine"),
+                                                             QStringLiteral("--samples"), QStringLiteral("8")});
+    EXPECT_EQ(few.status, 2);
+    EXPECT_EQ(few.error, "quillet-colormap: a cosine palette needs at least 9 samples, not 8\n");
 }
 
 // The gradient files: the chosen spacing and mix (unweighted, RGB mix

@@ -149,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"a text", withStops("[0, 0, 0], [1, \"1\", 1]"), "stop 1 is not three"},
         RefusedFile{"a number too large for a float", withStops("[0, 0, 0], [1e39, 1, 1]"), "stop 1 is not three"},
         RefusedFile{"a name that is no text", withStops("[0, 0, 0], [1, 1, 1]", "\"name\": 7, "), "name"},
-        RefusedFile{"over 1 MiB", withStops("[0, 0, 0], [1, 1, 1]") + QByteArray(1 << 20, ' '), "larger than 1 MiB"}),
+        RefusedFile{"over 1 MiB", withStops("[0, 0, 0], [1, 1, 1]") + QByteArray(1 << 20, ' '), "larger than 1 MiB"},
+        RefusedFile{"a later blend space", withStops("[0, 0, 0], [1, 1, 1]", "\"space\": \"display-p3\", "),
+                    "the blend space \"display-p3\" is not one this Quillet knows (stored, linear)"},
+        RefusedFile{"a blend space that is no text", withStops("[0, 0, 0], [1, 1, 1]", "\"space\": 1, "), "blend space"},
+        RefusedFile{"a later hue path", withStops("[0, 0, 0], [1, 1, 1]", "\"hue\": \"specified\", "),
+                    "the hue path \"specified\" is not one this Quillet knows"}),
     CaseName());
 
 TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
@@ -159,6 +164,61 @@ TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
     ASSERT_NE(contents, nullptr);
     EXPECT_EQ(contents->name, QStringLiteral("dusk"));
     EXPECT_TRUE(sameBits(contents->stops, {rgb(0.5f, 2.0f, -1.0f), rgb(0, 0, 0)}));
+}
+
+// The blend is written only when it is not the default, so that files of
+// the default blend are byte for byte what they always were, and reads back.
+TEST(GradientFile, KeepsTheBlendWhenItIsNotTheDefault)
+{
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    const Stops stops{rgb(0.1f, 0.2f, 0.3f), rgb(0.9f, 0.5f, 0.1f)};
+    const QByteArray plain = quillet::GradientFile::write(stops, QStringLiteral("n"));
+    EXPECT_FALSE(plain.contains("space"));
+    EXPECT_FALSE(plain.contains("hue"));
+    EXPECT_EQ(quillet::GradientFile::write(stops, QStringLiteral("n"), {}), plain);
+    for (const BlendSpace space : quillet::BlendSpaces)
+        for (const HuePath hue : quillet::HuePaths) {
+            const quillet::Blend blend{space, hue};
+            const QByteArray text = quillet::GradientFile::write(stops, {}, blend);
+            EXPECT_EQ(text.contains("\"space\": \"linear\""), space == BlendSpace::Linear);
+            EXPECT_EQ(text.contains("\"hue\""), hue != HuePath::None);
+            const auto read = quillet::GradientFile::read(text);
+            ASSERT_TRUE(std::holds_alternative<quillet::GradientFile::FileContents>(read)) << text.toStdString();
+            EXPECT_EQ(std::get<quillet::GradientFile::FileContents>(read).blend, blend);
+        }
+}
+
+// A change of blend is one command that keeps the stops; undone, the blend
+// is what it was, and an import that says its blend sets both at once.
+TEST(GradientDocumentChanges, TheBlendIsOneCommand)
+{
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    quillet::GradientDocument document(DefaultGradient._colors);
+    QSignalSpy blends(&document, &quillet::GradientDocument::blendChanged);
+    QSignalSpy stopsSpy(&document, &quillet::GradientDocument::stopsChanged);
+    EXPECT_FALSE(document.setBlendSpace(BlendSpace::Stored)) << "already so";
+    EXPECT_TRUE(document.setBlendSpace(BlendSpace::Linear));
+    EXPECT_TRUE(document.setHuePath(HuePath::Decreasing));
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Hue Path: decreasing"));
+    EXPECT_EQ(blends.count(), 2);
+    EXPECT_EQ(stopsSpy.count(), 0) << "the stops did not change";
+    EXPECT_EQ(document.gradient().blend(), (quillet::Blend{BlendSpace::Linear, HuePath::Decreasing}));
+    const ColorMap linearMap = document.allColorMaps()[5];
+    EXPECT_EQ(linearMap, ColorGradient(DefaultGradient._colors, document.blend()).allColorMaps()[5]);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Blend in Linear Light"));
+    document.undoStack()->undo();
+    EXPECT_EQ(document.blend(), quillet::Blend{});
+    EXPECT_EQ(document.allColorMaps(), DefaultGradient.allColorMaps());
+    const Stops two{rgb(0, 0, 0), rgb(1, 1, 1)};
+    ASSERT_TRUE(document.replaceGradient(two, {BlendSpace::Linear, HuePath::Longer}, QStringLiteral("Import Gradient")));
+    EXPECT_EQ(document.stops().size(), 2u);
+    EXPECT_EQ(document.blend().hue, HuePath::Longer);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.stops().size(), 8u);
+    EXPECT_EQ(document.blend(), quillet::Blend{});
 }
 
 TEST(GradientDocumentChanges, EachIsOneCommandNamedForTheUser)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -89,7 +90,9 @@ TEST(GradientExport, FormatsByNameOrSuffix)
 
 // Straight lines between the knots, as a program reading the file draws
 // the gradient, against evaluate() at 1024 points.
-double furthestFromGradient(const std::vector<GradientKnot> &knots, const ColorGradient &gradient, GradientWeight weight)
+// `clamped`: against the gradient clamped to 0..1, which SVG cannot leave.
+double furthestFromGradient(const std::vector<GradientKnot> &knots, const ColorGradient &gradient, GradientWeight weight,
+                            GradientMix mix = GradientMix::Oklab, bool clamped = false)
 {
     double furthest = 0.0;
     for (int i = 0; i < 1024; ++i) {
@@ -100,7 +103,9 @@ double furthestFromGradient(const std::vector<GradientKnot> &knots, const ColorG
         const double span = knots[k + 1].position - knots[k].position;
         const float u = span > 0.0 ? float((t - knots[k].position) / span) : 0.0f;
         const Color drawn = Color::mix(knots[k].color, knots[k + 1].color, u);
-        const Color exact = gradient.evaluate(t, weight, GradientMix::Oklab);
+        Color exact = gradient.evaluate(t, weight, mix);
+        if (clamped)
+            exact._color = glm::clamp(exact._color, 0.0f, 1.0f);
         for (int c = 0; c < 3; ++c)
             furthest = std::max(furthest, std::abs(double(drawn._color[c]) - exact._color[c]));
     }
@@ -157,6 +162,87 @@ TEST(GradientExport, OklabMixesAreSampledCloselyEnough)
             EXPECT_LE(furthestFromGradient(inSvg, gradient, weight), quillet::ExportTolerance + 1e-6);
         }
     }
+}
+
+// Every other blend space and hue path is a curve in RGB too: the GIMP
+// gradient and the SVG follow it as closely as an Oklab mix.
+TEST(GradientExport, BlendsAreSampledCloselyEnough)
+{
+    std::mt19937 random(39);
+    for (const quillet::BlendSpace space : quillet::BlendSpaces)
+        for (const quillet::HuePath hue : quillet::HuePaths) {
+            const quillet::Blend blend{space, hue};
+            if (blend.isDefault())
+                continue;
+            const ColorGradient gradient(randomStops(random), blend);
+            for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab}) {
+                // In the stored space the RGB mix is straight, whatever the
+                // hue. A hue path leaves the gamut, where SVG clamps.
+                if (mix == GradientMix::RGB && space == quillet::BlendSpace::Stored)
+                    continue;
+                const std::vector<GradientKnot> knots = quillet::gradientKnots(gradient, GradientWeight::Oklab, mix);
+                EXPECT_GT(knots.size(), gradient._colors.size() + 1);
+                const std::vector<GradientKnot> inGgr = knotsOfGimpGradient(
+                    quillet::writeGradient(gradient, GradientWeight::Oklab, mix, GradientFileFormat::GimpGradient));
+                EXPECT_LE(furthestFromGradient(inGgr, gradient, GradientWeight::Oklab, mix), quillet::ExportTolerance)
+                    << quillet::blendDescription(blend).toStdString();
+                const std::vector<GradientKnot> inSvg =
+                    knotsOfSvg(quillet::writeGradient(gradient, GradientWeight::Oklab, mix, GradientFileFormat::Svg));
+                EXPECT_LE(furthestFromGradient(inSvg, gradient, GradientWeight::Oklab, mix, true),
+                          quillet::ExportTolerance + 1e-6);
+            }
+        }
+}
+
+// In linear light CSS says exactly how the gradient blends: the stops at
+// their weights and stop 0 again at 100 %, in the space the mix names; the
+// CSS reader gives back the stops, the space and the hue path. In the
+// stored space CSS has no words for an Oklab or OKLCH blend: knots, as
+// before.
+TEST(GradientExport, CssInLinearLightIsExact)
+{
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    std::mt19937 random(40);
+    struct Case {
+        HuePath hue;
+        GradientMix mix;
+        const char *head;
+    };
+    const Case cases[] = {
+        {HuePath::None, GradientMix::RGB, "linear-gradient(to right in srgb-linear, "},
+        {HuePath::Longer, GradientMix::RGB, "linear-gradient(to right in srgb-linear, "},
+        {HuePath::None, GradientMix::Oklab, "linear-gradient(to right in oklab, "},
+        {HuePath::Shorter, GradientMix::Oklab, "linear-gradient(to right in oklch shorter hue, "},
+        {HuePath::Longer, GradientMix::Oklab, "linear-gradient(to right in oklch longer hue, "},
+        {HuePath::Increasing, GradientMix::Oklab, "linear-gradient(to right in oklch increasing hue, "},
+        {HuePath::Decreasing, GradientMix::Oklab, "linear-gradient(to right in oklch decreasing hue, "},
+    };
+    for (const Case &c : cases) {
+        const ColorGradient gradient(randomStops(random), {BlendSpace::Linear, c.hue});
+        const QByteArray css = quillet::writeGradient(gradient, GradientWeight::RGB, c.mix, GradientFileFormat::Css);
+        EXPECT_TRUE(css.startsWith(c.head)) << css.toStdString();
+        const std::vector<double> weights = gradient.determineWeights(GradientWeight::RGB);
+        const QList<QByteArray> stops = css.mid(qsizetype(std::strlen(c.head))).chopped(2).split(',');
+        ASSERT_EQ(std::size_t(stops.size()), gradient._colors.size() + 1) << css.toStdString();
+        for (std::size_t k = 0; k < weights.size(); ++k)
+            EXPECT_NEAR(stops[qsizetype(k)].trimmed().split(' ')[1].chopped(1).toDouble(), weights[k] * 100.0, 1e-4);
+        EXPECT_TRUE(stops.back().trimmed().endsWith(" 100%"));
+        const auto read = quillet::readCssGradient(css);
+        const auto *imported = std::get_if<quillet::ImportedGradient>(&read);
+        ASSERT_NE(imported, nullptr) << css.toStdString();
+        ASSERT_EQ(imported->stops.size(), gradient._colors.size());
+        for (std::size_t k = 0; k < imported->stops.size(); ++k)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(imported->stops[k]._color[i], gradient._colors[k]._color[i], 0.5 / 255.0 + 1e-6);
+        ASSERT_TRUE(imported->blend);
+        const HuePath read_hue = c.mix == GradientMix::Oklab ? c.hue : HuePath::None;
+        EXPECT_EQ(*imported->blend, (quillet::Blend{BlendSpace::Linear, read_hue})) << css.toStdString();
+    }
+    const ColorGradient stored(randomStops(random), {BlendSpace::Stored, HuePath::Longer});
+    const QByteArray css = quillet::writeGradient(stored, GradientWeight::RGB, GradientMix::Oklab, GradientFileFormat::Css);
+    EXPECT_TRUE(css.startsWith("linear-gradient(to right, ")) << css.toStdString();
+    EXPECT_GT(css.count(','), int(stored._colors.size()) + 1) << "sampled knots";
 }
 
 // Far outside 0..1 single precision cannot follow an Oklab mix to

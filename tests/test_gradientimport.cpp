@@ -204,6 +204,39 @@ TEST(CssGradients, LongRunsOfDigitsAreRefusedAtOnce)
     EXPECT_TRUE(std::holds_alternative<ImportRefusal>(stop));
 }
 
+// The space a CSS gradient blends in becomes the gradient's where Quillet
+// blends so; another space is read past and named.
+TEST(CssGradients, KeepTheBlendSpaceTheyName)
+{
+    using quillet::Blend;
+    using quillet::BlendSpace;
+    using quillet::HuePath;
+    struct Case {
+        const char *css;
+        std::optional<Blend> blend;
+        const char *unkept;
+    };
+    const Case cases[] = {
+        {"linear-gradient(red, blue)", std::nullopt, ""},
+        {"linear-gradient(in srgb, red, blue)", Blend{}, ""},
+        {"linear-gradient(to right in srgb-linear, red, blue)", Blend{BlendSpace::Linear, HuePath::None}, ""},
+        {"linear-gradient(90deg in OKLab, red, blue)", Blend{BlendSpace::Linear, HuePath::None}, ""},
+        {"linear-gradient(in oklch, red, blue)", Blend{BlendSpace::Linear, HuePath::Shorter}, ""},
+        {"linear-gradient(in oklch longer hue, red, blue)", Blend{BlendSpace::Linear, HuePath::Longer}, ""},
+        {"conic-gradient(from 0deg in oklch decreasing hue, red, blue)", Blend{BlendSpace::Linear, HuePath::Decreasing}, ""},
+        {"linear-gradient(in display-p3, red, blue)", std::nullopt, "display-p3"},
+        {"linear-gradient(in hsl longer hue, red, blue)", std::nullopt, "hsl"},
+    };
+    for (const Case &c : cases) {
+        const auto read = quillet::readCssGradient(QByteArray(c.css));
+        const auto *gradient = std::get_if<quillet::ImportedGradient>(&read);
+        ASSERT_NE(gradient, nullptr) << c.css;
+        EXPECT_EQ(gradient->stops.size(), 2u) << c.css;
+        EXPECT_EQ(gradient->blend, c.blend) << c.css;
+        EXPECT_EQ(gradient->unkeptSpace, QString::fromLatin1(c.unkept)) << c.css;
+    }
+}
+
 TEST(CssGradients, SayWhetherPositionsWereDropped)
 {
     const auto plain = quillet::readCssGradient("linear-gradient(to right, red, blue)");

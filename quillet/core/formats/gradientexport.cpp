@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFileInfo>
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,23 +42,32 @@ bool closeEnough(const Color &line, const Color &exact)
     return true;
 }
 
-// Knots within (a, b), so that lines between them follow the gradient.
-void split(const ColorGradient &gradient, std::span<const double> weights, GradientMix mix, const GradientKnot &a,
-           const GradientKnot &b, int depth, std::vector<GradientKnot> &knots)
+Color clampedColor(Color c)
+{
+    c._color = glm::clamp(c._color, 0.0f, 1.0f);
+    return c;
+}
+
+// Knots within (a, b), so that lines between them follow the gradient; with
+// `clamped`, lines between the knots clamped to 0..1 follow the gradient
+// clamped so, as a format that cannot leave 0..1 draws it.
+void split(const ColorGradient &gradient, std::span<const double> weights, GradientMix mix, bool clamped,
+           const GradientKnot &a, const GradientKnot &b, int depth, std::vector<GradientKnot> &knots)
 {
     bool close = true;
+    const auto drawn = [&](const Color &c) { return clamped ? clampedColor(c) : c; };
     for (int k = 1; k < CheckPoints && close; ++k) {
         const double u = double(k) / CheckPoints;
-        const Color line = Color::mix(a.color, b.color, float(u));
-        close = closeEnough(line, gradient.evaluate(a.position + u * (b.position - a.position), weights, mix));
+        const Color line = Color::mix(drawn(a.color), drawn(b.color), float(u));
+        close = closeEnough(line, drawn(gradient.evaluate(a.position + u * (b.position - a.position), weights, mix)));
     }
     if (close || depth >= DeepestSplit)
         return;
     const double middle = 0.5 * (a.position + b.position);
     const GradientKnot knot{middle, gradient.evaluate(middle, weights, mix)};
-    split(gradient, weights, mix, a, knot, depth + 1, knots);
+    split(gradient, weights, mix, clamped, a, knot, depth + 1, knots);
     knots.push_back(knot);
-    split(gradient, weights, mix, knot, b, depth + 1, knots);
+    split(gradient, weights, mix, clamped, knot, b, depth + 1, knots);
 }
 
 float clamped(float c)
@@ -210,7 +221,8 @@ QString gradientFileSuffix(GradientFileFormat format)
     return {};
 }
 
-std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
+std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                        bool clamped)
 {
     const std::vector<Color> &stops = gradient._colors;
     const std::vector<double> weights = gradient.determineWeights(weight);
@@ -222,7 +234,7 @@ std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientW
         // Only the RGB mix of the stored values is straight in RGB.
         const bool curved = mix == GradientMix::Oklab || gradient.blend().space != BlendSpace::Stored;
         if (curved && to.position > from.position)
-            split(gradient, weights, mix, from, to, 0, knots);
+            split(gradient, weights, mix, clamped, from, to, 0, knots);
     }
     knots.push_back({1.0, stops.front()});
     return knots;
@@ -237,8 +249,8 @@ QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, G
     case GradientFileFormat::Css:
         if (gradient.blend().space == BlendSpace::Linear)
             return exactCss(gradient, weight, mix);
-        return css(gradientKnots(gradient, weight, mix));
-    case GradientFileFormat::Svg: return svg(gradientKnots(gradient, weight, mix), name);
+        return css(gradientKnots(gradient, weight, mix, true));
+    case GradientFileFormat::Svg: return svg(gradientKnots(gradient, weight, mix, true), name);
     }
     return {};
 }

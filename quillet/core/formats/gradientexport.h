@@ -35,7 +35,10 @@ struct GradientKnot {
 };
 
 // From position 0 (stop 0) to position 1 (stop 0 again), never decreasing.
-std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientWeight weight, GradientMix mix);
+// `clamped`: for a format that clamps to 0..1 (CSS, SVG), close enough once
+// clamped, where the gradient leaves 0..1 (a hue path often does).
+std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                        bool clamped = false);
 
 // A file's text:
 //   .ggr  one linear RGB segment between each two knots, the colours as
