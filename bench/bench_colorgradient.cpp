@@ -71,6 +71,42 @@ void BM_SixFitsOfStops(benchmark::State &state)
 }
 BENCHMARK(BM_SixFitsOfStops)->ArgName("stops")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// The six maps of a 32-stop gradient in each blend space (0 stored, 1
+// linear) and hue path (0 none ... 4 decreasing): each should cost within
+// 1.5 times BM_SixFitsOfStops/stops:32 (stored, none).
+void BM_SixFitsOfBlend(benchmark::State &state)
+{
+    const quillet::Blend blend{quillet::BlendSpaces[std::size_t(state.range(0))],
+                               quillet::HuePaths[std::size_t(state.range(1))]};
+    const ColorGradient gradient(gradientOf(32)._colors, blend);
+    std::int64_t fitted = 0;
+    for (auto _ : state)
+        for (const ColorMap &map : gradient.allColorMaps())
+            fitted += gradient.blend() == blend && map.coefficients.size() == 7;
+    if (fitted != 6 * state.iterations())
+        state.SkipWithError("not six maps of the blend asked for a run");
+    state.counters["maps"] = double(fitted);
+}
+BENCHMARK(BM_SixFitsOfBlend)
+    ->ArgNames({"space", "hue"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// The six cosine palettes of a 32-stop gradient: four single-harmonic fits
+// each, so within 1.5 times six polynomial fits.
+void BM_SixCosineFits(benchmark::State &state)
+{
+    const ColorGradient gradient = gradientOf(32);
+    std::int64_t fitted = 0;
+    for (auto _ : state)
+        for (const quillet::MapBand &band : quillet::MapBands)
+            fitted += gradient.fitMap(quillet::MapBasis::cosine(), 256, band.weight, band.mix).coefficients.size() == 4;
+    if (fitted != 6 * state.iterations())
+        state.SkipWithError("not six cosine palettes a run");
+    state.counters["maps"] = double(fitted);
+}
+BENCHMARK(BM_SixCosineFits)->Unit(benchmark::kMillisecond);
+
 void BM_SixCyclicFits(benchmark::State &state)
 {
     std::int64_t fitted = 0;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -59,26 +60,34 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
     {
         // The polynomial by Horner's rule, as it always was; a series from its
         // row of the design matrix, which holds its sines and cosines already.
-        if constexpr (Terms == Eigen::Dynamic)
-            return design.row(i).dot(c) - y[i];
-        else
+        if constexpr (Terms == quillet::MapBasis::PolynomialDegree + 1)
             return basis.value(t[i], std::span<const double>(c.data(), std::size_t(c.size()))) - y[i];
+        else
+            return design.row(i).dot(c) - y[i];
     }
 
     int operator()(const InputType &c, ValueType &rho) const
     {
+        residuals.resize(t.size());
+        losses.resize(t.size());
         for (Eigen::Index i = 0; i < t.size(); ++i) {
             const double r = residual(i, c);
-            rho[i] = std::copysign(std::sqrt(std::atan(r * r)), r);
+            residuals[i] = r;
+            losses[i] = std::atan(r * r);
+            rho[i] = std::copysign(std::sqrt(losses[i]), r);
         }
+        at = c;
         return 0;
     }
 
     int df(const InputType &c, JacobianType &jacobian) const
     {
+        // The solver asks for the Jacobian where it has just evaluated the
+        // residuals: the same numbers, computed once.
+        const bool known = at.size() == c.size() && at == c;
         for (Eigen::Index i = 0; i < t.size(); ++i) {
-            const double r = residual(i, c);
-            const double loss = std::atan(r * r);
+            const double r = known ? residuals[i] : residual(i, c);
+            const double loss = known ? losses[i] : std::atan(r * r);
             // d rho / d r tends to 1 as r -> 0; r^2 may underflow before that.
             const double slope = loss > 0.0 ? std::abs(r) / ((1.0 + r * r * r * r) * std::sqrt(loss)) : 1.0;
             jacobian.row(i) = slope * design.row(i);
@@ -90,6 +99,10 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
     const Eigen::VectorXd &t;
     const Eigen::VectorXd &y;
     const Design &design;
+    // The last point evaluated, with its residuals and their losses.
+    mutable InputType at;
+    mutable Eigen::VectorXd residuals;
+    mutable Eigen::VectorXd losses;
 };
 
 // Tight enough to reach the minimum; the evaluation limit only guards
@@ -97,19 +110,41 @@ struct ArctanLoss : Eigen::DenseFunctor<double> {
 constexpr double Tolerance = 1e-12;
 constexpr Eigen::Index MaxEvaluations = 2000;
 
-// Per channel: the ordinary least-squares start, then the robust fit.
+// The basis at every sample: one row per sample, one column per term.
 template <int Terms>
-std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::VectorXd &t,
-                                   const Eigen::Matrix<double, Eigen::Dynamic, 3> &samples)
+typename ArctanLoss<Terms>::Design designOf(const quillet::MapBasis &basis, const Eigen::VectorXd &t)
 {
-    using Design = typename ArctanLoss<Terms>::Design;
-    Design design(t.size(), basis.terms());
+    typename ArctanLoss<Terms>::Design design(t.size(), basis.terms());
     std::vector<double> row(std::size_t(basis.terms()));
     for (Eigen::Index i = 0; i < t.size(); ++i) {
         basis.row(t[i], row);
         for (int k = 0; k < basis.terms(); ++k)
             design(i, k) = row[std::size_t(k)];
     }
+    return design;
+}
+
+// The robust fit of one channel from `c`, to within `tolerance`.
+template <int Terms>
+void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const Eigen::VectorXd &y,
+                const typename ArctanLoss<Terms>::Design &design, Eigen::VectorXd &c, double tolerance = Tolerance)
+{
+    ArctanLoss<Terms> loss(basis, t, y, design);
+    Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
+    solver.setFtol(tolerance);
+    solver.setXtol(tolerance);
+    solver.setGtol(0.0);
+    solver.setMaxfev(MaxEvaluations);
+    solver.minimize(c);
+}
+
+// Per channel: the ordinary least-squares start, then the robust fit.
+template <int Terms>
+std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::VectorXd &t,
+                                   const Eigen::Matrix<double, Eigen::Dynamic, 3> &samples)
+{
+    using Design = typename ArctanLoss<Terms>::Design;
+    const Design design = designOf<Terms>(basis, t);
     // QR: the normal equations would square the design matrix's condition
     // number and lose half the digits.
     const Eigen::ColPivHouseholderQR<Design> qr(design);
@@ -118,55 +153,95 @@ std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::
     std::vector<glm::vec3> coefficients(std::size_t(basis.terms()));
     for (int channel = 0; channel < 3; ++channel) {
         const Eigen::VectorXd y = samples.col(channel);
-        ArctanLoss<Terms> loss(basis, t, y, design);
-        Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
-        solver.setFtol(Tolerance);
-        solver.setXtol(Tolerance);
-        solver.setGtol(0.0);
-        solver.setMaxfev(MaxEvaluations);
         Eigen::VectorXd c = start.col(channel);
-        solver.minimize(c);
+        fitChannel<Terms>(basis, t, y, design, c);
         for (int k = 0; k < basis.terms(); ++k)
             coefficients[std::size_t(k)][channel] = float(c[k]);
     }
     return coefficients;
 }
 
+// Choosing among the frequencies needs their losses, not their last
+// digits: each is fitted to this, the chosen one then on to Tolerance.
+constexpr double ChoiceTolerance = 1e-7;
+
 // Per channel, the cosine palette a + b cos(2 pi (c t + d)) of the whole c
-// whose written (single-precision) coefficients give the smallest arctan
-// loss; for each c the fit is the single harmonic c, a0 + p cos + q sin,
-// whose p = b cos(2 pi d), q = -b sin(2 pi d).
+// whose robust fit loses least; for each c the fit is the single harmonic
+// c, a0 + p cos + q sin, whose p = b cos(2 pi d), q = -b sin(2 pi d).
 std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::Matrix<double, Eigen::Dynamic, 3> &samples)
 {
-    const quillet::MapBasis cosine = quillet::MapBasis::cosine();
-    std::vector<glm::vec3> best(4, glm::vec3(0.0f));
+    using Design = ArctanLoss<3>::Design;
+    constexpr int Frequencies = ColorGradient::MaxCosineFrequency;
+    std::array<Design, Frequencies> designs;
+    std::array<std::array<Eigen::VectorXd, 3>, Frequencies> fits;
     std::array<double, 3> bestLoss{INFINITY, INFINITY, INFINITY};
-    for (int c = 1; c <= ColorGradient::MaxCosineFrequency; ++c) {
-        const std::vector<glm::vec3> harmonic = fitChannels<Eigen::Dynamic>(quillet::MapBasis::harmonic(c), t, samples);
+    std::array<int, 3> best{0, 0, 0};
+    for (int f = 0; f < Frequencies; ++f) {
+        const quillet::MapBasis harmonic = quillet::MapBasis::harmonic(f + 1);
+        designs[std::size_t(f)] = designOf<3>(harmonic, t);
+        const Eigen::ColPivHouseholderQR<Design> qr(designs[std::size_t(f)]);
+        const Eigen::Matrix<double, 3, 3> start = qr.solve(samples);
         for (int channel = 0; channel < 3; ++channel) {
-            const double p = harmonic[1][channel];
-            const double q = harmonic[2][channel];
-            double d = std::atan2(-q, p) / (2.0 * std::numbers::pi);
-            d -= std::floor(d);
-            float written = float(d);
-            if (written >= 1.0f)
-                written = 0.0f;
-            const std::array<glm::vec3, 4> candidate{
-                glm::vec3(harmonic[0][channel]), glm::vec3(float(std::hypot(p, q))), glm::vec3(float(c)), glm::vec3(written)};
-            double loss = 0.0;
-            for (Eigen::Index i = 0; i < t.size(); ++i) {
-                const double r = cosine.value(t[i], candidate, 0) - samples(i, channel);
-                loss += std::atan(r * r);
-            }
+            const Eigen::VectorXd y = samples.col(channel);
+            Eigen::VectorXd &c = fits[std::size_t(f)][std::size_t(channel)];
+            c = start.col(channel);
+            fitChannel<3>(harmonic, t, y, designs[std::size_t(f)], c, ChoiceTolerance);
+            const Eigen::VectorXd r = designs[std::size_t(f)] * c - y;
+            const double loss = r.unaryExpr([](double x) { return std::atan(x * x); }).sum();
             // Ties keep the lower frequency.
             if (loss < bestLoss[std::size_t(channel)]) {
                 bestLoss[std::size_t(channel)] = loss;
-                for (std::size_t k = 0; k < 4; ++k)
-                    best[k][channel] = candidate[k][0];
+                best[std::size_t(channel)] = f;
             }
         }
     }
-    return best;
+    std::vector<glm::vec3> palette(4, glm::vec3(0.0f));
+    for (int channel = 0; channel < 3; ++channel) {
+        const int f = best[std::size_t(channel)];
+        Eigen::VectorXd c = fits[std::size_t(f)][std::size_t(channel)];
+        fitChannel<3>(quillet::MapBasis::harmonic(f + 1), t, samples.col(channel), designs[std::size_t(f)], c);
+        double d = std::atan2(-c[2], c[1]) / (2.0 * std::numbers::pi);
+        d -= std::floor(d);
+        float written = float(d);
+        if (written >= 1.0f)
+            written = 0.0f;
+        palette[0][channel] = float(c[0]);
+        palette[1][channel] = float(std::hypot(c[1], c[2]));
+        palette[2][channel] = float(f + 1);
+        palette[3][channel] = written;
+    }
+    return palette;
+}
+
+// The gradient at x from its exact form (another blend than the default):
+// the segment as evaluate() finds it, its ends mixed in the blend space and
+// converted back; what _blendSegment gives, from stops converted before.
+Color evaluateExact(const ExactGradient &g, double amount)
+{
+    using namespace quillet;
+    const std::size_t n = g.stops.size();
+    amount = glm::fract(amount);
+    if (amount >= 1.0)
+        amount = 0.0;
+    std::size_t k = n - 1;
+    double upper = 1.0;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        if (amount < g.weights[j + 1]) {
+            k = j;
+            upper = g.weights[j + 1];
+            break;
+        }
+    const double u = (amount - g.weights[k]) / std::abs(upper - g.weights[k]);
+    const glm::vec3 end = g.ends.empty() ? g.stops[(k + 1) % n] : g.ends[k];
+    const glm::vec3 mixed = glm::mix(g.stops[k], end, float(u));
+    glm::vec3 rgb;
+    if (g.mix == GradientMix::RGB)
+        rgb = blendRgbToRgb(mixed, g.blend.space);
+    else if (g.ends.empty())
+        rgb = oklabToRgb(mixed, g.blend.space);
+    else
+        rgb = oklabToRgb(lchToOklab(mixed), g.blend.space);
+    return Color(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
 }
 
 } // namespace
@@ -337,13 +412,17 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
     // The weights do not depend on the position: determined once, they give
     // exactly what evaluate(t, weight, mix) would.
     const std::vector<double> weights = determineWeights(weight);
+    // Another blend converts each stop to its blend space once, not twice
+    // for every sample: the same numbers, as the exact form's.
+    const std::optional<ExactGradient> exact =
+        _blend.isDefault() ? std::nullopt : std::optional(exactGradient(weight, mix));
     Eigen::VectorXd t(amount);
     std::vector<Color> colours;
     colours.reserve(std::size_t(amount));
     Eigen::Matrix<double, Eigen::Dynamic, 3> samples(amount, 3);
     for (int i = 0; i < amount; ++i) {
         t[i] = basis.samplePosition(i, amount);
-        Color colour = evaluate(t[i], weights, mix);
+        Color colour = exact ? evaluateExact(*exact, t[i]) : evaluate(t[i], weights, mix);
         if (linear)
             for (int channel = 0; channel < 3; ++channel)
                 colour._color[channel] = float(quillet::srgbToLinear(colour._color[channel]));
