@@ -1,6 +1,7 @@
 #include "core/colorgradient.h"
 #include "polynomialcode.h"
 #include "core/code/colormaptext.h"
+#include "core/diagnostics.h"
 #include "app/gradientdocument.h"
 
 #include "glslang.h"
@@ -139,11 +140,15 @@ TEST_P(KnownGradients, JsonHoldsTheFitAndItsReport)
     for (std::size_t m = 0; m < AllSix.size(); ++m) {
         const FittedMap fitted =
             gradient.fitMap(quillet::MapBasis::polynomial(), 256, AllSix[m].weight, AllSix[m].mix);
-        const QJsonObject map = maps[qsizetype(m)].toObject();
+        QJsonObject map = maps[qsizetype(m)].toObject();
         const QString name = map[QStringLiteral("function")].toString();
         EXPECT_TRUE(name.startsWith(QStringLiteral("cmap_%1%2_").arg(gradientWeightName(fitted.weight),
                                                                      gradientMixName(fitted.mix))));
+        // The band's diagnostics beside the map's own report.
+        EXPECT_EQ(map.take(QStringLiteral("diagnostics")).toObject(),
+                  quillet::diagnosticsJson(quillet::diagnose(gradient, fitted.weight, fitted.mix)));
         EXPECT_EQ(map, quillet::fittedMapJson(fitted, name)) << m;
+        EXPECT_EQ(map[QStringLiteral("deltaEMax")].toDouble(), *fitted.report.deltaEMax);
     }
 }
 
@@ -298,6 +303,39 @@ TEST(Blend, FromTheOptionsOrTheGradientFile)
                              "not 'specified'\n");
 }
 
+// Every map of the JSON carries its deltaE OK and its band's diagnostics,
+// with the keys named as the manual names them.
+TEST(Diagnostics, JsonKeys)
+{
+    for (const char *form : {"polynomial", "exact"}) {
+        const Outcome run = colormap(DefaultStops + QStringList{QStringLiteral("--format"), QStringLiteral("json"),
+                                                                 QStringLiteral("--form"), QLatin1String(form)});
+        ASSERT_EQ(run.status, 0) << run.error.toStdString();
+        for (const QJsonValue value : QJsonDocument::fromJson(run.output).object()[QStringLiteral("maps")].toArray()) {
+            const QJsonObject map = value.toObject();
+            EXPECT_TRUE(map[QStringLiteral("deltaEMax")].isDouble()) << form;
+            EXPECT_TRUE(map[QStringLiteral("deltaEMean")].isDouble()) << form;
+            const QJsonObject d = map[QStringLiteral("diagnostics")].toObject();
+            EXPECT_EQ(d.keys(), (QStringList{QStringLiteral("cvd"), QStringLiteral("lightnessMax"),
+                                             QStringLiteral("lightnessMin"), QStringLiteral("lightnessTurns"),
+                                             QStringLiteral("stepCV"), QStringLiteral("stepMax"),
+                                             QStringLiteral("stepMean"), QStringLiteral("stepMin")}));
+            const QJsonObject cvd = d[QStringLiteral("cvd")].toObject();
+            EXPECT_EQ(cvd.keys(), (QStringList{QStringLiteral("deuteranopia"), QStringLiteral("protanopia"),
+                                               QStringLiteral("tritanopia")}));
+            for (const QJsonValue type : cvd) {
+                EXPECT_EQ(type.toObject().keys(), (QStringList{QStringLiteral("allPairsMin"), QStringLiteral("allPairsPair"),
+                                                               QStringLiteral("neighbourMin"), QStringLiteral("neighbourPair")}));
+                const QJsonArray pair = type[QStringLiteral("neighbourPair")].toArray();
+                EXPECT_EQ((pair[0].toInt() + 1) % 8, pair[1].toInt());
+            }
+        }
+    }
+    // --report states the deltaE OK too.
+    const Outcome report = colormap(DefaultStops + QStringList{QStringLiteral("--report")});
+    EXPECT_EQ(report.output.count("// deltaE OK from the gradient: largest "), 6);
+}
+
 // --form cosine: the palette's coefficients under their names in the JSON,
 // and its code with its error in a comment, in every language.
 TEST(Cosine, JsonAndCode)
@@ -385,9 +423,10 @@ TEST(Samples, TheFitsSampleCount)
     ASSERT_EQ(run.status, 0);
     const QJsonObject document = QJsonDocument::fromJson(run.output).object();
     EXPECT_EQ(document[QStringLiteral("samples")].toInt(), 64);
-    const QJsonObject map = document[QStringLiteral("maps")].toArray().first().toObject();
+    QJsonObject map = document[QStringLiteral("maps")].toArray().first().toObject();
     const FittedMap fitted =
         gradientOf(WarmStops).fitMap(quillet::MapBasis::polynomial(), 64, GradientWeight::RGB, GradientMix::RGB);
+    map.remove(QStringLiteral("diagnostics"));
     EXPECT_EQ(map, quillet::fittedMapJson(fitted, map[QStringLiteral("function")].toString()));
 }
 

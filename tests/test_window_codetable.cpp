@@ -311,7 +311,9 @@ TEST_F(GradientEditorInWindowTest, TheBandMenuCopiesEachForm)
     // The fifth band: Oklab-spaced stops, RGB mix.
     std::unique_ptr<QMenu> menu(preview.bandMenu(4));
     QList<QAction *> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 5);
+    // The name, the four forms, then Show Diagnostics after a separator.
+    ASSERT_EQ(actions.size(), 7);
+    EXPECT_EQ(actions[6]->text(), QStringLiteral("Show Diagnostics"));
     // The band's name first, as "Copy as" names it.
     EXPECT_TRUE(actions[0]->isSeparator());
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Oklab-spaced stops, RGB mix"));

@@ -1,6 +1,11 @@
 #include "windowfixture.h"
 #include "core/srgb.h"
 #include "gui/window/statusbar.h"
+#include "gui/gradient/diagnosticspanel.h"
+#include "app/settings.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
 
 namespace {
 
@@ -224,6 +229,77 @@ TEST_F(GradientDocumentInWindowTest, TheBlendIsPartOfTheGradient)
     EXPECT_TRUE(label->isHidden());
     EXPECT_EQ(model().oklabWeights(), storedWeights);
     EXPECT_EQ(preview.colorMaps(), storedMaps);
+}
+
+// View > Diagnostics and a band's "Show Diagnostics": the panel measures
+// the band the preview shows, follows a stop change and its undo, and a
+// colour-vision simulation shows on the preview, the stop table and the
+// strip, and names the stops that look alike.
+TEST_F(GradientDocumentInWindowTest, TheDiagnosticsPanelFollowsTheGradient)
+{
+    quillet::DiagnosticsPanel *panel = window.gradientEditor->diagnosticsPanel();
+    GradientPreview &preview = *window.gradientEditor->gradientPreview;
+    EXPECT_FALSE(window.actionDiagnostics->isChecked());
+    EXPECT_TRUE(panel->isHidden());
+    std::unique_ptr<QMenu> menu(preview.bandMenu(2));
+    menu->actions().back()->trigger();
+    EXPECT_TRUE(window.actionDiagnostics->isChecked());
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(quillet::Settings::diagnostics()) << "remembered";
+    EXPECT_EQ(panel->bandChoice()->currentIndex(), 2);
+    const auto measured = [&] {
+        return quillet::diagnose(window.gradientDocument()->gradient(), GradientWeight::RGB, GradientMix::RGB);
+    };
+    const quillet::Diagnostics before = panel->diagnostics();
+    EXPECT_EQ(before.stepMean, measured().stepMean);
+    EXPECT_TRUE(panel->figures()->text().startsWith(QStringLiteral("Lightness ")));
+    EXPECT_TRUE(panel->figures()->text().contains(QStringLiteral("\nDeuteranopia: neighbours at least ")));
+    EXPECT_EQ(panel->strip()->pixmap().size(),
+              QSize(quillet::DiagnosticsPanel::StripWidth, quillet::DiagnosticsPanel::StripHeight));
+
+    pick(0.75);
+    doubleClickStop(1);
+    EXPECT_NE(panel->diagnostics().stepMean, before.stepMean);
+    EXPECT_EQ(panel->diagnostics().stepMean, measured().stepMean);
+    window.actionUndo->trigger();
+    EXPECT_EQ(panel->diagnostics().stepMean, before.stepMean) << "the undo followed";
+
+    // Deuteranopia at full severity, then at half.
+    const QColor swatch = model().index(0, 0).data(Qt::BackgroundRole).value<QColor>();
+    panel->deficiencyChoice()->setCurrentIndex(int(quillet::VisionDeficiency::Deuteranopia));
+    ASSERT_NE(preview.simulationLabel(), nullptr);
+    EXPECT_FALSE(preview.simulationLabel()->isHidden());
+    EXPECT_EQ(preview.simulationLabel()->text(), QStringLiteral("Simulated: deuteranopia 100 %"));
+    EXPECT_EQ(preview.simulationType(), quillet::VisionDeficiency::Deuteranopia);
+    const glm::vec3 stop = window.gradientDocument()->stops()[0]._color;
+    const glm::vec3 seen = quillet::simulateDeficiency(stop, quillet::VisionDeficiency::Deuteranopia, 1.0);
+    EXPECT_EQ(model().index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor::fromRgbF(std::clamp(seen.x, 0.0f, 1.0f), std::clamp(seen.y, 0.0f, 1.0f), std::clamp(seen.z, 0.0f, 1.0f)));
+    EXPECT_TRUE(panel->figures()->text().contains(QStringLiteral("\nSimulated deuteranopia 100 %: ")));
+    panel->severityChoice()->setValue(0.5);
+    EXPECT_EQ(preview.simulationLabel()->text(), QStringLiteral("Simulated: deuteranopia 50 %"));
+    panel->deficiencyChoice()->setCurrentIndex(0);
+    EXPECT_TRUE(preview.simulationLabel()->isHidden());
+    EXPECT_EQ(model().index(0, 0).data(Qt::BackgroundRole).value<QColor>(), swatch);
+
+    // Two stops a protanope cannot tell apart (they differ along the
+    // simulation's null direction in linear light) are named.
+    ASSERT_TRUE(window.gradientDocument()->replaceStops(
+        {Color(0.7343296f, 0.5642836f, 0.5366659f), Color(0.4263341f, 0.6086604f, 0.5376752f), Color(0.1f, 0.2f, 0.9f)},
+        QStringLiteral("Import Gradient")));
+    const QStringList lines = quillet::DiagnosticsPanel::figureLines(
+        panel->diagnostics(), QStringLiteral("Polynomial"), {}, window.gradientDocument()->stops(),
+        quillet::VisionDeficiency::Protanopia, 1.0);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Simulated protanopia 100 %: stops alike: 0 and 1 (0.00")))
+        << lines.last().toStdString();
+    EXPECT_EQ(lines.last().count(QStringLiteral(" and ")), 1) << "the blue is like neither";
+    EXPECT_GT(quillet::deficiencyFigures(window.gradientDocument()->stops(), quillet::VisionDeficiency::None, 1.0)
+                  .allPairsMin.deltaE,
+              0.05)
+        << "seen with normal vision they differ";
+    window.actionDiagnostics->trigger();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(quillet::Settings::diagnostics());
 }
 
 TEST_F(GradientDocumentInWindowTest, SavedAndOpenedTheGradientIsTheSame)

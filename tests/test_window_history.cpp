@@ -1,5 +1,8 @@
 #include "windowfixture.h"
 
+#include "core/contrast.h"
+#include "gui/window/statusbar.h"
+
 namespace {
 
 // From the keyboard alone: Tab reaches the picker and leaves the tables
@@ -290,6 +293,34 @@ TEST(WhatLasts, RecentPictures)
     EXPECT_EQ(MainWindow::recentPictures(), QStringList({paths[0]}));
     EXPECT_TRUE(window.noticeLabel()->text().contains(QStringLiteral("taken off the recent pictures")));
     QSettings().remove(QString::fromLatin1(quillet::Settings::RecentPictures));
+}
+
+// Ctrl+click on a history swatch compares the current colour with it: the
+// WCAG ratio with its level and APCA Lc of the current colour on it, in the
+// status bar, following every new current colour.
+TEST_F(PickHistoryInWindowTest, CtrlClickComparesTheCurrentColourWithASwatch)
+{
+    QLabel *label = window.statusBarParts()->contrastLabel();
+    EXPECT_TRUE(label->isHidden());
+    click(0);
+    click(2);
+    ASSERT_EQ(history(), QList<QColor>({Blue, Red}));
+    const QPointF red = window.pickHistory->swatchRect(1).center();
+    mouse::send(window.pickHistory, QEvent::MouseButtonPress, red, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse::send(window.pickHistory, QEvent::MouseButtonRelease, red, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(window.picker->color(), Blue) << "a comparison picks nothing";
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), QStringLiteral("vs #ff0000: %1:1 %2, Lc %3")
+                                 .arg(QString::number(quillet::wcagContrast(Blue, Red), 'f', 1),
+                                      QLatin1String(quillet::wcagLevel(quillet::wcagContrast(Blue, Red))),
+                                      QString::number(quillet::apcaContrast(Blue, Red), 'f', 1).replace(u'-', QChar(0x2212))));
+    click(1);
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("vs #ff0000: ")));
+    EXPECT_EQ(label->text(), quillet::StatusBar::contrastMessage(Green, Red)) << "follows the current colour";
+    EXPECT_EQ(quillet::StatusBar::contrastMessage(QColor(Qt::white), QColor(0x1e, 0x1e, 0x2e)),
+              QStringLiteral("vs #1e1e2e: %1:1 AAA, Lc \u2212%2")
+                  .arg(QString::number(quillet::wcagContrast(Qt::white, QColor(0x1e, 0x1e, 0x2e)), 'f', 1))
+                  .arg(QString::number(-quillet::apcaContrast(Qt::white, QColor(0x1e, 0x1e, 0x2e)), 'f', 1)));
 }
 
 } // namespace

@@ -99,6 +99,23 @@ void GradientModel::setDecimals(int decimals)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
 }
 
+void GradientModel::setSimulation(quillet::VisionDeficiency type, double severity)
+{
+    _simulationType = type;
+    _simulationSeverity = severity;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+Color GradientModel::_simulated(const Color &stop) const
+{
+    if (_simulationType == quillet::VisionDeficiency::None)
+        return stop;
+    const glm::vec3 seen = quillet::simulateDeficiency(stop._color, _simulationType, _simulationSeverity);
+    return Color(seen.x, seen.y, seen.z);
+}
+
 void GradientModel::setLinearValues(bool linear)
 {
     if (linear == _linear)
@@ -137,11 +154,11 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::BackgroundRole:
-        return stopColor(stop);
+        return stopColor(_simulated(stop));
     case Qt::ToolTipRole:
         return index.column() == 0 ? QVariant(stopValues(stop)) : QVariant();
     case Qt::ForegroundRole:
-        return textColor(stop);
+        return textColor(_simulated(stop));
     }
     return {};
 }

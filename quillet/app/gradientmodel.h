@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colorgradient.h"
+#include "core/diagnostics.h"
 
 #include <QAbstractTableModel>
 
@@ -76,6 +77,9 @@ public:
     // announced for the Name column.
     void setDecimals(int decimals);
     void setLinearValues(bool linear);
+    // The swatches (and their text colour) as they look with a colour-vision
+    // deficiency; None shows the stops as they are.
+    void setSimulation(quillet::VisionDeficiency type, double severity);
     static bool beyondDisplay(const Color &stop);
     // The stop's values as its editor opens with them: vec3(5.15, 4.55, 3.69).
     QString editedText(int row) const;
@@ -97,6 +101,7 @@ public:
     const std::vector<double> &oklabWeights() const { return _oklabWeights; }
 
 private:
+    Color _simulated(const Color &stop) const;
     ColorGradient _gradient;
     std::vector<ColorMap> _allColorMaps;
     std::vector<double> _linearWeights;
@@ -105,6 +110,8 @@ private:
     QString _valuesText(const Color &stop, bool linear) const;
     int _decimals = 2;
     bool _linear = false;
+    quillet::VisionDeficiency _simulationType = quillet::VisionDeficiency::None;
+    double _simulationSeverity = 1.0;
     void _determineWeights();
     // The row a drop lands on: the row under it, else the gap's row, within
     // the table.

@@ -35,6 +35,16 @@ bool Settings::keepProportions()
     return value(KeepProportions, false).toBool();
 }
 
+bool Settings::diagnostics()
+{
+    return value(Diagnostics, false).toBool();
+}
+
+void Settings::setDiagnostics(bool shown)
+{
+    setValue(Diagnostics, shown);
+}
+
 void Settings::setKeepProportions(bool keep)
 {
     setValue(KeepProportions, keep);

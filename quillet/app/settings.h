@@ -25,6 +25,7 @@ public:
     static constexpr auto Decimals = "view/decimals";
     static constexpr auto SampleSize = "view/sampleSize";
     static constexpr auto MapLanguage = "view/mapLanguage";
+    static constexpr auto Diagnostics = "view/diagnostics";
     // Files and their dialogs.
     static constexpr auto RecentGradients = "files/recentGradients";
     static constexpr auto RecentPictures = "files/recentPictures";
@@ -40,6 +41,9 @@ public:
 
     static bool keepProportions();
     static void setKeepProportions(bool keep);
+    // View > Diagnostics; off at first.
+    static bool diagnostics();
+    static void setDiagnostics(bool shown);
     // The fraction forms' decimals; `fallback` when none is kept.
     static int decimals(int fallback);
     static void setDecimals(int count);

@@ -346,10 +346,16 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         if (!code.isEmpty())
             code += language == CodeLanguage::Python ? QStringLiteral("\n\n") : QStringLiteral("\n");
         if (format == JsonFormat) {
-            if (form == MapForm::Exact)
-                maps.append(exactGradientJson(gradient.exactGradient(w, m), linear, function));
-            else
-                maps.append(fittedMapJson(gradient.fitMap(basis, samples, w, m, linear), function));
+            QJsonObject map = form == MapForm::Exact
+                                  ? exactGradientJson(gradient.exactGradient(w, m), linear, function)
+                                  : fittedMapJson(gradient.fitMap(basis, samples, w, m, linear), function);
+            if (form == MapForm::Exact) {
+                // The gradient itself: no error to state.
+                map.insert(QStringLiteral("deltaEMax"), 0.0);
+                map.insert(QStringLiteral("deltaEMean"), 0.0);
+            }
+            map.insert(QStringLiteral("diagnostics"), diagnosticsJson(diagnose(gradient, w, m)));
+            maps.append(map);
             continue;
         }
         const MapCode written = writeMapCode(gradient, {form, w, m, linear, samples, harmonics}, function, language);

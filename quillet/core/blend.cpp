@@ -108,6 +108,28 @@ QString blendDescription(const Blend &blend)
     return parts.join(QStringLiteral(", "));
 }
 
+glm::dvec3 oklabOfLight(const glm::dvec3 &light)
+{
+    const OklabMatrices &m = trueOklab();
+    const auto row = [](const glm::mat3 &matrix, int r, const glm::dvec3 &v) {
+        return double(matrix[0][r]) * v.x + double(matrix[1][r]) * v.y + double(matrix[2][r]) * v.z;
+    };
+    const glm::dvec3 root{std::cbrt(row(m.rgbToLms, 0, light)), std::cbrt(row(m.rgbToLms, 1, light)),
+                          std::cbrt(row(m.rgbToLms, 2, light))};
+    return {row(m.lmsToLab, 0, root), row(m.lmsToLab, 1, root), row(m.lmsToLab, 2, root)};
+}
+
+glm::dvec3 perceivedOklab(const glm::vec3 &srgb)
+{
+    return oklabOfLight({srgbToLinear(srgb.x), srgbToLinear(srgb.y), srgbToLinear(srgb.z)});
+}
+
+double deltaEOK(const glm::dvec3 &a, const glm::dvec3 &b)
+{
+    const glm::dvec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
 void fixHues(HuePath hue, double &h1, double &h2)
 {
     const double d = h2 - h1;

@@ -78,6 +78,14 @@ struct OklabMatrices {
 };
 const OklabMatrices &trueOklab();
 
+// True Oklab of an sRGB-encoded colour in double precision: decoded, then
+// the published matrices (as the diagnostics measure every colour).
+glm::dvec3 perceivedOklab(const glm::vec3 &srgb);
+// Oklab of a colour already in linear light.
+glm::dvec3 oklabOfLight(const glm::dvec3 &light);
+// deltaE OK: the Euclidean distance in Oklab.
+double deltaEOK(const glm::dvec3 &a, const glm::dvec3 &b);
+
 // The hues of a segment's two ends, each in [0, 2 pi), fixed up for the path.
 void fixHues(HuePath hue, double &h1, double &h2);
 

@@ -440,7 +440,24 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
     else
         map.coefficients = fitChannels<Eigen::Dynamic>(basis, t, samples);
     map.report = reportFit(basis, map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
+    const MapError error = mapDeltaE(map, perceivedSamples(weight, mix));
+    map.report.deltaEMax = error.max;
+    map.report.deltaEMean = error.mean;
     return map;
+}
+
+std::vector<glm::dvec3> ColorGradient::perceivedSamples(GradientWeight weight, GradientMix mix, int n) const
+{
+    const std::vector<double> weights = determineWeights(weight);
+    const std::optional<ExactGradient> exact =
+        _blend.isDefault() ? std::nullopt : std::optional(exactGradient(weight, mix));
+    std::vector<glm::dvec3> samples(std::size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        const Color c = exact ? evaluateExact(*exact, t) : evaluate(t, weights, mix);
+        samples[std::size_t(i)] = quillet::perceivedOklab(c._color);
+    }
+    return samples;
 }
 
 std::vector<ColorMap> ColorGradient::allColorMaps() const

@@ -93,6 +93,12 @@ public:
 
     ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
 
+    // The band at t_i = i / n, i = 0 .. n - 1, in true Oklab (perceivedOklab):
+    // what the diagnostics and every fit's deltaE OK measure against.
+    std::vector<glm::dvec3> perceivedSamples(GradientWeight weight, GradientMix mix,
+                                             int n = PerceivedSamples) const;
+    static constexpr int PerceivedSamples = 1024;
+
     // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
     // inside, each fitted with 256 samples, with their reports.
     std::vector<ColorMap> allColorMaps() const;

@@ -41,6 +41,16 @@ struct FittedMap {
     friend bool operator==(const FittedMap &, const FittedMap &) = default;
 };
 
+// A fitted map's deltaE OK from its band's perceived samples (t_i = i / N):
+//   e_i = |Oklab(map(t_i)) - sample_i|; a map in linear light is taken as
+//   light, an sRGB one decoded first.
+struct MapError {
+    std::vector<double> errors;
+    double max = 0.0;
+    double mean = 0.0;
+};
+MapError mapDeltaE(const FittedMap &map, const std::vector<glm::dvec3> &samples);
+
 // What a shader needs to evaluate the gradient exactly as
 // ColorGradient::evaluate does: the stops already in the mix space, and the
 // weights (n of them; the closing segment ends at 1). In the linear space

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct ChannelReport {
 
 struct FitReport {
     std::array<ChannelReport, 3> channels;
+    // The map's deltaE OK from the gradient at 1,024 positions (mapDeltaE),
+    // where the fit knew its gradient.
+    std::optional<double> deltaEMax;
+    std::optional<double> deltaEMean;
     // The map wraps seamlessly by construction (a Fourier map, a cosine
     // palette).
     bool cyclic = false;

@@ -93,10 +93,14 @@ QString cosineReport(const FittedMap &map, const QString &marker)
 {
     const FitReport &report = map.report;
     const int worst = report.worstChannel();
-    return QStringLiteral("    %1cosine palette: largest error %2/255 (%3 at t = %4), mean %5/255\n")
-        .arg(marker, QString::number(report.largestError() * 255.0, 'f', 2), channelName(worst),
-             QString::number(report.channels[std::size_t(worst)].at, 'f', 3),
-             QString::number(report.meanError() * 255.0, 'f', 2));
+    QString line = QStringLiteral("    %1cosine palette: largest error %2/255 (%3 at t = %4), mean %5/255")
+                       .arg(marker, QString::number(report.largestError() * 255.0, 'f', 2), channelName(worst),
+                            QString::number(report.channels[std::size_t(worst)].at, 'f', 3),
+                            QString::number(report.meanError() * 255.0, 'f', 2));
+    if (report.deltaEMax && report.deltaEMean)
+        line += QStringLiteral("; deltaE OK largest %1, mean %2")
+                    .arg(QString::number(*report.deltaEMax, 'f', 4), QString::number(*report.deltaEMean, 'f', 4));
+    return line + QLatin1Char('\n');
 }
 
 QString fittedShader(const FittedMap &map, const QString &name, CodeLanguage language)

@@ -47,6 +47,9 @@ QStringList fitReportLines(const FitReport &report)
     QStringList lines{QStringLiteral("Largest deviation %1/255, %2 at t = %3")
                           .arg(fixed(worstChannel.deviation * 255.0, 2), channelName(worst),
                                fixed(worstChannel.at, 3))};
+    if (report.deltaEMax && report.deltaEMean)
+        lines << QStringLiteral("deltaE OK from the gradient: largest %1, mean %2")
+                     .arg(fixed(*report.deltaEMax, 4), fixed(*report.deltaEMean, 4));
     if (report.cyclic) {
         lines << QStringLiteral("Wraps seamlessly");
     } else {
@@ -110,12 +113,17 @@ QJsonObject mapJson(MapForm form, GradientWeight weight, GradientMix mix, std::s
                                                         {QStringLiteral("slopeJump"), fit.slopeJump},
                                                         {QStringLiteral("outside"), outside}});
     }
-    return QJsonObject{{QStringLiteral("function"), functionName},
-                       {QStringLiteral("form"), mapFormName(form)},
-                       {QStringLiteral("weight"), gradientWeightName(weight)},
-                       {QStringLiteral("mix"), gradientMixName(mix)},
-                       {QStringLiteral("coefficients"), triples(coefficients)},
-                       {QStringLiteral("report"), report}};
+    QJsonObject json{{QStringLiteral("function"), functionName},
+                     {QStringLiteral("form"), mapFormName(form)},
+                     {QStringLiteral("weight"), gradientWeightName(weight)},
+                     {QStringLiteral("mix"), gradientMixName(mix)},
+                     {QStringLiteral("coefficients"), triples(coefficients)},
+                     {QStringLiteral("report"), report}};
+    if (fitReport.deltaEMax && fitReport.deltaEMean) {
+        json.insert(QStringLiteral("deltaEMax"), *fitReport.deltaEMax);
+        json.insert(QStringLiteral("deltaEMean"), *fitReport.deltaEMean);
+    }
+    return json;
 }
 
 } // namespace
@@ -174,6 +182,28 @@ QJsonObject exactGradientJson(const ExactGradient &gradient, bool linear, const 
     if (!gradient.ends.empty())
         json.insert(QStringLiteral("ends"), triples(gradient.ends));
     return json;
+}
+
+QJsonObject diagnosticsJson(const Diagnostics &d)
+{
+    const auto pair = [](const StopPair &p) { return QJsonArray{p.first, p.second}; };
+    QJsonObject cvd;
+    for (std::size_t k = 0; k < VisionDeficiencies.size(); ++k) {
+        const DeficiencyFigures &f = d.deficiencies[k];
+        cvd.insert(visionDeficiencyName(VisionDeficiencies[k]),
+                   QJsonObject{{QStringLiteral("neighbourMin"), f.neighbourMin.deltaE},
+                               {QStringLiteral("neighbourPair"), pair(f.neighbourMin)},
+                               {QStringLiteral("allPairsMin"), f.allPairsMin.deltaE},
+                               {QStringLiteral("allPairsPair"), pair(f.allPairsMin)}});
+    }
+    return QJsonObject{{QStringLiteral("lightnessMin"), d.lightnessMin},
+                       {QStringLiteral("lightnessMax"), d.lightnessMax},
+                       {QStringLiteral("lightnessTurns"), d.lightnessTurns},
+                       {QStringLiteral("stepMin"), d.stepMin},
+                       {QStringLiteral("stepMean"), d.stepMean},
+                       {QStringLiteral("stepMax"), d.stepMax},
+                       {QStringLiteral("stepCV"), d.stepCV},
+                       {QStringLiteral("cvd"), cvd}};
 }
 
 } // namespace quillet

@@ -2,6 +2,7 @@
 
 #include "core/colorgradient.h"
 #include "core/code/colormapcode.h"
+#include "core/diagnostics.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,6 +18,7 @@ QString colorMapTitle(GradientWeight weight, GradientMix mix);
 
 // The map's report in a few lines of plain ASCII:
 //   Largest deviation 1.84/255, green at t = 0.502
+//   deltaE OK from the gradient: largest 0.0312, mean 0.0081   (where known)
 //   Jumps by 9.8/255 where t wraps (green)       (a cyclic map: Wraps seamlessly)
 //   Red above 1 for t in [0.121, 0.176], up to 1.031
 // or "Stays within [0, 1]". At most MaxExcursionLines excursion lines; a
@@ -43,6 +45,12 @@ QJsonObject fittedMapJson(const FittedMap &map, const QString &functionName);
 //  "stops": [[x, y, z] in the mix space], "weights": [w_0 ... w_(n-1)]}
 // and, with a hue path, "ends": the segments' ends in OKLCH.
 QJsonObject exactGradientJson(const ExactGradient &gradient, bool linear, const QString &functionName);
+
+// {"lightnessMin", "lightnessMax", "lightnessTurns", "stepMin", "stepMean",
+//  "stepMax", "stepCV", "cvd": {"protanopia"|"deuteranopia"|"tritanopia":
+//  {"neighbourMin", "neighbourPair": [k, k + 1 mod n], "allPairsMin",
+//   "allPairsPair": [i, j]}}}
+QJsonObject diagnosticsJson(const Diagnostics &diagnostics);
 
 // "polynomial", "cyclic", "exact", "cosine".
 QString mapFormName(MapForm form);

@@ -1,5 +1,7 @@
 #include "gui/gradient/gradienteditor.h"
 
+#include "gui/gradient/diagnosticspanel.h"
+
 #include "app/codemodel.h"
 #include "gui/window/editkeys.h"
 
@@ -116,6 +118,17 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     connect(_gradientModel.get(), &QAbstractItemModel::modelReset, this, &GradientEditor::_fitWeightColumns);
     connect(tableView, &QTableView::doubleClicked, this, &GradientEditor::doubleClicked);
     connect(_document.get(), &quillet::GradientDocument::shownChanged, this, &GradientEditor::_showDocument);
+
+    _diagnosticsPanel = new quillet::DiagnosticsPanel(this);
+    editorSplitter->addWidget(_diagnosticsPanel);
+    _diagnosticsPanel->hide();
+    _diagnosticsPanel->showGradient(gradient(), allColorMaps(), _document->cyclicMaps());
+    // A simulation shows wherever the stops' colours do.
+    connect(_diagnosticsPanel, &quillet::DiagnosticsPanel::simulationChanged, this,
+            [this](quillet::VisionDeficiency type, double severity) {
+                gradientPreview->setSimulation(type, severity);
+                _gradientModel->setSimulation(type, severity);
+            });
 }
 
 void GradientEditor::_showDocument()
@@ -124,6 +137,8 @@ void GradientEditor::_showDocument()
     gradientPreview->changeColorMaps(allColorMaps());
     gradientPreview->changeCyclicMaps(_document->cyclicMaps());
     gradientPreview->setBlend(_document->gradient().blend());
+    if (_diagnosticsPanel)
+        _diagnosticsPanel->showGradient(gradient(), allColorMaps(), _document->cyclicMaps());
 }
 
 GradientEditor::~GradientEditor()

@@ -25,6 +25,10 @@
 // to whoever keeps the gradient. Rows drag to move and take dropped colours
 // (see GradientModel). Each stop's cells show exactly its colour, and the
 // weight columns fit their texts after every change.
+namespace quillet {
+class DiagnosticsPanel;
+}
+
 class GradientEditor : public QWidget, public Ui::GradientEditor
 {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     const ColorGradient &gradient() const { return _document->gradient(); }
     const std::vector<ColorMap> &allColorMaps() const { return _document->allColorMaps(); }
     GradientModel *gradientModel() const { return _gradientModel.get(); }
+    // Below the preview, hidden until View > Diagnostics shows it.
+    quillet::DiagnosticsPanel *diagnosticsPanel() const { return _diagnosticsPanel; }
 
 Q_SIGNALS:
     void doubleClicked(const QModelIndex &index);
@@ -53,4 +59,5 @@ private:
 
     std::unique_ptr<quillet::GradientDocument> _document;
     std::unique_ptr<GradientModel> _gradientModel;
+    quillet::DiagnosticsPanel *_diagnosticsPanel = nullptr;
 };

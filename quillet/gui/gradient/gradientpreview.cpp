@@ -1,5 +1,9 @@
 #include "gui/gradient/gradientpreview.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 #include "core/code/colormaptext.h"
 #include "core/code/numberformat.h"
 #include "app/programdirectory.h"
@@ -130,6 +134,9 @@ QMenu *GradientPreview::bandMenu(int band)
     for (const auto &[text, form] : entries)
         connect(menu->addAction(QString::fromLatin1(text)), &QAction::triggered, this,
                 [this, weight = map.weight, mix = map.mix, form = form] { Q_EMIT copyRequested(weight, mix, form); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Show Diagnostics")), &QAction::triggered, this,
+            [this, band] { Q_EMIT diagnosticsRequested(band); });
     return menu;
 }
 
@@ -140,6 +147,25 @@ void GradientPreview::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = bandMenu(bandAt(event->pos().y()));
     menu->exec(event->globalPos());
     delete menu;
+}
+
+void GradientPreview::setSimulation(quillet::VisionDeficiency type, double severity)
+{
+    _simulationType = type;
+    _simulationSeverity = std::clamp(severity, 0.0, 1.0);
+    if (!_simulationLabel) {
+        _simulationLabel = new QLabel(this);
+        _simulationLabel->setObjectName(QStringLiteral("simulationLabel"));
+        _simulationLabel->setAutoFillBackground(true);
+        _simulationLabel->setMargin(2);
+        _simulationLabel->move(4, 4);
+    }
+    _simulationLabel->setText(QStringLiteral("Simulated: %1 %2 %")
+                                  .arg(quillet::visionDeficiencyName(type))
+                                  .arg(qRound(_simulationSeverity * 100.0)));
+    _simulationLabel->adjustSize();
+    _simulationLabel->setVisible(type != quillet::VisionDeficiency::None);
+    update();
 }
 
 void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)
@@ -276,6 +302,7 @@ void GradientPreview::_rebuild(QOpenGLFunctions_2_0 &gl)
 
     gl.glUseProgram(_program);
     _resolutionLocation = gl.glGetUniformLocation(_program, "iResolution");
+    _simulationLocation = gl.glGetUniformLocation(_program, "simulation");
     _reload = false;
     ++_builds;
 }
@@ -294,6 +321,13 @@ void GradientPreview::paintGL()
     gl->glViewport(0, 0, device.width(), device.height());
     gl->glUseProgram(_program);
     gl->glUniform2f(_resolutionLocation, GLfloat(device.width()), GLfloat(device.height()));
+    // GL takes the matrix column by column.
+    const auto m = quillet::deficiencyMatrix(_simulationType, _simulationSeverity);
+    GLfloat columns[9];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            columns[3 * c + r] = GLfloat(m[std::size_t(r)][std::size_t(c)]);
+    gl->glUniformMatrix3fv(_simulationLocation, 1, GL_FALSE, columns);
     // With the default transformations this covers the whole viewport.
     gl->glRecti(-1, -1, 1, 1);
 }

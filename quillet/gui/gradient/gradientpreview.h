@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colorgradient.h"
+#include "core/diagnostics.h"
 #include "core/code/texttemplate.h"
 
 #include <QOpenGLWidget>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QContextMenuEvent;
+class QLabel;
 class QMenu;
 class QOpenGLFunctions_2_0;
 
@@ -54,6 +56,13 @@ public:
     // the default.
     void setBlend(const quillet::Blend &blend) { _blend = blend; }
     const quillet::Blend &blend() const { return _blend; }
+    // Draws the bands as they look with a colour-vision deficiency, and
+    // says so over them ("Simulated: deuteranopia 100 %"); None draws them
+    // as they are.
+    void setSimulation(quillet::VisionDeficiency type, double severity);
+    quillet::VisionDeficiency simulationType() const { return _simulationType; }
+    double simulationSeverity() const { return _simulationSeverity; }
+    QLabel *simulationLabel() const { return _simulationLabel; }
 
     // What the tooltip over a band says: the map's summary, then
     //   Cyclic map: largest deviation 16.52/255
@@ -94,6 +103,8 @@ public:
 Q_SIGNALS:
     // The band's map in this form, as GLSL, is wanted on the clipboard.
     void copyRequested(GradientWeight weight, GradientMix mix, quillet::MapForm form);
+    // "Show Diagnostics" of a band (its index, top to bottom).
+    void diagnosticsRequested(int band);
 
 protected:
     // A tooltip names the map under the pointer and says how faithful it is
@@ -123,6 +134,10 @@ private:
     std::vector<FittedMap> _cyclicMaps;
     quillet::Blend _blend;
     GLint _resolutionLocation;
+    GLint _simulationLocation = -1;
+    quillet::VisionDeficiency _simulationType = quillet::VisionDeficiency::None;
+    double _simulationSeverity = 1.0;
+    QLabel *_simulationLabel = nullptr;
     GLuint _shader;
     GLuint _program;
     std::string _source;

@@ -189,7 +189,9 @@ void PickHistoryStrip::mouseReleaseEvent(QMouseEvent *event)
         return;
     const std::optional<int> released = swatchAt(event->position().toPoint());
     const std::optional<int> pressed = std::exchange(_pressed, std::nullopt);
-    if (released == pressed) {
+    if (released == pressed && (event->modifiers() & Qt::ControlModifier)) {
+        Q_EMIT comparedChosen(_color(*pressed));
+    } else if (released == pressed) {
         Q_EMIT chosen(_color(*pressed));
         Q_EMIT chosenAt(*pressed);
     }

@@ -59,6 +59,8 @@ Q_SIGNALS:
     // The same click, by the entry's place in the history (newest 0), for
     // whoever needs its float values too.
     void chosenAt(int index);
+    // A Ctrl+click: the colour to compare the current one with (contrast).
+    void comparedChosen(const QColor &color);
 
 protected:
     bool event(QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "app/windowfit.h"
 #include "core/gradientlimits.h"
 #include "gui/gradient/blendcommands.h"
+#include "gui/gradient/diagnosticspanel.h"
 #include "gui/gradient/stopcommands.h"
 #include "gui/picker/historyfollow.h"
 #include "gui/picker/loupefollow.h"
@@ -231,6 +232,23 @@ void MainWindow::_wireGradient()
                                  {actionHueIncreasing, HuePath::Increasing},
                                  {actionHueDecreasing, HuePath::Decreasing}}},
                                this);
+    // View > Diagnostics, and a band's "Show Diagnostics".
+    quillet::DiagnosticsPanel *panel = gradientEditor->diagnosticsPanel();
+    connect(actionDiagnostics, &QAction::toggled, panel, &QWidget::setVisible);
+    connect(actionDiagnostics, &QAction::triggered, this, &Settings::setDiagnostics);
+    connect(gradientEditor->gradientPreview, &GradientPreview::diagnosticsRequested, this, [this, panel](int band) {
+        panel->setBand(band);
+        if (!actionDiagnostics->isChecked()) {
+            actionDiagnostics->setChecked(true);
+            Settings::setDiagnostics(true);
+        }
+    });
+    // The contrast with a history swatch chosen with Ctrl+click follows the
+    // current colour.
+    connect(pickHistory, &quillet::PickHistoryStrip::comparedChosen, this, [this](const QColor &color) {
+        _comparedColor = color;
+        _statusBar->showContrast(_currentColor, color);
+    });
     connect(document, &quillet::GradientDocument::blendChanged, _statusBar,
             [this, document] { _statusBar->showBlend(document->blend()); });
     _statusBar->showBlend(document->blend());
@@ -369,6 +387,9 @@ void MainWindow::_restoreSettings()
                 [moved = moved, key = key] { Settings::setState(key, moved->saveState()); });
     }
     actionKeepProportions->setChecked(Settings::keepProportions());
+    // After the splitters, whose states may hold the panel's visibility.
+    actionDiagnostics->setChecked(Settings::diagnostics());
+    gradientEditor->diagnosticsPanel()->setVisible(actionDiagnostics->isChecked());
     const int mapLanguage = Settings::mapLanguage(int(quillet::CodeLanguage::GLSL));
     for (const auto &[action, language] : mapLanguageActions(*this))
         if (int(language) == mapLanguage) {
@@ -447,6 +468,8 @@ void MainWindow::_showSwatch(const QColor &color)
 {
     _currentColor = color;
     colorLabel->setStyleSheet(QStringLiteral("background-color:%1").arg(color.name()));
+    if (_comparedColor)
+        _statusBar->showContrast(color, *_comparedColor);
 }
 
 Color MainWindow::_currentColorAsStop() const

@@ -157,6 +157,8 @@ private:
     quillet::StatusBar *_statusBar = nullptr;
     quillet::GradientFileCommands *_gradientFiles = nullptr;
     quillet::ClipboardCommands *_clipboard = nullptr;
+    // The colour the current one is compared with (Ctrl+click in the history).
+    std::optional<QColor> _comparedColor;
     quillet::StopCommands *_stopCommands = nullptr;
     // The code table's model: the picked or typed colour in its forms.
     std::unique_ptr<CodeModel> _codeModel;

@@ -1,5 +1,7 @@
 #include "gui/window/statusbar.h"
 
+#include "core/contrast.h"
+
 #include "core/code/numberformat.h"
 #include "core/gradientlimits.h"
 
@@ -35,6 +37,13 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
     _noticeLabel = new QLabel(bar);
     _noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     bar->addPermanentWidget(_noticeLabel);
+    _contrastLabel = new QLabel(bar);
+    _contrastLabel->setObjectName(QStringLiteral("contrastLabel"));
+    _contrastLabel->setToolTip(QStringLiteral("The current colour's contrast with the history swatch chosen with "
+                                              "Ctrl+click: the WCAG 2 ratio and level, and APCA Lc of the current "
+                                              "colour as text on the other"));
+    _contrastLabel->hide();
+    bar->addPermanentWidget(_contrastLabel);
     _blendLabel = new QLabel(bar);
     _blendLabel->setObjectName(QStringLiteral("blendLabel"));
     _blendLabel->setToolTip(QStringLiteral("How the gradient blends its stops: Gradient > Blend Space and Gradient > Hue"));
@@ -108,6 +117,24 @@ void StatusBar::showBlend(const Blend &blend)
 {
     _blendLabel->setText(QStringLiteral("Blend: %1").arg(blendDescription(blend)));
     _blendLabel->setVisible(!blend.isDefault());
+}
+
+QString StatusBar::contrastMessage(const QColor &current, const QColor &compared)
+{
+    const double ratio = wcagContrast(current, compared);
+    const double lc = apcaContrast(current, compared);
+    // A minus sign, not a hyphen, as the figure is signed.
+    QString apca = QString::number(std::abs(lc), 'f', 1);
+    if (lc < 0.0 && apca != QLatin1String("0.0"))
+        apca.prepend(QChar(0x2212));
+    return QStringLiteral("vs %1: %2:1 %3, Lc %4")
+        .arg(compared.name(), QString::number(ratio, 'f', 1), QLatin1String(wcagLevel(ratio)), apca);
+}
+
+void StatusBar::showContrast(const QColor &current, const QColor &compared)
+{
+    _contrastLabel->setText(contrastMessage(current, compared));
+    _contrastLabel->show();
 }
 
 void StatusBar::showZoom(double zoom)

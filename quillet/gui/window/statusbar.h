@@ -45,6 +45,11 @@ public:
     void showValues(bool floatPicture, bool linearValues);
     // "Blend: linear light, OKLCH longer hue"; hidden for the defaults.
     void showBlend(const Blend &blend);
+    // The contrast of the current colour (as text) with the compared one
+    // (as background): "vs #1e1e2e: 7.9:1 AAA, Lc −72.4"; hidden until a
+    // colour is compared.
+    void showContrast(const QColor &current, const QColor &compared);
+    static QString contrastMessage(const QColor &current, const QColor &compared);
     // The count of drawn stops follows the gradient's until the user sets
     // one.
     void followStopCount(int count);
@@ -58,6 +63,7 @@ public:
     QDoubleSpinBox *exposure() const { return _exposure; }
     QLabel *valuesLabel() const { return _valuesLabel; }
     QLabel *blendLabel() const { return _blendLabel; }
+    QLabel *contrastLabel() const { return _contrastLabel; }
 
 Q_SIGNALS:
     // The exposure float pictures show at, the nearest third of a stop.
@@ -72,6 +78,7 @@ private:
     QDoubleSpinBox *_exposure;
     QLabel *_valuesLabel;
     QLabel *_blendLabel;
+    QLabel *_contrastLabel;
     QTimer *_noticeTimer;
     // The user set the count: it no longer follows the gradient.
     bool _stopCountChosen = false;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/colorgradient.h"
+
+#include <glm/vec3.hpp>
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// How a gradient's band looks to the eye, measured in true Oklab whatever
+// the gradient's blend: each colour (sRGB-encoded, as the gradient gives
+// it) decoded by the sRGB curve and taken to Oklab by its published
+// matrices (trueOklab()).
+//
+// Samples: the band (weight, mix, the gradient's blend) at t_i = i / N,
+// i = 0 .. N - 1, N = DiagnosticSamples; their Oklab (L_i, a_i, b_i).
+//
+// Lightness
+//   lightnessMin = min L_i,  lightnessMax = max L_i
+//   lightnessTurns: the signs of d_i = L_(i+1 mod N) - L_i, skipping every
+//   |d_i| < TurnThreshold, read round the cycle; the number of places where
+//   one sign differs from the next (the last compared with the first).
+// Steps
+//   s_i = |Lab_(i+1 mod N) - Lab_i|           (deltaE OK between neighbours)
+//   stepMin, stepMax, stepMean = sum s_i / N,
+//   stepCV = sqrt(sum (s_i - stepMean)^2 / N) / stepMean   (0 for a flat band)
+// A map's perceptual error (mapDeltaE, in colormaptypes.h; every fit's
+// report holds it)
+//   e_i = |Oklab(map(t_i)) - Lab_i|,  deltaEMax = max e_i,  deltaEMean = sum e_i / N
+//   (a map in linear light is taken as linear light, not decoded again).
+// Colour-vision deficiency (Machado, Oliveira and Fernandes 2009)
+//   simulated(c) = encode(M(type, severity) * decode(c)), M from the
+//   authors' table at severities 0, 0.1, .., 1, interpolated linearly in
+//   between (entry by entry); M is the identity for VisionDeficiency::None.
+//   For the gradient's n stops simulated at severity 1:
+//     neighbourMin = min_k deltaE(S_k, S_(k+1 mod n))  and its pair (k, k+1 mod n)
+//     allPairsMin  = min_(i<j) deltaE(S_i, S_j)       and its pair (i, j)
+//   the first pair of equals in the order of k, then of (i, j).
+namespace quillet {
+
+inline constexpr int DiagnosticSamples = 1024;
+inline constexpr double TurnThreshold = 1e-4;
+
+enum class VisionDeficiency { None, Protanopia, Deuteranopia, Tritanopia };
+inline constexpr std::array<VisionDeficiency, 3> VisionDeficiencies{
+    VisionDeficiency::Protanopia, VisionDeficiency::Deuteranopia, VisionDeficiency::Tritanopia};
+
+// "none", "protanopia", "deuteranopia", "tritanopia".
+QString visionDeficiencyName(VisionDeficiency type);
+
+// The simulation matrix (rows = outputs, applied to linear sRGB); severity
+// clamped to 0..1.
+std::array<std::array<double, 3>, 3> deficiencyMatrix(VisionDeficiency type, double severity);
+// A colour (sRGB-encoded) as it looks with the deficiency, sRGB-encoded.
+glm::vec3 simulateDeficiency(const glm::vec3 &srgb, VisionDeficiency type, double severity);
+
+struct StopPair {
+    int first = 0;
+    int second = 0;
+    double deltaE = 0.0;
+};
+
+struct DeficiencyFigures {
+    StopPair neighbourMin;
+    StopPair allPairsMin;
+};
+
+// The closest stops under a simulation; for the panel's chosen severity as
+// for the report's full one.
+DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDeficiency type, double severity);
+
+struct Diagnostics {
+    std::vector<glm::dvec3> oklab;  // the N samples
+    std::vector<double> steps;      // s_i
+    double lightnessMin = 0.0;
+    double lightnessMax = 0.0;
+    int lightnessTurns = 0;
+    double stepMin = 0.0;
+    double stepMean = 0.0;
+    double stepMax = 0.0;
+    double stepCV = 0.0;
+    // Protanopia, deuteranopia, tritanopia, at severity 1.
+    std::array<DeficiencyFigures, 3> deficiencies;
+};
+
+Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix);
+
+// The longest run of steps below a quarter of the mean, as positions
+// [from, to); empty (from == to) when none is longer than MinFlatSteps.
+struct FlatRun {
+    double from = 0.0;
+    double to = 0.0;
+};
+inline constexpr int MinFlatSteps = 8;
+FlatRun longestFlatRun(const Diagnostics &diagnostics);
+
+} // namespace quillet
