@@ -1,6 +1,7 @@
 // Gradient evaluation is the inner loop of every colour-map fit: 256 positions
 // per map, six maps per refit.
 #include "core/colorgradient.h"
+#include "core/diagnostics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,25 @@ void BM_SixCosineFits(benchmark::State &state)
     state.counters["maps"] = double(fitted);
 }
 BENCHMARK(BM_SixCosineFits)->Unit(benchmark::kMillisecond);
+
+// The diagnostics panel's and the exporter's measures of all six bands of a
+// 32-stop gradient: 1,024 samples each in true Oklab, lightness, steps, and
+// the three simulations of the stops. The goal: under 5 ms.
+void BM_DiagnoseSixBands(benchmark::State &state)
+{
+    const ColorGradient stops = gradientOf(32);
+    std::int64_t measured = 0;
+    for (auto _ : state) {
+        // A new gradient, as after a change: nothing sampled yet.
+        const ColorGradient gradient(stops._colors, stops.blend());
+        for (const quillet::MapBand &band : quillet::MapBands)
+            measured += quillet::diagnose(gradient, band.weight, band.mix).steps.size() == 1024;
+    }
+    if (measured != 6 * state.iterations())
+        state.SkipWithError("not six bands of 1,024 samples a run");
+    state.counters["bands"] = double(measured);
+}
+BENCHMARK(BM_DiagnoseSixBands)->Unit(benchmark::kMillisecond);
 
 void BM_SixCyclicFits(benchmark::State &state)
 {

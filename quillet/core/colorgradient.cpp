@@ -448,6 +448,10 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
 
 std::vector<glm::dvec3> ColorGradient::perceivedSamples(GradientWeight weight, GradientMix mix, int n) const
 {
+    const std::size_t band = std::size_t(2 * int(weight) + int(mix));
+    std::vector<glm::dvec3> *cached = n == PerceivedSamples && band < _perceived->bands.size() ? &_perceived->bands[band] : nullptr;
+    if (cached && !cached->empty())
+        return *cached;
     const std::vector<double> weights = determineWeights(weight);
     const std::optional<ExactGradient> exact =
         _blend.isDefault() ? std::nullopt : std::optional(exactGradient(weight, mix));
@@ -457,6 +461,8 @@ std::vector<glm::dvec3> ColorGradient::perceivedSamples(GradientWeight weight, G
         const Color c = exact ? evaluateExact(*exact, t) : evaluate(t, weights, mix);
         samples[std::size_t(i)] = quillet::perceivedOklab(c._color);
     }
+    if (cached)
+        *cached = samples;
     return samples;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -94,7 +95,9 @@ public:
     ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
 
     // The band at t_i = i / n, i = 0 .. n - 1, in true Oklab (perceivedOklab):
-    // what the diagnostics and every fit's deltaE OK measure against.
+    // what the diagnostics and every fit's deltaE OK measure against. The
+    // 1,024 samples of a band are computed once for a gradient and its
+    // copies, which share them (a gradient never changes; GUI thread only).
     std::vector<glm::dvec3> perceivedSamples(GradientWeight weight, GradientMix mix,
                                              int n = PerceivedSamples) const;
     static constexpr int PerceivedSamples = 1024;
@@ -119,9 +122,14 @@ public:
     std::vector<Color> _colors;
 
 private:
+    struct PerceivedCache {
+        std::array<std::vector<glm::dvec3>, 6> bands;
+    };
+
     Color _blendSegment(std::size_t lowerStop, std::size_t upperStop, double u, GradientMix mix) const;
 
     quillet::Blend _blend;
+    std::shared_ptr<PerceivedCache> _perceived = std::make_shared<PerceivedCache>();
 };
 
 // The gradient the program starts with.

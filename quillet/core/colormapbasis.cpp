@@ -73,6 +73,24 @@ double MapBasis::value(double t, std::span<const glm::vec3> c, int channel) cons
     return sum;
 }
 
+glm::dvec3 MapBasis::values(double t, std::span<const glm::vec3> c) const
+{
+    if (_form == MapForm::Polynomial) {
+        glm::dvec3 sum(0.0);
+        for (int k = _terms - 1; k >= 0; --k)
+            sum = glm::dvec3(c[std::size_t(k)]) + t * sum;
+        return sum;
+    }
+    if (_form == MapForm::Cosine)
+        return {value(t, c, 0), value(t, c, 1), value(t, c, 2)};
+    const double x = 2.0 * std::numbers::pi * (t - std::floor(t));
+    glm::dvec3 sum(c[0]);
+    for (int k = 1; k <= harmonics(); ++k)
+        sum += glm::dvec3(c[std::size_t(2 * k - 1)]) * std::cos(_frequencyOf(k) * x)
+               + glm::dvec3(c[std::size_t(2 * k)]) * std::sin(_frequencyOf(k) * x);
+    return sum;
+}
+
 double MapBasis::value(double t, std::span<const double> c) const
 {
     if (_form == MapForm::Polynomial) {

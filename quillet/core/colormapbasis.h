@@ -92,6 +92,9 @@ public:
     // The same for one channel's coefficients in double precision, as a fit
     // holds them while it runs.
     double value(double t, std::span<const double> coefficients) const;
+    // All three channels at t at once: the same sums, the basis functions
+    // computed once.
+    glm::dvec3 values(double t, std::span<const glm::vec3> coefficients) const;
     // Its derivative in t.
     double slope(double t, std::span<const glm::vec3> coefficients, int channel) const;
 
