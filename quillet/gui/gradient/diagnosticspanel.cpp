@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,12 +166,27 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget *parent)
     choices->addWidget(new QLabel(QStringLiteral("Vision:"), this));
     choices->addWidget(_deficiency, 1);
     choices->addWidget(_severity);
+    // The measures scroll when the window leaves them less room than they
+    // take, rather than being drawn over each other.
+    auto *measures = new QWidget;
+    auto *measuresLayout = new QVBoxLayout(measures);
+    measuresLayout->setContentsMargins(0, 0, 0, 0);
+    measuresLayout->addWidget(_plots);
+    measuresLayout->addWidget(_strip);
+    measuresLayout->addWidget(_figures);
+    measuresLayout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("diagnosticsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(measures);
+    // The plots and the strip always show; the figures may scroll.
+    scroll->setMinimumHeight(_plots->minimumHeight() + StripHeight + 2 * measuresLayout->spacing());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(choices);
-    layout->addWidget(_plots);
-    layout->addWidget(_strip);
-    layout->addWidget(_figures);
+    layout->addWidget(scroll);
 
     connect(_band, &QComboBox::currentIndexChanged, this, &DiagnosticsPanel::_update);
     connect(_form, &QComboBox::currentIndexChanged, this, &DiagnosticsPanel::_update);
