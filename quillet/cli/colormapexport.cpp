@@ -338,6 +338,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     const QString marker = language == CodeLanguage::Python ? QStringLiteral("# ") : QStringLiteral("// ");
     QString code;
     QJsonArray maps;
+    // The stops' deficiencies are the same for every band.
+    const std::optional<std::array<DeficiencyFigures, 3>> deficiencies =
+        format == JsonFormat ? std::optional(stopDeficiencies(stops)) : std::nullopt;
     for (int k = 0; k < int(MapBands.size()); ++k) {
         const auto [w, m] = listedMapBand(k);
         if ((weight && *weight != int(w)) || (mix && *mix != int(m)))
@@ -354,7 +357,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                 map.insert(QStringLiteral("deltaEMax"), 0.0);
                 map.insert(QStringLiteral("deltaEMean"), 0.0);
             }
-            map.insert(QStringLiteral("diagnostics"), diagnosticsJson(diagnose(gradient, w, m)));
+            map.insert(QStringLiteral("diagnostics"), diagnosticsJson(diagnose(gradient, w, m, *deficiencies)));
             maps.append(map);
             continue;
         }

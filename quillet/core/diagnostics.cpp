@@ -132,9 +132,24 @@ DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDefic
     return figures;
 }
 
+std::array<DeficiencyFigures, 3> stopDeficiencies(const std::vector<Color> &stops)
+{
+    std::array<DeficiencyFigures, 3> figures;
+    for (std::size_t k = 0; k < VisionDeficiencies.size(); ++k)
+        figures[k] = deficiencyFigures(stops, VisionDeficiencies[k], 1.0);
+    return figures;
+}
+
 Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
 {
+    return diagnose(gradient, weight, mix, stopDeficiencies(gradient._colors));
+}
+
+Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                     const std::array<DeficiencyFigures, 3> &deficiencies)
+{
     Diagnostics d;
+    d.deficiencies = deficiencies;
     d.oklab = gradient.perceivedSamples(weight, mix, DiagnosticSamples);
     const std::size_t n = d.oklab.size();
     d.steps.resize(n);
@@ -161,8 +176,6 @@ Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, Gradi
     for (const double s : d.steps)
         squares += (s - d.stepMean) * (s - d.stepMean);
     d.stepCV = d.stepMean > 0.0 ? std::sqrt(squares / double(n)) / d.stepMean : 0.0;
-    for (std::size_t k = 0; k < VisionDeficiencies.size(); ++k)
-        d.deficiencies[k] = deficiencyFigures(gradient._colors, VisionDeficiencies[k], 1.0);
     return d;
 }
 

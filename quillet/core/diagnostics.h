@@ -85,7 +85,15 @@ struct Diagnostics {
     std::array<DeficiencyFigures, 3> deficiencies;
 };
 
+// The three deficiencies at severity 1, in VisionDeficiencies' order: they
+// depend on the stops alone, not on the band (and cost n^2 / 2 distances).
+std::array<DeficiencyFigures, 3> stopDeficiencies(const std::vector<Color> &stops);
+
 Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix);
+// The same with the stops' deficiencies already known, for the six bands
+// of one gradient.
+Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                     const std::array<DeficiencyFigures, 3> &deficiencies);
 
 // The longest run of steps below a quarter of the mean, as positions
 // [from, to); empty (from == to) when none is longer than MinFlatSteps.
