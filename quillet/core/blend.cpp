@@ -24,15 +24,6 @@ glm::vec3 encoded(const glm::vec3 &c)
     return {float(linearToSrgb(c.x)), float(linearToSrgb(c.y)), float(linearToSrgb(c.z))};
 }
 
-glm::vec3 times(const glm::mat3 &m, const glm::vec3 &v)
-{
-    const double x = v.x;
-    const double y = v.y;
-    const double z = v.z;
-    return {float(m[0][0] * x + m[1][0] * y + m[2][0] * z), float(m[0][1] * x + m[1][1] * y + m[2][1] * z),
-            float(m[0][2] * x + m[1][2] * y + m[2][2] * z)};
-}
-
 // A matrix from its rows (glm keeps columns).
 glm::mat3 rows(const glm::vec3 &r0, const glm::vec3 &r1, const glm::vec3 &r2)
 {
@@ -177,8 +168,8 @@ glm::vec3 rgbToOklab(const glm::vec3 &stored, BlendSpace space)
         return c._color;
     }
     const OklabMatrices &m = trueOklab();
-    const glm::vec3 lms = times(m.rgbToLms, decoded(stored));
-    return times(m.lmsToLab, {std::cbrt(lms.x), std::cbrt(lms.y), std::cbrt(lms.z)});
+    const glm::vec3 lms = productInDouble(m.rgbToLms, decoded(stored));
+    return productInDouble(m.lmsToLab, {std::cbrt(lms.x), std::cbrt(lms.y), std::cbrt(lms.z)});
 }
 
 glm::vec3 oklabToRgb(const glm::vec3 &lab, BlendSpace space)
@@ -189,8 +180,8 @@ glm::vec3 oklabToRgb(const glm::vec3 &lab, BlendSpace space)
         return c._color;
     }
     const OklabMatrices &m = trueOklab();
-    const glm::vec3 root = times(m.labToLms, lab);
-    return encoded(times(m.lmsToRgb, root * root * root));
+    const glm::vec3 root = productInDouble(m.labToLms, lab);
+    return encoded(productInDouble(m.lmsToRgb, root * root * root));
 }
 
 void lchSegment(HuePath hue, const glm::vec3 &from, const glm::vec3 &to, glm::vec3 &lchFrom, glm::vec3 &lchTo)

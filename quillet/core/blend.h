@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/colormapbasis.h"
+
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
@@ -48,6 +50,12 @@ struct Blend {
     bool isDefault() const { return space == BlendSpace::Stored && hue == HuePath::None; }
     friend bool operator==(const Blend &, const Blend &) = default;
 };
+
+// The blend a mix follows: the RGB mix has no hue to follow.
+constexpr Blend blendOfMix(const Blend &blend, GradientMix mix)
+{
+    return {blend.space, mix == GradientMix::Oklab ? blend.hue : HuePath::None};
+}
 
 inline constexpr std::array<BlendSpace, 2> BlendSpaces{BlendSpace::Stored, BlendSpace::Linear};
 inline constexpr std::array<HuePath, 5> HuePaths{HuePath::None, HuePath::Shorter, HuePath::Longer,

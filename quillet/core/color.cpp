@@ -11,19 +11,6 @@
 
 namespace {
 
-// m * v with each row summed in double and rounded once. The chain is poorly
-// conditioned (M2 mixes entries up to 2.4 with cancellation): summing in float
-// loses up to 2e-6 on an RGB -> OkLCh -> RGB round trip, this stays below 1e-6.
-glm::vec3 times(const glm::mat3 &m, const glm::vec3 &v)
-{
-    const double x = v.x;
-    const double y = v.y;
-    const double z = v.z;
-    return {float(m[0][0] * x + m[1][0] * y + m[2][0] * z),
-            float(m[0][1] * x + m[1][1] * y + m[2][1] * z),
-            float(m[0][2] * x + m[1][2] * y + m[2][2] * z)};
-}
-
 glm::vec3 signedPower(glm::vec3 c, float exponent)
 {
     glm::vec3 result;
@@ -37,19 +24,19 @@ glm::vec3 step(const ColorMatrices &m, glm::vec3 c, ColorSpace from, ColorSpace 
 {
     switch (from) {
     case ColorSpace::RGB:
-        return times(m.Msrgb, c);
+        return productInDouble(m.Msrgb, c);
     case ColorSpace::XYZ_SRGB:
         if (to == ColorSpace::RGB)
-            return times(m.MsrgbInv, c);
+            return productInDouble(m.MsrgbInv, c);
         // The plain power for the cone responses of any colour with
         // non-negative RGB components, which are non-negative; a negative
         // one (a stop beyond the gamut) takes the power of its size with its
         // sign, where the plain power has no real result and would put NaN
         // into the maps and their code.
-        return times(m.M2, signedPower(times(m.M1, c), 0.3333333333333333f));
+        return productInDouble(m.M2, signedPower(productInDouble(m.M1, c), 0.3333333333333333f));
     case ColorSpace::OKLAB:
         if (to == ColorSpace::XYZ_SRGB)
-            return times(m.M1Inv, glm::pow(times(m.M2Inv, c), glm::vec3(3.0f)));
+            return productInDouble(m.M1Inv, glm::pow(productInDouble(m.M2Inv, c), glm::vec3(3.0f)));
         return {c.x, glm::length(glm::vec2(c.y, c.z)), glm::atan(c.z, c.y)};
     case ColorSpace::OKLCH:
         return {c.x, c.y * glm::cos(c.z), c.y * glm::sin(c.z)};
@@ -63,6 +50,19 @@ int position(ColorSpace space)
 }
 
 } // namespace
+
+// m * v with each row summed in double and rounded once. The chain is poorly
+// conditioned (M2 mixes entries up to 2.4 with cancellation): summing in float
+// loses up to 2e-6 on an RGB -> OkLCh -> RGB round trip, this stays below 1e-6.
+glm::vec3 productInDouble(const glm::mat3 &m, const glm::vec3 &v)
+{
+    const double x = v.x;
+    const double y = v.y;
+    const double z = v.z;
+    return {float(m[0][0] * x + m[1][0] * y + m[2][0] * z),
+            float(m[0][1] * x + m[1][1] * y + m[2][1] * z),
+            float(m[0][2] * x + m[1][2] * y + m[2][2] * z)};
+}
 
 const ColorMatrices &Color::matrices()
 {

@@ -27,6 +27,10 @@ struct ColorMatrices {
     glm::mat3 M2Inv;
 };
 
+// m * v with each row summed in double and rounded once to single
+// precision: the products of the colour chains.
+glm::vec3 productInDouble(const glm::mat3 &m, const glm::vec3 &v);
+
 // Three single-precision components and the space they are in. A small
 // value type: copying shares nothing and nothing is allocated.
 class Color

@@ -213,12 +213,27 @@ std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::
     return palette;
 }
 
+// A stop (RGB) in the space a blend mixes it in: stored or decoded RGB, or
+// Oklab of those.
+glm::vec3 toMixSpace(const glm::vec3 &rgb, GradientMix mix, quillet::BlendSpace space)
+{
+    return mix == GradientMix::RGB ? quillet::rgbToBlendRgb(rgb, space) : quillet::rgbToOklab(rgb, space);
+}
+
+// A mixture in that space (in OKLCH along a hue path) back to stored RGB.
+glm::vec3 fromMixSpace(const glm::vec3 &mixed, GradientMix mix, const quillet::Blend &blend)
+{
+    using namespace quillet;
+    if (mix == GradientMix::RGB)
+        return blendRgbToRgb(mixed, blend.space);
+    return oklabToRgb(blend.hue == HuePath::None ? mixed : lchToOklab(mixed), blend.space);
+}
+
 // The gradient at x from its exact form (another blend than the default):
 // the segment as evaluate() finds it, its ends mixed in the blend space and
 // converted back; what _blendSegment gives, from stops converted before.
 Color evaluateExact(const ExactGradient &g, double amount)
 {
-    using namespace quillet;
     const std::size_t n = g.stops.size();
     amount = glm::fract(amount);
     if (amount >= 1.0)
@@ -233,16 +248,33 @@ Color evaluateExact(const ExactGradient &g, double amount)
         }
     const double u = (amount - g.weights[k]) / std::abs(upper - g.weights[k]);
     const glm::vec3 end = g.ends.empty() ? g.stops[(k + 1) % n] : g.ends[k];
-    const glm::vec3 mixed = glm::mix(g.stops[k], end, float(u));
-    glm::vec3 rgb;
-    if (g.mix == GradientMix::RGB)
-        rgb = blendRgbToRgb(mixed, g.blend.space);
-    else if (g.ends.empty())
-        rgb = oklabToRgb(mixed, g.blend.space);
-    else
-        rgb = oklabToRgb(lchToOklab(mixed), g.blend.space);
+    const glm::vec3 rgb = fromMixSpace(glm::mix(g.stops[k], end, float(u)), g.mix, g.blend);
     return Color(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
 }
+
+// A band at any position, exactly as evaluate() gives it: the weights
+// determined once, and with another blend than the default each stop
+// converted to its blend space once rather than twice for every position.
+class BandSampler
+{
+public:
+    BandSampler(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
+        : _gradient(gradient)
+        , _mix(mix)
+        , _weights(gradient.determineWeights(weight))
+    {
+        if (!gradient.blend().isDefault())
+            _exact = gradient.exactGradient(weight, mix);
+    }
+
+    Color operator()(double t) const { return _exact ? evaluateExact(*_exact, t) : _gradient.evaluate(t, _weights, _mix); }
+
+private:
+    const ColorGradient &_gradient;
+    GradientMix _mix;
+    std::vector<double> _weights;
+    std::optional<ExactGradient> _exact;
+};
 
 } // namespace
 
@@ -367,22 +399,14 @@ Color ColorGradient::_blendSegment(std::size_t lowerStop, std::size_t upperStop,
         blend.toColorSpace(ColorSpace::RGB);
         return blend;
     }
-    using namespace quillet;
-    const glm::vec3 from = convertedCopy(_colors[lowerStop], ColorSpace::RGB)._color;
-    const glm::vec3 to = convertedCopy(_colors[upperStop], ColorSpace::RGB)._color;
-    const float amount = float(u);
-    glm::vec3 rgb;
-    if (mix == GradientMix::RGB) {
-        rgb = blendRgbToRgb(glm::mix(rgbToBlendRgb(from, _blend.space), rgbToBlendRgb(to, _blend.space), amount),
-                            _blend.space);
-    } else if (_blend.hue == HuePath::None) {
-        rgb = oklabToRgb(glm::mix(rgbToOklab(from, _blend.space), rgbToOklab(to, _blend.space), amount), _blend.space);
-    } else {
-        glm::vec3 lchFrom;
-        glm::vec3 lchTo;
-        lchSegment(_blend.hue, rgbToOklab(from, _blend.space), rgbToOklab(to, _blend.space), lchFrom, lchTo);
-        rgb = oklabToRgb(lchToOklab(glm::mix(lchFrom, lchTo, amount)), _blend.space);
+    const quillet::Blend blend = quillet::blendOfMix(_blend, mix);
+    glm::vec3 from = toMixSpace(convertedCopy(_colors[lowerStop], ColorSpace::RGB)._color, mix, blend.space);
+    glm::vec3 to = toMixSpace(convertedCopy(_colors[upperStop], ColorSpace::RGB)._color, mix, blend.space);
+    if (blend.hue != quillet::HuePath::None) {
+        const glm::vec3 lab[2] = {from, to};
+        quillet::lchSegment(blend.hue, lab[0], lab[1], from, to);
     }
+    const glm::vec3 rgb = fromMixSpace(glm::mix(from, to, float(u)), mix, blend);
     return Color(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
 }
 
@@ -409,20 +433,14 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
     if (basis.form() == quillet::MapForm::Cosine && amount < MinCosineSamples)
         throw std::invalid_argument("a cosine palette needs at least 9 samples");
 
-    // The weights do not depend on the position: determined once, they give
-    // exactly what evaluate(t, weight, mix) would.
-    const std::vector<double> weights = determineWeights(weight);
-    // Another blend converts each stop to its blend space once, not twice
-    // for every sample: the same numbers, as the exact form's.
-    const std::optional<ExactGradient> exact =
-        _blend.isDefault() ? std::nullopt : std::optional(exactGradient(weight, mix));
+    const BandSampler sample(*this, weight, mix);
     Eigen::VectorXd t(amount);
     std::vector<Color> colours;
     colours.reserve(std::size_t(amount));
     Eigen::Matrix<double, Eigen::Dynamic, 3> samples(amount, 3);
     for (int i = 0; i < amount; ++i) {
         t[i] = basis.samplePosition(i, amount);
-        Color colour = exact ? evaluateExact(*exact, t[i]) : evaluate(t[i], weights, mix);
+        Color colour = sample(t[i]);
         if (linear)
             for (int channel = 0; channel < 3; ++channel)
                 colour._color[channel] = float(quillet::srgbToLinear(colour._color[channel]));
@@ -431,8 +449,7 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
             samples(i, channel) = colours.back()._color[channel];
     }
 
-    FittedMap map{basis.form(), weight, mix, linear, {}, {},
-                  {_blend.space, mix == GradientMix::Oklab ? _blend.hue : quillet::HuePath::None}};
+    FittedMap map{basis.form(), weight, mix, linear, {}, {}, quillet::blendOfMix(_blend, mix)};
     if (basis.form() == quillet::MapForm::Polynomial)
         map.coefficients = fitChannels<quillet::MapBasis::PolynomialDegree + 1>(basis, t, samples);
     else if (basis.form() == quillet::MapForm::Cosine)
@@ -452,15 +469,10 @@ std::vector<glm::dvec3> ColorGradient::perceivedSamples(GradientWeight weight, G
     std::vector<glm::dvec3> *cached = n == PerceivedSamples && band < _perceived->bands.size() ? &_perceived->bands[band] : nullptr;
     if (cached && !cached->empty())
         return *cached;
-    const std::vector<double> weights = determineWeights(weight);
-    const std::optional<ExactGradient> exact =
-        _blend.isDefault() ? std::nullopt : std::optional(exactGradient(weight, mix));
+    const BandSampler sample(*this, weight, mix);
     std::vector<glm::dvec3> samples(std::size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) {
-        const double t = double(i) / double(n);
-        const Color c = exact ? evaluateExact(*exact, t) : evaluate(t, weights, mix);
-        samples[std::size_t(i)] = quillet::perceivedOklab(c._color);
-    }
+    for (int i = 0; i < n; ++i)
+        samples[std::size_t(i)] = quillet::perceivedOklab(sample(double(i) / double(n))._color);
     if (cached)
         *cached = samples;
     return samples;
@@ -494,12 +506,9 @@ ExactGradient ColorGradient::exactGradient(GradientWeight weight, GradientMix mi
             exact.stops.push_back(convertedCopy(stop, blendingSpace(mix))._color);
         return exact;
     }
-    // The RGB mix has no hue to follow.
-    exact.blend = {_blend.space, mix == GradientMix::Oklab ? _blend.hue : HuePath::None};
-    for (const Color &stop : _colors) {
-        const glm::vec3 rgb = convertedCopy(stop, ColorSpace::RGB)._color;
-        exact.stops.push_back(mix == GradientMix::RGB ? rgbToBlendRgb(rgb, _blend.space) : rgbToOklab(rgb, _blend.space));
-    }
+    exact.blend = blendOfMix(_blend, mix);
+    for (const Color &stop : _colors)
+        exact.stops.push_back(toMixSpace(convertedCopy(stop, ColorSpace::RGB)._color, mix, _blend.space));
     if (exact.blend.hue != HuePath::None) {
         const std::vector<glm::vec3> lab = exact.stops;
         exact.ends.resize(lab.size());

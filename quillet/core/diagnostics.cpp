@@ -111,7 +111,7 @@ glm::vec3 simulateDeficiency(const glm::vec3 &srgb, VisionDeficiency type, doubl
     return out;
 }
 
-DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDeficiency type, double severity)
+std::vector<glm::dvec3> perceivedStops(const std::vector<Color> &stops, VisionDeficiency type, double severity)
 {
     std::vector<glm::dvec3> seen;
     seen.reserve(stops.size());
@@ -119,6 +119,12 @@ DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDefic
         stop.toColorSpace(ColorSpace::RGB);
         seen.push_back(perceivedOklab(simulateDeficiency(stop._color, type, severity)));
     }
+    return seen;
+}
+
+DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDeficiency type, double severity)
+{
+    const std::vector<glm::dvec3> seen = perceivedStops(stops, type, severity);
     const int n = int(seen.size());
     constexpr double Far = std::numeric_limits<double>::infinity();
     DeficiencyFigures figures{{0, 0, Far}, {0, 0, Far}};

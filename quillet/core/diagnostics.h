@@ -67,6 +67,9 @@ struct DeficiencyFigures {
     StopPair allPairsMin;
 };
 
+// The stops in true Oklab as they look with the deficiency.
+std::vector<glm::dvec3> perceivedStops(const std::vector<Color> &stops, VisionDeficiency type, double severity);
+
 // The closest stops under a simulation; for the panel's chosen severity as
 // for the report's full one.
 DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDeficiency type, double severity);

@@ -214,8 +214,7 @@ void DiagnosticsPanel::showGradient(const ColorGradient &gradient, const std::ve
     _gradient = gradient;
     _maps = maps;
     _cyclicMaps = cyclicMaps;
-    if (isVisible())
-        _update();
+    _update();
 }
 
 void DiagnosticsPanel::showEvent(QShowEvent *event)
@@ -259,11 +258,7 @@ QStringList DiagnosticsPanel::figureLines(const Diagnostics &d, const QString &f
                           QString::number(f.allPairsMin.first), QString::number(f.allPairsMin.second));
     }
     if (type != VisionDeficiency::None) {
-        std::vector<glm::dvec3> seen;
-        for (Color stop : stops) {
-            stop.toColorSpace(ColorSpace::RGB);
-            seen.push_back(perceivedOklab(simulateDeficiency(stop._color, type, severity)));
-        }
+        const std::vector<glm::dvec3> seen = perceivedStops(stops, type, severity);
         QStringList alike;
         for (std::size_t i = 0; i < seen.size(); ++i)
             for (std::size_t j = i + 1; j < seen.size(); ++j)
@@ -303,7 +298,8 @@ QImage DiagnosticsPanel::sineRamp(const FittedMap &map, VisionDeficiency type, d
 
 void DiagnosticsPanel::_update()
 {
-    if (_maps.size() != MapBands.size())
+    // Hidden, the panel measures nothing; showEvent catches up.
+    if (_maps.size() != MapBands.size() || isHidden())
         return;
     const int band = std::max(_band->currentIndex(), 0);
     const auto [weight, mix] = MapBands[std::size_t(band)];

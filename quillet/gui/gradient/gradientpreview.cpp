@@ -111,9 +111,7 @@ QString GradientPreview::bandSummary(int band) const
                        .arg(report.channels[std::size_t(report.worstChannel())].deviation * 255.0, 0, 'f', 2);
     }
     // The RGB mix has no hue to follow.
-    const quillet::Blend blend{_blend.space, _colorMaps[std::size_t(band)].mix == GradientMix::Oklab
-                                                 ? _blend.hue
-                                                 : quillet::HuePath::None};
+    const quillet::Blend blend = quillet::blendOfMix(_blend, _colorMaps[std::size_t(band)].mix);
     if (!blend.isDefault())
         summary += QStringLiteral("\nBlended in %1").arg(quillet::blendDescription(blend));
     return summary;
