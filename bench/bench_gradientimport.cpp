@@ -99,4 +99,74 @@ void BM_HeavySvg(benchmark::State &state)
 }
 BENCHMARK(BM_HeavySvg)->ArgName("attributes_namespaces_depth")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Style sheets of 1 MiB built against the cascade: a selector list that
+// shares one long declaration block, rules that match every stop of a
+// gradient as long as a gradient may be, long chains of descendant and
+// child selectors over the deepest nesting read, and a gradient of too many
+// stops under rules for every stop. Each is answered within 0.2 s, read or
+// refused as the benchmark names.
+QByteArray hostileStyle(int kind)
+{
+    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\"><style>";
+    QByteArray sheet;
+    QByteArray body;
+    const int budget = (1 << 20) - 4096;
+    if (kind == 0) {
+        QByteArray block = "{";
+        for (int k = 0; k < 2000; ++k)
+            block += "fill:red;";
+        block += "stop-color:lime}";
+        QByteArray list = "stop";
+        while (list.size() + block.size() < budget)
+            list += ",.a";
+        sheet = list + block;
+    } else if (kind == 1) {
+        // As many rules as are read, each matching every stop.
+        for (int k = 0; k < 4900; ++k)
+            sheet += "svg * linearGradient > stop[offset]:first-child, svg stop {stop-color:#" + QByteArray::number(k % 4096 + 256, 16)
+                     + QByteArray(130, ' ') + "}";
+    } else if (kind == 2) {
+        // Long chains that hold up to their last few compounds.
+        QByteArray chain = "x";
+        for (int k = 0; k < 30; ++k)
+            chain += k % 2 ? " g" : ">g";
+        for (int k = 0; sheet.size() < budget && k < 9000; ++k)
+            sheet += chain + " linearGradient>stop{stop-color:red}";
+    } else {
+        for (int k = 0; sheet.size() < budget / 2 && k < 9000; ++k)
+            sheet += "svg stop{stop-color:red}";
+    }
+    QByteArray stops;
+    for (int k = 0; k < (kind == 3 ? 20000 : 32); ++k)
+        stops += "<stop offset=\"0\"/>";
+    if (kind == 2)
+        for (int k = 0; k < 250; ++k)
+            body += "<g>";
+    body += "<linearGradient>" + stops + "</linearGradient>";
+    if (kind == 2)
+        for (int k = 0; k < 250; ++k)
+            body += "</g>";
+    return head + sheet + "</style>" + body + "</svg>";
+}
+
+void BM_HostileSvgStyle(benchmark::State &state)
+{
+    const QByteArray text = hostileStyle(int(state.range(0)));
+    // The shared list is refused by its selector count, too many stops by
+    // theirs; the rules for every stop and the chains are read.
+    const bool read = state.range(0) == 1 || state.range(0) == 2;
+    std::int64_t answered = 0;
+    for (auto _ : state) {
+        const quillet::ImportResult result = quillet::readSvgGradient(text);
+        if (std::holds_alternative<quillet::ImportedGradient>(result) != read) {
+            state.SkipWithError(read ? "the gradient was refused" : "the hostile document was read");
+            return;
+        }
+        ++answered;
+    }
+    state.counters["bytes"] = double(text.size());
+    state.counters["answered"] = double(answered);
+}
+BENCHMARK(BM_HostileSvgStyle)->ArgName("shared_everystop_chains_manystops")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -298,11 +298,72 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         ImportCase{"style rules by precedence",
                    SvgHead + "<style>/* tools */ .a { stop-color: red } stop.b { stop-color: lime } #c { stop-color: blue }\n"
-                             "stop { stop-color: yellow } .d { stop-color: white !important } svg .e { stop-color: red }</style>"
+                             "stop { stop-color: yellow } .d { stop-color: white !important } svg .e { stop-color: cyan }</style>"
                              "<linearGradient><stop class=\"a\" stop-color=\"black\"/><stop class=\"a b\"/><stop id=\"c\" class=\"b\"/>"
                              "<stop/><stop class=\"d\" style=\"stop-color: black\"/><stop class=\"a\" style=\"stop-color: #0000ff\"/>"
                              "<stop class=\"e\"/></linearGradient></svg>",
-                   {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {1, 1, 0}}},
+                   {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 1, 1}}},
+        ImportCase{"descendant, child and attribute selectors and :first-child",
+                   SvgHead + "<style>#g stop { stop-color: red } svg > stop { stop-color: white }\n"
+                             "#g stop[offset=\"1\"] { stop-color: yellow } #g stop:first-child { stop-color: #0ff }\n"
+                             "#g [data-k~=b i] { stop-color: #f0f }</style>"
+                             "<linearGradient id=\"g\"><stop/><stop/><stop offset=\"1\"/><stop data-k=\"a B\"/></linearGradient></svg>",
+                   {{0, 1, 1}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}}, "", "g"},
+        ImportCase{"a child selector and a descendant selector above it",
+                   SvgHead + "<style>g > linearGradient > stop { stop-color: red } #h > stop { stop-color: lime } svg g #h stop { stop-color: blue }</style>"
+                             "<g><g><linearGradient id=\"h\"><stop/><stop style=\"stop-color: white\"/></linearGradient></g></g></svg>",
+                   {{0, 0, 1}, {1, 1, 1}}, "", "h"},
+        ImportCase{"a child selector that needs the parent",
+                   SvgHead + "<style>g > stop { stop-color: red } defs stop { stop-color: lime }</style>"
+                             "<defs><linearGradient><stop stop-color=\"blue\"/><stop style=\"stop-color: white\"/></linearGradient></defs></svg>",
+                   {{0, 1, 0}, {1, 1, 1}}},
+        ImportCase{"rules after @charset, @import and @media",
+                   SvgHead + "<style>@charset \"utf-8\"; @import url(a.css); .a { stop-color: red }\n"
+                             "@media print { .a { stop-color: blue } } .b { stop-color: lime }</style>"
+                             "<linearGradient><stop class=\"a\"/><stop class=\"b\"/></linearGradient></svg>",
+                   {{1, 0, 0}, {0, 1, 0}}},
+        ImportCase{"a selector list with one selector it cannot read drops the rule",
+                   SvgHead + "<style>.a { stop-color: red } .a, .b::after { stop-color: blue } .a, stop + stop { stop-color: lime }</style>"
+                             "<linearGradient><stop class=\"a\"/><stop/></linearGradient></svg>",
+                   {{1, 0, 0}, {0, 0, 0}}},
+        ImportCase{"specificity is a tuple: 101 classes do not outrank an id",
+                   [] {
+                       QByteArray classes, selector;
+                       for (int k = 0; k < 101; ++k)
+                           classes += " c" + QByteArray::number(k), selector += ".c" + QByteArray::number(k);
+                       return SvgHead + "<style>#s { stop-color: lime } " + selector + " { stop-color: red }</style>"
+                              + "<linearGradient><stop id=\"s\" class=\"" + classes + "\"/><stop/></linearGradient></svg>";
+                   }(),
+                   {{0, 1, 0}, {0, 0, 0}}},
+        ImportCase{"!important in the attribute makes it no value, as renderers draw it",
+                   SvgHead + "<linearGradient><stop stop-color=\"red !important\"/><stop stop-color=\"blue\"/></linearGradient></svg>",
+                   {{0, 0, 0}, {0, 0, 1}}},
+        ImportCase{"more selectors than are read",
+                   [] {
+                       QByteArray list = ".a";
+                       for (int k = 1; k < 20000; ++k)
+                           list += ",.a";
+                       return SvgHead + "<style>\n" + list + " { stop-color: red }</style></svg>";
+                   }(),
+                   {}, "line 2: the style sheets have more than 10000 selectors (20000 and more)"},
+        ImportCase{"more declarations than are read",
+                   [] {
+                       QByteArray block;
+                       for (int k = 0; k < 10001; ++k)
+                           block += "stop-color: red;";
+                       return SvgHead + "<style>.a {" + block + "}</style></svg>";
+                   }(),
+                   {}, "line 2: the style sheets have more than 10000 declarations (10001 and more)"},
+        ImportCase{"more stops than a gradient holds, counted before any rule is matched",
+                   [] {
+                       QByteArray stops;
+                       for (int k = 0; k < 40; ++k)
+                           stops += "<stop/>";
+                       return SvgHead + "<style>stop { stop-color: red }</style><linearGradient>" + stops + "</linearGradient></svg>";
+                   }(),
+                   {}, "40 colours: a gradient has at most 32"},
+        ImportCase{"elements nested deeper than are read",
+                   SvgHead + QByteArray(300 * 3, 'x').replace("xxx", "<g>") + "</svg>", {}, "line 2: elements are nested more than 256 deep"},
         ImportCase{"a style sheet after the stops",
                    SvgHead + "<linearGradient><stop class=\"x\"/><stop/></linearGradient>"
                              "<style><![CDATA[ .x { stop-color: #00f } ]]></style></svg>",

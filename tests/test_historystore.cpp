@@ -3,13 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -173,6 +177,86 @@ TEST_F(Store, TwoProcessesLoseNoPick)
     second.add(Qt::yellow);
     b.flush();
     EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::yellow), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::red)}));
+}
+
+// Two processes that write at the same moment: each read-merge-write holds
+// the lock, so neither writes over the other's pick. Run as threads, each
+// with its own history and store, released together many times.
+TEST_F(Store, WritesAtTheSameMomentLoseNoPick)
+{
+    for (int trial = 0; trial < 40; ++trial) {
+        QFile::remove(path);
+        const QColor colors[2] = {QColor::fromRgb(trial, 10, 20), QColor::fromRgb(trial, 200, 100)};
+        std::latch ready(2);
+        std::unique_ptr<QThread> threads[2];
+        for (int k = 0; k < 2; ++k) {
+            threads[k].reset(QThread::create([&, k] {
+                quillet::PickHistory history;
+                quillet::HistoryStore store(history, path);
+                store.load();
+                history.add(colors[k]);
+                ready.arrive_and_wait();
+                store.flush();
+            }));
+            threads[k]->start();
+        }
+        for (auto &thread : threads)
+            ASSERT_TRUE(thread->wait(30000));
+        const std::optional<QList<QColor>> kept = quillet::HistoryStore::colorsOf(stored());
+        ASSERT_TRUE(kept) << "trial " << trial;
+        EXPECT_TRUE(kept->contains(colors[0]) && kept->contains(colors[1])) << "trial " << trial << ": " << kept->size() << " kept";
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock"))) << "the lock is let go";
+}
+
+// A process that finds the lock held tries again, and its pick reaches
+// the file once the other lets go.
+TEST_F(Store, APickWaitsForTheLockAndIsWrittenAfter)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("data")));
+    auto held = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(held->tryLock(0));
+    std::latch tried(1);
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        ::testing::internal::CaptureStderr();
+        quillet::PickHistory history;
+        quillet::HistoryStore store(history, path);
+        history.add(Qt::magenta);
+        store.flush();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("held by another process; trying again"), std::string::npos) << said;
+        tried.count_down();
+        // The store tries again on its own, WriteDelay later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 30000));
+    }));
+    other->start();
+    tried.wait();
+    EXPECT_FALSE(QFile::exists(path)) << "nothing was written under another's lock";
+    held.reset();
+    ASSERT_TRUE(other->wait(60000));
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::magenta)}));
+}
+
+// Two processes that both found the file unreadable: the first sets it
+// aside and writes a good one; the second merges that one, it does not set
+// it aside too.
+TEST_F(Store, AFileWrittenAnewByAnotherIsNotSetAside)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("data")));
+    store("not a history");
+    quillet::PickHistory first, second;
+    quillet::HistoryStore a(first, path), b(second, path);
+    ::testing::internal::CaptureStderr();
+    a.load();
+    b.load();
+    ::testing::internal::GetCapturedStderr();
+    first.add(Qt::red);
+    a.flush();
+    second.add(Qt::blue);
+    b.flush();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".unread")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread-2"))) << "the good file was set aside";
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), QList<QColor>({QColor(Qt::blue), QColor(Qt::red)}));
 }
 
 // A file that does not read is set aside once, before the next write,

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -205,7 +206,6 @@ void HistoryStore::load()
     if (unreadable) {
         std::cerr << "quillet: the stored history in " << _path.toStdString() << " does not read; starting without it"
                   << std::endl;
-        _setAside = true;
         return;
     }
     if (!picks)
@@ -219,29 +219,48 @@ void HistoryStore::load()
 void HistoryStore::flush()
 {
     _delay.stop();
-    if (std::exchange(_pending, false))
-        _write();
+    if (!_pending)
+        return;
+    switch (_write()) {
+    case Write::Done:
+    case Write::Failed:
+        _pending = false;
+        break;
+    case Write::Busy:
+        // Another process holds the file longer than a write takes: this
+        // one's picks are still to be written, so it tries again.
+        _delay.start();
+        break;
+    }
 }
 
-void HistoryStore::_write()
+HistoryStore::Write HistoryStore::_write()
 {
     QDir().mkpath(QFileInfo(_path).absolutePath());
+    // Read, merge and write as one step against every other process on the
+    // file; a lock left by a process that died is taken over once stale.
+    QLockFile lock(_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(LockStaleAfter);
+    if (!lock.tryLock(LockWait)) {
+        std::cerr << "quillet: the history " << _path.toStdString() << " is held by another process; trying again" << std::endl;
+        return Write::Busy;
+    }
     bool unreadable = false;
     const std::optional<QList<StoredPick>> onDisk = _readFile(unreadable);
-    if (unreadable || _setAside) {
+    // Read now, under the lock: a file that did not read at start may since
+    // have been set aside and written anew by another process, and that one
+    // is merged, not set aside.
+    if (unreadable) {
         // Kept for whoever wants to see what it held; the history starts
         // afresh beside it.
-        if (QFile::exists(_path)) {
-            QString aside = _path + QStringLiteral(".unread");
-            for (int k = 2; QFile::exists(aside); ++k)
-                aside = _path + QStringLiteral(".unread-%1").arg(k);
-            if (!QFile::rename(_path, aside)) {
-                std::cerr << "quillet: cannot set the unreadable history " << _path.toStdString() << " aside; it is left as it is"
-                          << std::endl;
-                return;
-            }
+        QString aside = _path + QStringLiteral(".unread");
+        for (int k = 2; QFile::exists(aside); ++k)
+            aside = _path + QStringLiteral(".unread-%1").arg(k);
+        if (!QFile::rename(_path, aside)) {
+            std::cerr << "quillet: cannot set the unreadable history " << _path.toStdString() << " aside; it is left as it is"
+                      << std::endl;
+            return Write::Failed;
         }
-        _setAside = false;
     }
     QList<StoredPick> merged = _current();
     if (onDisk && *onDisk != _lastSeen) {
@@ -266,9 +285,10 @@ void HistoryStore::_write()
     if (const std::optional<QString> why = quillet::saveWholeFile(_path, text(merged))) {
         std::cerr << "quillet: cannot store the history in " << _path.toStdString() << ": " << why->toStdString()
                   << std::endl;
-        return;
+        return Write::Failed;
     }
     _lastSeen = merged;
+    return Write::Done;
 }
 
 } // namespace quillet

@@ -28,9 +28,12 @@ namespace quillet {
 // never half written. Each write reads the file again first, and the
 // entries another process added since this one last read it are kept in
 // the history (after this process's own new ones) rather than written
-// over. A file that does not read is passed over with one line on standard
-// error and, before the next write, set aside beside itself as
-// history.json.unread (or .unread-2, ...), never overwritten.
+// over; the read, the merge and the write hold history.json.lock, so two
+// processes writing at once both keep their picks, and one that finds the
+// lock held past LockWait tries again after WriteDelay. A file that does
+// not read is passed over with one line on standard error and, if it still
+// does not read when the next write holds the lock, set aside beside
+// itself as history.json.unread (or .unread-2, ...), never overwritten.
 class HistoryStore : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,10 @@ class HistoryStore : public QObject
 public:
     static constexpr int WriteDelay = 1000;
     static constexpr qint64 LargestFileBytes = 1 << 20;
+    // How long a write waits for another process's, and when a lock is
+    // taken to be left by a process that died (a write takes milliseconds).
+    static constexpr int LockWait = 2000;
+    static constexpr int LockStaleAfter = 10000;
 
     // history.json in the application's data folder.
     static QString defaultPath();
@@ -59,7 +66,8 @@ public:
     void flush();
 
 private:
-    void _write();
+    enum class Write { Done, Busy, Failed };
+    Write _write();
     QList<StoredPick> _current() const;
     // The file's picks now; nothing when it is missing or does not read
     // (`unreadable` says which).
@@ -69,8 +77,6 @@ private:
     QString _path;
     // The file's picks as this process last read or wrote them.
     QList<StoredPick> _lastSeen;
-    // The file did not read at load: set it aside before writing.
-    bool _setAside = false;
     QTimer _delay;
     bool _pending = false;
     bool _loading = false;

@@ -85,4 +85,22 @@ std::optional<QString> asciiLower(QStringView word)
     return lower;
 }
 
+bool isCssNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u >= 128;
+}
+
+qsizetype pastCssString(QStringView text, qsizetype at)
+{
+    const QChar quote = text[at];
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == u'\\')
+            ++at;
+        else if (text[at] == quote || text[at] == u'\n')
+            return at + 1;
+    }
+    return text.size();
+}
+
 } // namespace quillet

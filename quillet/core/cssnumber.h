@@ -34,4 +34,12 @@ std::optional<CssDimension> readCssDimension(QStringView token);
 // character outside ASCII (the Kelvin sign, a long s) folds into a keyword.
 std::optional<QString> asciiLower(QStringView word);
 
+// A character of a CSS name without escapes: ASCII letters and digits, "-",
+// "_" and every character beyond ASCII.
+bool isCssNameChar(QChar c);
+
+// Past the CSS string whose quote is at `at`: after its closing quote or
+// the end of its line, escapes kept inside it.
+qsizetype pastCssString(QStringView text, qsizetype at);
+
 } // namespace quillet

@@ -3,6 +3,7 @@
 #include "core/csscolor.h"
 #include "core/cssnumber.h"
 #include "core/formats/gradientfile.h"
+#include "core/formats/svgstyle.h"
 #include "core/gradientlimits.h"
 
 #include <QFile>
@@ -318,25 +319,6 @@ bool isLength(const QString &token)
     return readCssDimension(token) || token.startsWith(QLatin1String("calc("), Qt::CaseInsensitive);
 }
 
-bool isIdentifierChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u >= 128;
-}
-
-// Past the string that opens at `at` (its quote), escapes kept inside it.
-qsizetype pastString(const QString &text, qsizetype at)
-{
-    const QChar quote = text[at];
-    for (++at; at < text.size(); ++at) {
-        if (text[at] == u'\\')
-            ++at;
-        else if (text[at] == quote || text[at] == u'\n')
-            return at + 1;
-    }
-    return text.size();
-}
-
 // The parenthesis that opens the first gradient function of a CSS text:
 // linear-gradient(), radial-gradient(), conic-gradient(), their
 // repeating- forms and -webkit- prefixes, in any case. Strings and url()s
@@ -356,15 +338,15 @@ qsizetype gradientFunctionOpen(const QString &text, Around around = Around::Css)
     while (at < text.size()) {
         const QChar c = text[at];
         if ((c == u'"' || c == u'\'') && around == Around::Css) {
-            at = pastString(text, at);
+            at = pastCssString(text, at);
             continue;
         }
-        if (!isIdentifierChar(c) || c.isDigit()) {
+        if (!isCssNameChar(c) || c.isDigit()) {
             ++at;
             continue;
         }
         const qsizetype start = at;
-        while (at < text.size() && isIdentifierChar(text[at]))
+        while (at < text.size() && isCssNameChar(text[at]))
             ++at;
         qsizetype open = at;
         while (open < text.size() && text[open].isSpace())
@@ -380,7 +362,7 @@ qsizetype gradientFunctionOpen(const QString &text, Around around = Around::Css)
             while (inside < text.size() && text[inside].isSpace())
                 ++inside;
             if (inside < text.size() && (text[inside] == u'"' || text[inside] == u'\''))
-                inside = pastString(text, inside);
+                inside = pastCssString(text, inside);
             const qsizetype close = text.indexOf(u')', inside);
             at = close < 0 ? text.size() : close + 1;
             continue;
@@ -526,120 +508,8 @@ ImportResult readCssGradient(const QByteArray &bytes)
 
 namespace {
 
-// A declaration of a CSS block or style attribute: the value of one
-// property, whether it is !important.
-struct Declaration {
-    QString property; // in lower case
-    QString value;
-    bool important = false;
-};
-
-// `property: value [!important]` between semicolons, comments gone.
-std::vector<Declaration> declarationsOf(const QString &block)
-{
-    std::vector<Declaration> declarations;
-    const QString text = withoutComments(block);
-    for (const Piece &piece : topLevelPieces(text, 0, text.size(), [](QChar c) { return c == u';'; })) {
-        const qsizetype colon = piece.text.indexOf(u':');
-        if (colon <= 0)
-            continue;
-        const std::optional<QString> property = asciiLower(piece.text.left(colon).trimmed());
-        if (!property)
-            continue;
-        QString value = piece.text.mid(colon + 1).trimmed();
-        bool important = false;
-        const qsizetype bang = value.lastIndexOf(u'!');
-        if (bang >= 0 && asciiLower(QStringView(value).mid(bang + 1).trimmed()) == QLatin1String("important")) {
-            important = true;
-            value = value.left(bang).trimmed();
-        }
-        declarations.push_back({*property, value, important});
-    }
-    return declarations;
-}
-
-// A selector of one element: a type (or *), then .classes and #ids, as
-// gradient tools write them. Selectors with combinators, attributes or
-// pseudo-classes are not read (their rules apply to nothing here).
-struct Selector {
-    QString type; // empty: any
-    QStringList classes;
-    QStringList ids;
-    int specificity = 0; // ids, classes, types weighed as CSS does
-};
-
-std::optional<Selector> selectorOf(QStringView text)
-{
-    text = text.trimmed();
-    Selector selector;
-    qsizetype at = 0;
-    const auto name = [&] {
-        const qsizetype from = at;
-        while (at < text.size() && isIdentifierChar(text[at]))
-            ++at;
-        return text.mid(from, at - from).toString();
-    };
-    if (at < text.size() && text[at] == u'*')
-        ++at;
-    else
-        selector.type = name();
-    while (at < text.size()) {
-        const QChar kind = text[at++];
-        const QString part = name();
-        if (part.isEmpty())
-            return std::nullopt;
-        if (kind == u'.')
-            selector.classes << part;
-        else if (kind == u'#')
-            selector.ids << part;
-        else
-            return std::nullopt;
-    }
-    if (selector.type.isEmpty() && selector.classes.isEmpty() && selector.ids.isEmpty() && !text.startsWith(u'*'))
-        return std::nullopt;
-    selector.specificity = int(selector.ids.size()) * 10000 + int(selector.classes.size()) * 100 + (selector.type.isEmpty() ? 0 : 1);
-    return selector;
-}
-
-struct Rule {
-    Selector selector;
-    std::vector<Declaration> declarations;
-};
-
-// The rules of a style sheet; at-rules and what cannot be read are passed
-// over, as CSS passes them.
-void addRules(const QString &sheet, std::vector<Rule> &rules)
-{
-    const QString text = withoutComments(sheet);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype brace = text.indexOf(u'{', at);
-        if (brace < 0)
-            return;
-        const QString prelude = text.mid(at, brace - at).trimmed();
-        int depth = 0;
-        qsizetype close = brace;
-        for (; close < text.size(); ++close) {
-            if (text[close] == u'{')
-                ++depth;
-            else if (text[close] == u'}' && --depth == 0)
-                break;
-        }
-        const qsizetype semicolon = prelude.lastIndexOf(u';');
-        const QString selectors = prelude.startsWith(u'@') ? QString() : prelude.mid(semicolon + 1);
-        if (!selectors.isEmpty() && !selectors.startsWith(u'@')) {
-            const std::vector<Declaration> declarations = declarationsOf(text.mid(brace + 1, close - brace - 1));
-            for (const QString &one : selectors.split(u','))
-                if (const std::optional<Selector> selector = selectorOf(one))
-                    rules.push_back({*selector, declarations});
-        }
-        at = close + 1;
-    }
-}
-
 struct SvgStop {
-    QString id;
-    QStringList classes;
+    int element = -1;
     QString style;
     QString attribute;
     bool hasAttribute = false;
@@ -652,44 +522,32 @@ struct SvgGradient {
     std::vector<SvgStop> stops;
 };
 
-bool matches(const Selector &selector, const SvgStop &stop)
-{
-    if (!selector.type.isEmpty() && selector.type != QLatin1String("stop"))
-        return false;
-    for (const QString &id : selector.ids)
-        if (id != stop.id)
-            return false;
-    for (const QString &name : selector.classes)
-        if (!stop.classes.contains(name))
-            return false;
-    return true;
-}
-
 // A stop's colour by CSS's precedence: !important first, then the style
-// attribute over the style sheet's rules (by specificity, then order) over
+// attribute over the style sheets' rules (by specificity, then order) over
 // the stop-color attribute. A declaration whose value does not read is
-// dropped, as CSS drops it, so the next one in line holds.
-std::variant<Color, ImportRefusal> stopColor(const SvgStop &stop, const std::vector<Rule> &rules)
+// dropped, as CSS drops it, so the next one in line holds. The attribute
+// is no declaration: "!important" in it makes it no value at all, as for
+// renderers.
+std::variant<Color, ImportRefusal> stopColor(const SvgStop &stop, const std::vector<StyledElement> &elements,
+                                             const SvgStyleSheets &sheets)
 {
     struct Candidate {
         QString value;
-        std::array<qint64, 4> rank; // important, level, specificity, order
+        std::array<qint64, 6> rank; // important, level, ids, classes, types, order
     };
+    const QString property = QStringLiteral("stop-color");
     std::vector<Candidate> candidates;
-    if (stop.hasAttribute)
-        candidates.push_back({stop.attribute, {0, 0, 0, 0}});
-    qint64 order = 0;
-    for (const Rule &rule : rules) {
-        ++order;
-        if (!matches(rule.selector, stop))
-            continue;
-        for (const Declaration &d : rule.declarations)
-            if (d.property == QLatin1String("stop-color"))
-                candidates.push_back({d.value, {d.important, 1, rule.selector.specificity, order}});
+    if (stop.hasAttribute) {
+        const qsizetype bang = stop.attribute.lastIndexOf(u'!');
+        const bool flagged = bang >= 0 && asciiLower(QStringView(stop.attribute).mid(bang + 1).trimmed()) == QLatin1String("important");
+        if (!flagged)
+            candidates.push_back({stop.attribute, {0, 0, 0, 0, 0, 0}});
     }
-    for (const Declaration &d : declarationsOf(stop.style))
-        if (d.property == QLatin1String("stop-color"))
-            candidates.push_back({d.value, {d.important, 2, 0, ++order}});
+    for (const StyleValue &v : sheets.valuesFor(elements, stop.element, property))
+        candidates.push_back({v.value, {v.important, 1, v.specificity[0], v.specificity[1], v.specificity[2], v.order}});
+    qint64 order = 0;
+    for (const StyleValue &v : styleAttributeValues(stop.style, property))
+        candidates.push_back({v.value, {v.important, 2, 0, 0, 0, ++order}});
     // A stop without a colour is black, as SVG has it.
     if (candidates.empty())
         return Color(0.0f, 0.0f, 0.0f);
@@ -803,28 +661,51 @@ ImportResult readSvgGradient(const QByteArray &text)
     // Prefixes are matched by name; an SVG inside HTML declares none.
     xml.setNamespaceProcessing(false);
     std::vector<SvgGradient> gradients;
-    std::vector<Rule> rules;
+    SvgStyleSheets sheets;
+    // The elements selectors may ask about: those still open, and the stops
+    // with their ancestors; an element that closes with nothing of these
+    // after it is let go, so the list stays as small as the nesting.
+    std::vector<StyledElement> elements;
+    struct Open {
+        int element;
+        bool hadChild;
+    };
+    std::vector<Open> opened;
     int open = -1;
-    int depth = 0;
     int gradientDepth = -1;
     int styleDepth = -1;
+    qint64 styleLine = 0;
     QString sheet;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
             return refusal(xml.lineNumber() - 1, QStringLiteral("the document has a DTD, which is not read"));
         case QXmlStreamReader::StartElement: {
-            ++depth;
+            if (int(opened.size()) >= DeepestSvgNesting)
+                return refusal(xml.lineNumber() - 1, QStringLiteral("elements are nested more than %1 deep").arg(DeepestSvgNesting));
             const QStringView name = localName(xml.qualifiedName());
             const QXmlStreamAttributes attributes = xml.attributes();
+            StyledElement element;
+            element.name = name.toString();
+            element.id = attribute(attributes, QLatin1String("id"));
+            element.classes = attribute(attributes, QLatin1String("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+            for (const QXmlStreamAttribute &a : attributes)
+                element.attributes.push_back({a.qualifiedName().toString(), a.value().toString()});
+            if (!opened.empty()) {
+                element.parent = opened.back().element;
+                element.firstChild = !opened.back().hadChild;
+                opened.back().hadChild = true;
+            }
+            elements.push_back(std::move(element));
+            opened.push_back({int(elements.size()) - 1, false});
+            const int depth = int(opened.size());
             if (name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")) {
                 gradients.push_back({attribute(attributes, QLatin1String("id")), hrefOf(attributes), {}});
                 open = int(gradients.size()) - 1;
                 gradientDepth = depth;
             } else if (name == QLatin1String("stop") && open >= 0 && depth == gradientDepth + 1) {
                 SvgStop stop;
-                stop.id = attribute(attributes, QLatin1String("id"));
-                stop.classes = attribute(attributes, QLatin1String("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+                stop.element = int(elements.size()) - 1;
                 stop.style = attribute(attributes, QLatin1String("style"));
                 for (const QXmlStreamAttribute &a : attributes)
                     if (a.qualifiedName() == QLatin1String("stop-color"))
@@ -833,6 +714,7 @@ ImportResult readSvgGradient(const QByteArray &text)
                 gradients[std::size_t(open)].stops.push_back(stop);
             } else if (name == QLatin1String("style") && styleDepth < 0) {
                 styleDepth = depth;
+                styleLine = xml.lineNumber();
                 sheet.clear();
             }
             break;
@@ -841,14 +723,23 @@ ImportResult readSvgGradient(const QByteArray &text)
             if (styleDepth >= 0)
                 sheet += xml.text();
             break;
-        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndElement: {
+            const int depth = int(opened.size());
             if (depth == styleDepth) {
-                addRules(sheet, rules);
+                if (const std::optional<QString> why = sheets.add(sheet))
+                    return refusal(styleLine - 1, *why);
                 styleDepth = -1;
             }
-            if (depth-- == gradientDepth)
+            if (depth == gradientDepth)
                 open = -1, gradientDepth = -1;
+            const int closing = opened.back().element;
+            opened.pop_back();
+            const bool isStop = open >= 0 && !gradients[std::size_t(open)].stops.empty()
+                                && gradients[std::size_t(open)].stops.back().element == closing;
+            if (closing == int(elements.size()) - 1 && !isStop)
+                elements.pop_back();
             break;
+        }
         default:
             break;
         }
@@ -889,9 +780,14 @@ ImportResult readSvgGradient(const QByteArray &text)
         }
         if (broken || gradients[at].stops.empty())
             continue;
+        // Counted before they are coloured: more than a gradient holds is
+        // refused at once, whatever its style sheets would cost.
+        const std::size_t count = gradients[at].stops.size();
+        if (count > std::size_t(MaximumStops) + 1)
+            return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(count).arg(MaximumStops)};
         ImportedGradient gradient{{}, gradients[first].id, true};
         for (const SvgStop &stop : gradients[at].stops) {
-            const auto color = stopColor(stop, rules);
+            const auto color = stopColor(stop, elements, sheets);
             if (const auto *refused = std::get_if<ImportRefusal>(&color))
                 return *refused;
             gradient.stops.push_back(std::get<Color>(color));

@@ -73,10 +73,13 @@ ImportResult readCssGradient(const QByteArray &text);
 // The first linearGradient or radialGradient of an SVG document, in
 // document order, that has stops of its own or through its href (at most 8
 // links within the document, no circle); each stop's stop-color by CSS's
-// precedence over its style attribute, the <style> rules of type, class
-// and id selectors, and its stop-color attribute. A document with a DTD is
-// refused unread, so no entity of it is ever expanded; one with a start
-// tag over 64 KiB or of more than 256 attributes is refused before parsing.
+// precedence over its style attribute, the <style> rules (the selectors
+// SvgStyleSheets reads) and its stop-color attribute. A gradient of more
+// stops than a gradient holds is refused before any rule is matched. A
+// document with a DTD is refused unread, so no entity of it is ever
+// expanded; one with a start tag over 64 KiB or of more than 256
+// attributes is refused before parsing, one nested deeper than
+// DeepestSvgNesting as it is read.
 ImportResult readSvgGradient(const QByteArray &text);
 
 // Any gradient text Quillet reads, told apart by its content first (the
