@@ -2,7 +2,9 @@
 // of an eight-stop gradient, start-up included. Every form and format should
 // stay under 60 ms a run.
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +85,50 @@ void BM_WorstAcceptedExport(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WorstAcceptedExport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Gradients far beyond 0..1 once drove the fit to its evaluation limit
+// (a stop of 1e6: 92 s for one band; an HDR pick of 46: 16.5 s): six maps
+// of each over the most samples, in the polynomial and cosine forms, must
+// end in the time the most stops take.
+const char *const FarGradients[] = {
+    R"({"format": "quillet-gradient", "version": 1, "stops": [[1000000, 0, 0], [0, 0, 1], [0, 1, 0]]})",
+    R"({"format": "quillet-gradient", "version": 1, "stops": [[46.13, 34.42, 20.93], [0.1, 0.2, 0.3], [5, 1, 0.5]]})",
+    R"({"format": "quillet-gradient", "version": 1, "space": "linear", "stops": [[1, 0, 0], [0, 1, 0], [0, 0, 1], [0, 0, 0]]})",
+};
+
+void BM_FarGradientExport(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("far.qgrad"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FarGradients[state.range(0)]) < 0) {
+        state.SkipWithError("the gradient file was not written");
+        return;
+    }
+    file.close();
+    const bool cosine = state.range(1) == 1;
+    const QStringList arguments{QStringLiteral("--gradient"), path, QStringLiteral("--form"),
+                                cosine ? QStringLiteral("cosine") : QStringLiteral("polynomial"), QStringLiteral("--samples"),
+                                cosine ? QStringLiteral("58333") : QStringLiteral("100000")};
+    std::int64_t maps = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral(QUILLET_COLORMAP), arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("quillet-colormap failed");
+            return;
+        }
+        maps += process.readAllStandardOutput().count("vec3 cmap_");
+    }
+    if (maps != 6 * state.iterations())
+        state.SkipWithError("a run did not write six maps");
+    state.counters["maps"] = double(maps);
+}
+BENCHMARK(BM_FarGradientExport)
+    ->ArgNames({"million_hdr_onehotlinear", "cosine"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -351,6 +351,37 @@ TEST(Fit, OneColourGradientIsConstant)
     }
 }
 
+// The robust loss measures a channel in units of its largest value: a
+// gradient of values far beyond 1 (an HDR pick, a stop of 1e6) is fitted as
+// its shape asks, not left on the loss's flat tail where the solver stalls.
+// Scaled by a power of two, every sample scales exactly, and so must the
+// fit, in every form.
+TEST(Fit, ScalesWithTheGradientsValues)
+{
+    const std::vector<Color> stops{Color(4.0f, 0.0f, 1.0f), Color(0.0f, 6.0f, 3.0f), Color(2.0f, 2.0f, 8.0f)};
+    const quillet::MapBasis bases[] = {quillet::MapBasis::polynomial(), quillet::MapBasis::fourier(3), quillet::MapBasis::cosine()};
+    const ColorGradient gradient(stops);
+    for (const float factor : {1024.0f, 65536.0f}) {
+        std::vector<Color> scaled;
+        for (const Color &stop : stops)
+            scaled.emplace_back(stop._color.x * factor, stop._color.y * factor, stop._color.z * factor);
+        const ColorGradient large(scaled);
+        for (const quillet::MapBasis &basis : bases) {
+            const auto expected = gradient.fitMap(basis, 256, GradientWeight::Unweighted, GradientMix::RGB).coefficients;
+            const auto fitted = large.fitMap(basis, 256, GradientWeight::Unweighted, GradientMix::RGB).coefficients;
+            ASSERT_EQ(fitted.size(), expected.size());
+            for (std::size_t k = 0; k < fitted.size(); ++k)
+                for (int channel = 0; channel < 3; ++channel) {
+                    // A cosine palette's frequency and phase do not scale.
+                    const bool scales = basis.form() != quillet::MapForm::Cosine || k < 2;
+                    const float want = expected[k][channel] * (scales ? factor : 1.0f);
+                    EXPECT_NEAR(fitted[k][channel], want, 1e-6f * std::max(std::abs(want), factor))
+                        << "x" << factor << ", form " << int(basis.form()) << ", c" << k << " channel " << channel;
+                }
+        }
+    }
+}
+
 // ---- GLSL function text ---------------------------------------------------
 
 QStringList linesOf(const QString &text)

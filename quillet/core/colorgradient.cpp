@@ -124,18 +124,48 @@ typename ArctanLoss<Terms>::Design designOf(const quillet::MapBasis &basis, cons
     return design;
 }
 
+// The size of a channel's values the loss is measured against. The arctan
+// loss has its knee at a residual of 1, right for values in 0..1; a channel
+// of values far beyond (an HDR stop of 46, or 1e6) leaves every residual on
+// the loss's flat tail, where its slope vanishes and the solver crawls to
+// its evaluation limit without moving. Measured in units of half the
+// channel's largest value instead, such a fit is the fit of a gradient in
+// 0..2. A channel within 2 (display values, and the overshoot of an Oklab
+// blend) is fitted as it always was, to the last bit; the unit grows
+// continuously from there.
+double lossScale(const Eigen::VectorXd &y)
+{
+    return std::max(1.0, y.cwiseAbs().maxCoeff() / 2.0);
+}
+
 // The robust fit of one channel from `c`, to within `tolerance`.
 template <int Terms>
 void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const Eigen::VectorXd &y,
                 const typename ArctanLoss<Terms>::Design &design, Eigen::VectorXd &c, double tolerance = Tolerance)
 {
-    ArctanLoss<Terms> loss(basis, t, y, design);
-    Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
-    solver.setFtol(tolerance);
-    solver.setXtol(tolerance);
-    solver.setGtol(0.0);
-    solver.setMaxfev(MaxEvaluations);
-    solver.minimize(c);
+    const double scale = lossScale(y);
+    const auto minimize = [&](const Eigen::VectorXd &values) {
+        ArctanLoss<Terms> loss(basis, t, values, design);
+        Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
+        solver.setFtol(tolerance);
+        solver.setXtol(tolerance);
+        solver.setGtol(0.0);
+        solver.setMaxfev(MaxEvaluations);
+        solver.minimize(c);
+    };
+    if (scale == 1.0) {
+        minimize(y);
+        return;
+    }
+    c /= scale;
+    minimize(y / scale);
+    c *= scale;
+}
+
+// The loss a channel's fit ends with, in the units it was fitted in.
+double fitLoss(const Eigen::VectorXd &residuals, double scale)
+{
+    return residuals.unaryExpr([scale](double x) { return std::atan((x / scale) * (x / scale)); }).sum();
 }
 
 // Per channel: the ordinary least-squares start, then the robust fit.
@@ -186,8 +216,7 @@ std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::
             Eigen::VectorXd &c = fits[std::size_t(f)][std::size_t(channel)];
             c = start.col(channel);
             fitChannel<3>(harmonic, t, y, designs[std::size_t(f)], c, ChoiceTolerance);
-            const Eigen::VectorXd r = designs[std::size_t(f)] * c - y;
-            const double loss = r.unaryExpr([](double x) { return std::atan(x * x); }).sum();
+            const double loss = fitLoss(designs[std::size_t(f)] * c - y, lossScale(y));
             // Ties keep the lower frequency.
             if (loss < bestLoss[std::size_t(channel)]) {
                 bestLoss[std::size_t(channel)] = loss;
