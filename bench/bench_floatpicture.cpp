@@ -9,6 +9,9 @@
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>
+#include <ImfMultiPartOutputFile.h>
+#include <ImfOutputPart.h>
+#include <ImfPartType.h>
 #include <ImfRgbaFile.h>
 #include <half.h>
 
@@ -268,5 +271,52 @@ void BM_RadiancePeakMemory(benchmark::State &state)
     state.counters["peak_over_picture_and_file"] = peakMiB / (pictureMiB + double(file.size()) / double(1 << 20));
 }
 BENCHMARK(BM_RadiancePeakMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// An OpenEXR file of as many one-pixel depth parts as fit in 1 MiB, then
+// no colour: refused within 0.2 s (each part's header and offsets were
+// once read, by three readers, before the refusal).
+QByteArray manyParts(int count)
+{
+    std::vector<Imf::Header> headers(std::size_t(count), Imf::Header(1, 1));
+    for (int k = 0; k < count; ++k) {
+        headers[std::size_t(k)].setName(std::to_string(k));
+        headers[std::size_t(k)].setType(Imf::SCANLINEIMAGE);
+        headers[std::size_t(k)].compression() = Imf::NO_COMPRESSION;
+        headers[std::size_t(k)].channels().insert("Z", Imf::Channel(Imf::FLOAT));
+    }
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("parts.exr")).toStdString();
+    {
+        Imf::MultiPartOutputFile out(path.c_str(), headers.data(), count);
+        float depth = 1.0f;
+        Imf::FrameBuffer frame;
+        frame.insert("Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(&depth), 4, 4));
+        for (int k = 0; k < count; ++k) {
+            Imf::OutputPart part(out, k);
+            part.setFrameBuffer(frame);
+            part.writePixels(1);
+        }
+    }
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BM_RefuseManyParts(benchmark::State &state)
+{
+    const QByteArray bytes = manyParts(int(state.range(0)));
+    if (bytes.isEmpty() || bytes.size() > (1 << 20)) {
+        state.SkipWithError("the file was not written within 1 MiB");
+        return;
+    }
+    std::int64_t refused = 0;
+    for (auto _ : state) {
+        const quillet::FloatPictureRead read = quillet::readFloatPicture(bytes, quillet::LargestOpenedImageBytes, true);
+        refused += std::holds_alternative<quillet::FloatPictureFailure>(read);
+    }
+    if (refused != state.iterations())
+        state.SkipWithError("a file without colour was read");
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_RefuseManyParts)->Arg(256)->Arg(2500)->Unit(benchmark::kMillisecond);
 
 } // namespace

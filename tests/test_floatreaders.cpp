@@ -5,6 +5,7 @@
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>
+#include <ImfInputFile.h>
 #include <ImfMultiPartOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
@@ -304,6 +305,99 @@ TEST(ExrFiles, TheFirstPartWithColourIsRead)
     ASSERT_EQ(image.size(), QSize(4, 2));
     EXPECT_EQ(valuesOf(image, 3, 1)[1], 0.75f);
     EXPECT_EQ(image.text(QStringLiteral("OpenEXR part")), QStringLiteral("2 (beauty)"));
+}
+
+// Luminance and chroma in a later part, after a depth part: rebuilt as
+// colour exactly as OpenEXR's RGBA interface rebuilds the same part alone.
+TEST(ExrFiles, LuminanceAndChromaInALaterPartReadAsColour)
+{
+    constexpr int Width = 38;
+    constexpr int Height = 24;
+    QTemporaryDir folder;
+    const std::string single = folder.filePath(QStringLiteral("yca.exr")).toStdString();
+    {
+        std::vector<Imf::Rgba> pixels;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                pixels.emplace_back(0.1f + 0.07f * float(x), 2.6f - 0.1f * float(y), 0.3f + 0.5f * float((x + y) % 3), 1.0f);
+        Imf::RgbaOutputFile out(single.c_str(), Imf::Header(Width, Height), Imf::WRITE_YCA);
+        out.setFrameBuffer(pixels.data(), 1, Width);
+        out.writePixels(Height);
+    }
+    std::vector<Imf::Rgba> expected(std::size_t(Width) * Height);
+    {
+        Imf::RgbaInputFile in(single.c_str());
+        in.setFrameBuffer(expected.data(), 1, Width);
+        in.readPixels(0, Height - 1);
+    }
+    const std::string parts = folder.filePath(QStringLiteral("parts.exr")).toStdString();
+    {
+        Imf::InputFile yca(single.c_str());
+        std::vector<Imf::Header> headers{Imf::Header(Width, Height), yca.header()};
+        headers[0].setName("depth");
+        headers[0].setType(Imf::SCANLINEIMAGE);
+        headers[0].channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        headers[1].setName("beauty");
+        headers[1].setType(Imf::SCANLINEIMAGE);
+        Imf::MultiPartOutputFile out(parts.c_str(), headers.data(), 2);
+        std::vector<float> depth(std::size_t(Width) * Height, 9.0f);
+        Imf::FrameBuffer depthFrame;
+        depthFrame.insert("Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(depth.data()), 4, 4 * Width));
+        Imf::OutputPart first(out, 0);
+        first.setFrameBuffer(depthFrame);
+        first.writePixels(Height);
+        Imf::OutputPart second(out, 1);
+        second.copyPixels(yca);
+    }
+    QFile file(QString::fromStdString(parts));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage image = readImage(quillet::readOpenExr(file.readAll(), Limit, true));
+    ASSERT_EQ(image.size(), QSize(Width, Height));
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const std::array<float, 4> pixel = valuesOf(image, x, y);
+            const Imf::Rgba &e = expected[std::size_t(y * Width + x)];
+            ASSERT_EQ(pixel[0], float(e.r)) << x << ", " << y;
+            ASSERT_EQ(pixel[1], float(e.g)) << x << ", " << y;
+            ASSERT_EQ(pixel[2], float(e.b)) << x << ", " << y;
+        }
+    EXPECT_NE(valuesOf(image, 3, 3)[0], valuesOf(image, 3, 3)[2]) << "colour, not grey";
+    EXPECT_EQ(image.text(QStringLiteral("OpenEXR part")), QStringLiteral("2 (beauty)"));
+}
+
+// A file of more parts than are read is refused before any is read; one
+// of as many is read to its end.
+TEST(ExrRefusals, MorePartsThanAreRead)
+{
+    const auto parts = [](int count) {
+        std::vector<Imf::Header> headers(std::size_t(count), Imf::Header(1, 1));
+        for (int k = 0; k < count; ++k) {
+            headers[std::size_t(k)].setName(std::to_string(k));
+            headers[std::size_t(k)].setType(Imf::SCANLINEIMAGE);
+            headers[std::size_t(k)].channels().insert(k + 1 == count ? "Y" : "Z", Imf::Channel(Imf::FLOAT));
+        }
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("parts.exr")).toStdString();
+        {
+            Imf::MultiPartOutputFile out(path.c_str(), headers.data(), count);
+            float value = 0.5f;
+            for (int k = 0; k < count; ++k) {
+                Imf::FrameBuffer frame;
+                frame.insert(k + 1 == count ? "Y" : "Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(&value), 4, 4));
+                Imf::OutputPart part(out, k);
+                part.setFrameBuffer(frame);
+                part.writePixels(1);
+            }
+        }
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const quillet::FloatPictureRead most = quillet::readOpenExr(parts(quillet::MostExrParts), Limit, true);
+    ASSERT_TRUE(std::holds_alternative<QImage>(most));
+    EXPECT_EQ(std::get<QImage>(most).text(QStringLiteral("OpenEXR part")), QStringLiteral("256 (255)"));
+    const quillet::FloatPictureRead more = quillet::readOpenExr(parts(quillet::MostExrParts + 1), Limit, true);
+    ASSERT_TRUE(std::holds_alternative<quillet::FloatPictureFailure>(more));
+    EXPECT_EQ(std::get<quillet::FloatPictureFailure>(more).why, QStringLiteral("257 parts, more than the 256 read"));
 }
 
 // RGBE as the Radiance format stores it: a mantissa of 8 bits per channel

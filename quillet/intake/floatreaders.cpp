@@ -10,6 +10,10 @@
 #include <ImfInputFile.h>
 #include <ImfInputPart.h>
 #include <ImfMultiPartInputFile.h>
+#include <ImfOutputFile.h>
+#include <ImfStdIO.h>
+#include <ImfTiledInputPart.h>
+#include <ImfTiledOutputFile.h>
 #include <ImfRgbaFile.h>
 #include <ImfPartType.h>
 #include <ImfThreading.h>
@@ -182,7 +186,8 @@ void rgbeToFloat(const unsigned char *rgbe, float *pixel)
 // Whether the C library reads the file's headers: it holds every
 // attribute to the bytes there are, where the C++ one reserves an
 // attribute's declared size (gigabytes, from a few bytes) before reading it.
-bool exrHeadersRead(const QByteArray &bytes)
+// The number of parts it has, or -1 when they do not read.
+int exrHeadersRead(const QByteArray &bytes)
 {
     exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
     init.user_data = const_cast<QByteArray *>(&bytes);
@@ -200,8 +205,11 @@ bool exrHeadersRead(const QByteArray &bytes)
     init.error_handler_fn = [](exr_const_context_t, exr_result_t, const char *) {};
     exr_context_t context = nullptr;
     const exr_result_t read = exr_start_read(&context, "memory", &init);
+    int parts = -1;
+    if (read != EXR_ERR_SUCCESS || exr_get_count(context, &parts) != EXR_ERR_SUCCESS)
+        parts = -1;
     exr_finish(&context);
-    return read == EXR_ERR_SUCCESS;
+    return parts;
 }
 
 // OpenEXR's checker: the library's read paths over the bytes, with its own
@@ -285,6 +293,35 @@ FloatPictureRead readLuminanceChroma(const QByteArray &bytes, QImage image, cons
     return image;
 }
 
+// "2 (beauty)": which part of the file the picture is.
+QString partText(const Imf::Header &header, int part)
+{
+    return QStringLiteral("%1%2").arg(part + 1).arg(
+        header.hasName() ? QStringLiteral(" (%1)").arg(QString::fromStdString(header.name()).left(60)) : QString());
+}
+
+// A part of a multi-part file as a file of its own: its compressed lines
+// or tiles copied as they are, none decoded, under its own header. OpenEXR's
+// RGBA interface, which rebuilds luminance and chroma, reads only a file's
+// first part.
+QByteArray partAsFile(Imf::MultiPartInputFile &file, int part)
+{
+    Imf::Header header = file.header(part);
+    for (const char *multiPartOnly : {"name", "type", "chunkCount", "view"})
+        header.erase(multiPartOnly);
+    Imf::StdOSStream out;
+    if (header.hasTileDescription()) {
+        Imf::TiledOutputFile output(out, header, 1);
+        Imf::TiledInputPart input(file, part);
+        output.copyPixels(input);
+    } else {
+        Imf::OutputFile output(out, header, 1);
+        Imf::InputPart input(file, part);
+        output.copyPixels(input);
+    }
+    return QByteArray::fromStdString(out.str());
+}
+
 } // namespace
 
 FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool untrusted)
@@ -295,8 +332,13 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         return true;
     }();
     Q_UNUSED(threaded);
-    if (!exrHeadersRead(bytes))
+    const int parts = exrHeadersRead(bytes);
+    if (parts < 0)
         return failure(QStringLiteral("the OpenEXR header does not read"));
+    // Every reader after this one reads every part's header and offsets
+    // again: a file of thousands of empty parts would cost a second.
+    if (parts > MostExrParts)
+        return failure(QStringLiteral("%1 parts, more than the %2 read").arg(parts).arg(MostExrParts));
     try {
         MemoryStream stream(bytes);
         Imf::MultiPartInputFile file(stream);
@@ -355,8 +397,14 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         QImage image(int(width), int(height), halves ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA32FPx4);
         if (image.isNull())
             return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
-        if (chroma && chosen == 0)
-            return readLuminanceChroma(bytes, std::move(image), window);
+        if (chroma) {
+            if (chosen == 0)
+                return readLuminanceChroma(bytes, std::move(image), window);
+            FloatPictureRead read = readLuminanceChroma(partAsFile(file, chosen), std::move(image), window);
+            if (QImage *colour = std::get_if<QImage>(&read))
+                colour->setText(QStringLiteral("OpenEXR part"), partText(header, chosen));
+            return read;
+        }
         // The slices start at the data window's origin, which may lie
         // outside the buffer (negative or large coordinates): the address
         // is computed in whole numbers and only ever offset back into it.
@@ -392,8 +440,7 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
                 }
             }
         if (chosen > 0)
-            image.setText(QStringLiteral("OpenEXR part"),
-                          QStringLiteral("%1%2").arg(chosen + 1).arg(header.hasName() ? QStringLiteral(" (%1)").arg(QString::fromStdString(header.name()).left(60)) : QString()));
+            image.setText(QStringLiteral("OpenEXR part"), partText(header, chosen));
         return image;
     } catch (const std::exception &error) {
         return failure(QStringLiteral("the OpenEXR file does not read: %1").arg(QString::fromUtf8(error.what()).left(200)));

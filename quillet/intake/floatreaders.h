@@ -25,9 +25,9 @@ namespace quillet {
 //             converted as OpenEXR's RGBA interface converts them. The
 //             first part that has colour is read (a depth part may come
 //             first); a later one says which in the image's text
-//             "OpenEXR part" ("2 (beauty)"). Deep files, and files without
-//             those channels (a G-buffer), are refused, naming the
-//             channels they hold.
+//             "OpenEXR part" ("2 (beauty)"). Deep files, files without
+//             those channels (a G-buffer), naming the channels they hold,
+//             and files of more than MostExrParts parts are refused.
 //   Radiance  RGBE, flat or run-length ("#?RADIANCE", "#?RGBE").
 //   PFM       "PF" (colour) or "Pf" (grey), either byte order by the sign
 //             of the scale, rows stored bottom-up, header lines ended by
@@ -44,6 +44,10 @@ namespace quillet {
 // size its header declares, and bytes from outside (`untrusted`) are
 // first read through OpenEXR's own checker.
 enum class FloatFormat { None, OpenExr, Radiance, Pfm };
+
+// An OpenEXR file of more parts is refused before any is read: renders
+// write a part a layer, tens of them.
+inline constexpr int MostExrParts = 256;
 
 // By the first bytes alone.
 FloatFormat floatFormatOf(const QByteArray &bytes);
