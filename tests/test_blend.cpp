@@ -242,6 +242,11 @@ TEST(BlendNames, ReadBackAndDescribe)
         EXPECT_EQ(quillet::huePathNamed(quillet::huePathName(hue).toUpper()), hue);
     EXPECT_FALSE(quillet::blendSpaceNamed(QStringLiteral("display-p3")));
     EXPECT_FALSE(quillet::huePathNamed(QStringLiteral("specified")));
+    // ASCII letters in any case, and no other letter that folds to one.
+    EXPECT_EQ(quillet::blendSpaceNamed(QStringLiteral("STORED")), quillet::BlendSpace::Stored);
+    EXPECT_FALSE(quillet::blendSpaceNamed(QString::fromUtf8("\u017ftored")));
+    EXPECT_FALSE(quillet::huePathNamed(QString::fromUtf8("\u017fhorter")));
+    EXPECT_FALSE(quillet::huePathNamed(QString::fromUtf8("LONGER\u212a")));
     EXPECT_EQ(quillet::blendDescription({}), QString());
     EXPECT_EQ(quillet::blendDescription({BlendSpace::Linear, HuePath::Longer}),
               QStringLiteral("linear light, OKLCH longer hue"));

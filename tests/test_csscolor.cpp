@@ -83,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         CssCase{"rgb(1 2 3 4)", std::nullopt}, CssCase{"rgb(1 2 3 / 4 / 5)", std::nullopt}, CssCase{"rgb(5. 0 0)", std::nullopt},
         CssCase{"rgb(none, 0, 0)", std::nullopt}, CssCase{"rgb(1, 2, 3 / 0.5)", std::nullopt}, CssCase{"rgb(1e 0 0)", std::nullopt},
         CssCase{"rgb(1 2 3/0.5)", {{1, 2, 3}}}, CssCase{"rgb(.5 +1 1e1)", {{0.5, 1, 10}}},
+        // Whiteness and blackness above 1 together give the grey of their
+        // ratio before either is held to 1; legacy syntax does not mix
+        // numbers and percentages, and takes percentages in hsl(); only
+        // CSS's white space separates.
+        CssCase{"hwb(120 20% 130%)", {{34, 34, 34}}}, CssCase{"hwb(0 -10% 50%)", {{127.5, 0, 0}}},
+        CssCase{"rgb(255, 50%, 0)", std::nullopt}, CssCase{"rgb(100%, 50%, 0%)", {{255, 127.5, 0}}},
+        CssCase{"rgb(255 50% 0)", {{255, 127.5, 0}}}, CssCase{"hsl(120, 50, 50)", std::nullopt},
+        CssCase{"hsl(120 50 50)", {{63.75, 191.25, 63.75}}}, CssCase{"rgb(255\u00a00\u00a00)", std::nullopt},
+        CssCase{"rgb(255,\u00a00, 0)", std::nullopt}, CssCase{"rgb(255\t0\n0)", {{255, 0, 0}}},
         // Names in ASCII only: the Kelvin sign folds to "k" elsewhere.
         CssCase{"blac\u212a", std::nullopt}, CssCase{"BLACK", {{0, 0, 0}}}, CssCase{"Canvas", std::nullopt}));
 
@@ -93,6 +102,30 @@ TEST(CssColorRefusals, NameTheKeyword)
     EXPECT_TRUE(quillet::whyNoCssColor(u" ButtonFace")->contains(QStringLiteral("system colour")));
     EXPECT_FALSE(quillet::whyNoCssColor(u"nonsense"));
     EXPECT_FALSE(quillet::whyNoCssColor(u"red"));
+}
+
+// What browsers read and this reader does not is refused by what it is.
+TEST(CssColorRefusals, NameWhatIsNotRead)
+{
+    EXPECT_TRUE(quillet::whyNoCssColor(u"rgb(calc(255) 0 0)")->contains(QStringLiteral("calc()")));
+    EXPECT_TRUE(quillet::whyNoCssColor(u"rgb(from red r g b)")->contains(QStringLiteral("relative colour")));
+    EXPECT_TRUE(quillet::whyNoCssColor(u"OKLCH( from #f00 l c h)")->contains(QStringLiteral("relative colour")));
+    EXPECT_TRUE(quillet::whyNoCssColor(u"r\\65 d")->contains(QStringLiteral("CSS escape")));
+}
+
+// A hue is reduced in degrees, where the turn it ends on is exact: 1e15
+// degrees is 280 degrees, in every polar space.
+TEST(CssColors, HugeHuesReduceInDegrees)
+{
+    for (const auto &[huge, small] : {std::pair{u"oklch(0.7 0.15 1e15)", u"oklch(0.7 0.15 280)"},
+                                      std::pair{u"lch(60 40 1e15deg)", u"lch(60 40 280)"},
+                                      std::pair{u"hsl(1e15 50% 50%)", u"hsl(280 50% 50%)"}}) {
+        const std::optional<Color> a = quillet::readCssColor(huge);
+        const std::optional<Color> b = quillet::readCssColor(small);
+        ASSERT_TRUE(a && b);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(a->_color[k], b->_color[k], 1e-6) << QString::fromUtf16(huge).toStdString();
+    }
 }
 
 // A run of digits ending in a wrong character is read once, not once for

@@ -77,7 +77,6 @@ TEST(Diagnostics, MeasuresAreTheirDefinitions)
             }
             double lMin = 1e9, lMax = -1e9, sMin = 1e9, sMax = 0, sum = 0;
             std::vector<double> steps;
-            std::vector<int> signs;
             for (std::size_t i = 0; i < 1024; ++i) {
                 const glm::dvec3 &a = samples[i];
                 const glm::dvec3 &b = samples[(i + 1) % 1024];
@@ -87,12 +86,25 @@ TEST(Diagnostics, MeasuresAreTheirDefinitions)
                 sMin = std::min(sMin, steps.back());
                 sMax = std::max(sMax, steps.back());
                 sum += steps.back();
-                if (std::abs(b.x - a.x) >= 1e-4)
-                    signs.push_back(b.x > a.x ? 1 : -1);
             }
+            // Turns: the cycle's extremes that stand 1e-4 above or below
+            // the extremes next to them, found from the highest sample.
+            std::size_t top = 0;
+            for (std::size_t i = 1; i < 1024; ++i)
+                if (samples[i].x > samples[top].x)
+                    top = i;
             int turns = 0;
-            for (std::size_t j = 0; j < signs.size(); ++j)
-                turns += signs[j] != signs[(j + 1) % signs.size()];
+            bool seekingLow = true;
+            double extreme = samples[top].x;
+            for (std::size_t k = 1; k <= 1024; ++k) {
+                const double l = samples[(top + k) % 1024].x;
+                if (seekingLow ? l < extreme : l > extreme)
+                    extreme = l;
+                else if (std::abs(l - extreme) >= 1e-4)
+                    seekingLow = !seekingLow, extreme = l, ++turns;
+            }
+            // Back at the top, rising: the top itself turns.
+            turns += seekingLow ? 0 : 1;
             const double mean = sum / 1024;
             double variance = 0;
             for (const double s : steps)
@@ -167,6 +179,17 @@ TEST(Diagnostics, TurnsStepsAndFlatRuns)
     EXPECT_EQ(flat.stepMean, 0.0);
     EXPECT_EQ(flat.stepCV, 0.0);
     EXPECT_EQ(flat.deficiencies[1].allPairsMin.deltaE, 0.0);
+    // Low contrast: lightness rises and falls by 0.01 round the cycle in
+    // 1024 steps each far below the threshold; it still turns twice. A
+    // constant gradient blended through Oklab in linear light steps by
+    // rounding noise alone: its CV is 0.
+    const ColorGradient faint{Color(0.50f, 0.50f, 0.50f), Color(0.51f, 0.51f, 0.51f)};
+    EXPECT_EQ(quillet::diagnose(faint, GradientWeight::Unweighted, GradientMix::RGB).lightnessTurns, 2);
+    const Color teal(0.2f, 0.55f, 0.6f);
+    const ColorGradient constant({teal, teal, teal}, quillet::Blend{quillet::BlendSpace::Linear, quillet::HuePath::Shorter});
+    const quillet::Diagnostics still = quillet::diagnose(constant, GradientWeight::Unweighted, GradientMix::Oklab);
+    EXPECT_EQ(still.stepCV, 0.0) << "steps of " << still.stepMean << " on average";
+    EXPECT_EQ(still.lightnessTurns, 0);
     // A plateau: stops 1 and 2 equal, unweighted, so t from 1/4 to 1/2 does not move.
     const ColorGradient plateau{Color(0.1f, 0.2f, 0.6f), Color(0.8f, 0.7f, 0.2f), Color(0.8f, 0.7f, 0.2f), Color(0.9f, 0.2f, 0.3f)};
     const quillet::FlatRun run = quillet::longestFlatRun(quillet::diagnose(plateau, GradientWeight::Unweighted, GradientMix::RGB));

@@ -1,5 +1,8 @@
 #include "core/formats/gradientimport.h"
 
+#include "core/colorgradient.h"
+#include "core/csscolor.h"
+
 #include "casename.h"
 
 #include <QDir>
@@ -7,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -237,6 +242,37 @@ TEST(CssGradients, KeepTheBlendSpaceTheyName)
     }
 }
 
+// A CSS gradient in OKLCH blends as the browser draws it: hues written half
+// a turn apart go the way CSS's comparison takes them (not the other way,
+// by a float's rounding), a missing component takes the other stop's, and
+// a hue written with a chroma above 0 is kept however small the chroma.
+TEST(CssGradients, BlendInOklchAsCssDoes)
+{
+    struct Case {
+        const char *css;
+        std::array<double, 3> middle; // oklch at the first segment's middle
+    };
+    const Case cases[] = {
+        {"linear-gradient(in oklch, oklch(0.7 0.15 30), oklch(0.7 0.15 210))", {0.7, 0.15, 120}},
+        {"linear-gradient(in oklch longer hue, oklch(0.7 0.15 30), oklch(0.7 0.15 210))", {0.7, 0.15, 120}},
+        {"linear-gradient(in oklch, oklch(0.6 0.15 none), oklch(0.8 0.15 200))", {0.7, 0.15, 200}},
+        {"linear-gradient(in oklch, oklch(none 0.1 100), oklch(0.5 0.1 200))", {0.5, 0.1, 150}},
+        {"linear-gradient(in oklch, oklch(0.5 none 100), oklch(0.7 0.12 100))", {0.6, 0.12, 100}},
+        {"linear-gradient(in oklab, oklch(none 0.1 200), oklch(0.5 0.1 100))", {0.5, 0.1 * std::cos(50.0 * std::numbers::pi / 180.0), 150}},
+        {"linear-gradient(in oklch, oklch(0.7 0.00005 200), oklch(0.7 0.15 60))", {0.7, 0.075, 130}},
+    };
+    for (const Case &c : cases) {
+        const auto read = quillet::readCssGradient(QByteArray(c.css));
+        const auto *gradient = std::get_if<ImportedGradient>(&read);
+        ASSERT_TRUE(gradient && gradient->blend) << c.css;
+        const ColorGradient blended(gradient->stops, *gradient->blend);
+        const Color middle = blended.evaluate(0.25, GradientWeight::Unweighted, GradientMix::Oklab);
+        const Color expected = quillet::cssOklchColor(c.middle[0], c.middle[1], c.middle[2]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(middle._color[k], expected._color[k], 2e-3) << c.css << " channel " << k;
+    }
+}
+
 TEST(CssGradients, SayWhetherPositionsWereDropped)
 {
     const auto plain = quillet::readCssGradient("linear-gradient(to right, red, blue)");
@@ -245,6 +281,21 @@ TEST(CssGradients, SayWhetherPositionsWereDropped)
     ASSERT_TRUE(std::holds_alternative<ImportedGradient>(placed));
     EXPECT_FALSE(std::get<ImportedGradient>(plain).droppedPositions);
     EXPECT_TRUE(std::get<ImportedGradient>(placed).droppedPositions);
+}
+
+// An HSV segment's end whose channels differ by 1e-4 at most has hue 0, as
+// in GIMP: from (0.5, 0.50005, 0.5) increasing to green, the segment turns
+// through yellow (hue 60 halfway), not a whole turn from green.
+TEST(GimpGradientHues, NearGreyEndsHaveHueZero)
+{
+    const auto read = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 0.5 0.50005 0.5 1 0 0.7 0 1 0 1\n");
+    const auto *gradient = std::get_if<ImportedGradient>(&read);
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_EQ(gradient->stops.size(), 3u);
+    const glm::vec3 middle = gradient->stops[1]._color;
+    EXPECT_NEAR(middle.r, 0.600025f, 1e-5f);
+    EXPECT_NEAR(middle.g, 0.600025f, 1e-5f);
+    EXPECT_NEAR(middle.b, 0.3f, 1e-4f);
 }
 
 class SvgGradients : public ::testing::TestWithParam<ImportCase> {};

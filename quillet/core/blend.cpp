@@ -1,5 +1,7 @@
 #include "core/blend.h"
 
+#include "core/cssnumber.h"
+
 #include "core/color.h"
 #include "core/srgb.h"
 
@@ -76,7 +78,7 @@ QString huePathName(HuePath hue)
 std::optional<BlendSpace> blendSpaceNamed(const QString &name)
 {
     for (const BlendSpace space : BlendSpaces)
-        if (name.compare(blendSpaceName(space), Qt::CaseInsensitive) == 0)
+        if (asciiLower(name) == blendSpaceName(space))
             return space;
     return std::nullopt;
 }
@@ -84,7 +86,7 @@ std::optional<BlendSpace> blendSpaceNamed(const QString &name)
 std::optional<HuePath> huePathNamed(const QString &name)
 {
     for (const HuePath hue : HuePaths)
-        if (name.compare(huePathName(hue), Qt::CaseInsensitive) == 0)
+        if (asciiLower(name) == huePathName(hue))
             return hue;
     return std::nullopt;
 }
@@ -123,28 +125,35 @@ double deltaEOK(const glm::dvec3 &a, const glm::dvec3 &b)
 
 void fixHues(HuePath hue, double &h1, double &h2)
 {
+    // Stops arrive through single precision: two hues written exactly half
+    // a turn apart (or equal) come back up to a few 1e-7 radians off, and
+    // on the wrong side of a comparison that decides which way round the
+    // segment goes. Differences within HueTolerance of half a turn or of
+    // none are taken as exactly that, as CSS implementations must.
+    constexpr double Half = std::numbers::pi;
+    constexpr double T = HueTolerance;
     const double d = h2 - h1;
     switch (hue) {
     case HuePath::None:
         break;
     case HuePath::Shorter:
-        if (d > std::numbers::pi)
+        if (d > Half + T)
             h1 += TwoPi;
-        else if (d < -std::numbers::pi)
+        else if (d < -Half - T)
             h2 += TwoPi;
         break;
     case HuePath::Longer:
-        if (d > 0.0 && d < std::numbers::pi)
+        if (d > T && d < Half - T)
             h1 += TwoPi;
-        else if (d > -std::numbers::pi && d <= 0.0)
+        else if (d > -Half + T && d <= T)
             h2 += TwoPi;
         break;
     case HuePath::Increasing:
-        if (d < 0.0)
+        if (d < -T)
             h2 += TwoPi;
         break;
     case HuePath::Decreasing:
-        if (d > 0.0)
+        if (d > T)
             h1 += TwoPi;
         break;
     }

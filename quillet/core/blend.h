@@ -41,6 +41,9 @@ enum class BlendSpace { Stored, Linear };
 enum class HuePath { None, Shorter, Longer, Increasing, Decreasing };
 
 inline constexpr float PowerlessChroma = 1e-4f;
+// Hue differences this close (radians) to half a turn or to none count as
+// exactly that when a hue path is chosen.
+inline constexpr double HueTolerance = 1e-5;
 
 // A gradient's blend space and hue path; the defaults are the Parts' rules.
 struct Blend {

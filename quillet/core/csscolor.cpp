@@ -257,6 +257,15 @@ std::optional<double> degrees(const Component &c)
     return std::nullopt;
 }
 
+// An angle reduced to [0, 360) in degrees, where the reduction is exact: a
+// hue of 1e15 degrees turned into radians first would lose the turn it
+// ends on.
+double reducedDegrees(double hue)
+{
+    hue = std::fmod(hue, 360.0);
+    return hue < 0.0 ? hue + 360.0 : hue;
+}
+
 // A number, or a percentage of `full`; nothing for other units.
 std::optional<double> scaled(const Component &c, double full)
 {
@@ -298,11 +307,13 @@ Color encoded(const std::array<double, 3> &rgb)
 }
 
 // hwb(): the hue's pure colour mixed with white and black; white and black
-// that sum to 1 or more give the grey of their ratio.
+// that sum to 1 or more give the grey of their ratio, taken before either
+// is held to 1, as CSS's sample code takes it (hwb(120 20% 130%) is the
+// grey 0.2 / 1.5).
 Color fromHwb(double hue, double white, double black)
 {
-    white = std::clamp(white, 0.0, 1.0);
-    black = std::clamp(black, 0.0, 1.0);
+    white = std::max(white, 0.0);
+    black = std::max(black, 0.0);
     if (white + black >= 1.0) {
         const double grey = white / (white + black);
         return encoded({grey, grey, grey});
@@ -438,9 +449,17 @@ Color fromOklab(double lightness, double a, double b)
 // (the legacy one, rgb() and hsl() only); or three values apart by white
 // space, then optionally "/" and alpha. Anything between the two is
 // refused, as browsers refuse it.
+bool isCssWhiteSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
 std::optional<std::vector<QString>> componentTokens(QStringView arguments, bool legacyAllowed)
 {
     std::vector<QString> tokens;
+    // Only CSS's white space separates: a no-break space is part of a token.
+    if (std::any_of(arguments.begin(), arguments.end(), [](QChar c) { return c.isSpace() && !isCssWhiteSpace(c); }))
+        return std::nullopt;
     if (arguments.contains(u',')) {
         if (!legacyAllowed || arguments.contains(u'/'))
             return std::nullopt;
@@ -484,7 +503,7 @@ std::optional<std::pair<double, double>> polar(const Component *c, double full)
     const std::optional<double> hue = degrees(c[2]);
     if (!chroma || !hue)
         return std::nullopt;
-    const double radians = *hue * std::numbers::pi / 180.0;
+    const double radians = reducedDegrees(*hue) * std::numbers::pi / 180.0;
     const double clamped = std::max(0.0, *chroma);
     return std::pair{clamped * std::cos(radians), clamped * std::sin(radians)};
 }
@@ -518,12 +537,20 @@ std::optional<Color> function(const QString &name, QStringView arguments)
     }
     if (tokens->size() == 4 && !c[3].none && !scaled(c[3], 1.0))
         return std::nullopt;
+    // The legacy (comma) syntax is stricter than the modern one: rgb()
+    // takes three numbers or three percentages, not a mixture; hsl() takes
+    // percentages for saturation and lightness.
+    const bool commas = arguments.contains(u',');
     if (name == QLatin1String("rgb") || name == QLatin1String("rgba")) {
         for (int k = 0; k < 3; ++k)
             if (!c[k].unit.isEmpty() && c[k].unit != QLatin1String("%"))
                 return std::nullopt;
+        if (commas && !(c[0].unit == c[1].unit && c[1].unit == c[2].unit))
+            return std::nullopt;
         return fromRgb(c);
     }
+    if (commas && (c[1].unit != QLatin1String("%") || c[2].unit != QLatin1String("%")))
+        return std::nullopt;
     if (name == QLatin1String("hsl") || name == QLatin1String("hsla") || name == QLatin1String("hwb")) {
         const std::optional<double> hue = degrees(c[0]);
         const std::optional<double> second = scaled(c[1], 100.0);
@@ -592,17 +619,63 @@ std::optional<Color> readCssColor(QStringView text)
     return color;
 }
 
+std::optional<CssLch> readCssOklch(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype open = text.indexOf(u'(');
+    if (open < 0 || !text.endsWith(u')') || asciiLower(text.left(open).trimmed()) != QLatin1String("oklch") || !readCssColor(text))
+        return std::nullopt;
+    const std::optional<std::vector<QString>> tokens = componentTokens(text.mid(open + 1, text.size() - open - 2), false);
+    if (!tokens)
+        return std::nullopt;
+    CssLch read;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::optional<Component> c = component((*tokens)[k]);
+        if (!c)
+            return std::nullopt;
+        read.missing[k] = c->none;
+        const std::optional<double> value = k == 2 ? degrees(*c) : scaled(*c, k == 0 ? 1.0 : 0.4);
+        if (!value)
+            return std::nullopt;
+        read.lch[k] = *value;
+    }
+    return read;
+}
+
+Color cssOklchColor(double lightness, double chroma, double hue)
+{
+    const double radians = reducedDegrees(hue) * std::numbers::pi / 180.0;
+    chroma = std::max(0.0, chroma);
+    return fromOklab(lightness, chroma * std::cos(radians), chroma * std::sin(radians));
+}
+
 std::optional<QString> whyNoCssColor(QStringView text)
 {
-    const std::optional<QString> word = asciiLower(text.trimmed());
+    std::optional<QString> word = asciiLower(text.trimmed());
     if (!word)
-        return std::nullopt;
+        word = text.trimmed().toString();
     if (*word == QLatin1String("currentcolor"))
         return QStringLiteral("\"%1\" is the colour of the element it styles, which a gradient alone does not have")
             .arg(text.trimmed().toString());
     if (std::find_if(std::begin(SystemColors), std::end(SystemColors), [&](const char *name) { return *word == QLatin1String(name); })
         != std::end(SystemColors))
         return QStringLiteral("\"%1\" is a system colour, which the desktop's theme gives").arg(text.trimmed().toString());
+    // What browsers read and this reader does not: named, so that the
+    // refusal says what to write instead.
+    const QString shown = text.trimmed().left(60).toString();
+    if (word->contains(u'\\'))
+        return QStringLiteral("\"%1\" holds a CSS escape, which is not read here; write the characters themselves").arg(shown);
+    const qsizetype open = word->indexOf(u'(');
+    static const QStringList Functions = {QStringLiteral("rgb"), QStringLiteral("rgba"), QStringLiteral("hsl"),
+                                          QStringLiteral("hsla"), QStringLiteral("hwb"), QStringLiteral("lab"),
+                                          QStringLiteral("lch"), QStringLiteral("oklab"), QStringLiteral("oklch"),
+                                          QStringLiteral("color")};
+    if (open <= 0 || !Functions.contains(word->left(open).trimmed()))
+        return std::nullopt;
+    if (word->mid(open + 1).trimmed().startsWith(QLatin1String("from ")))
+        return QStringLiteral("\"%1\" is a relative colour, which is not read here; write the colour it makes").arg(shown);
+    if (word->contains(QLatin1String("calc(")) || word->contains(QLatin1String("var(")))
+        return QStringLiteral("\"%1\" computes a component (calc() or var()), which is not read here; write its value").arg(shown);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace quillet {
@@ -35,6 +36,19 @@ namespace quillet {
 // browser refuses (doubled or trailing commas, commas mixed with spaces, a
 // fourth value without "/", "5.", other spaces) is no colour here either.
 std::optional<Color> readCssColor(QStringView text);
+
+// An oklch() colour as written: lightness (0..1), chroma and hue (degrees),
+// and which of them are missing (`none`). A gradient that blends in OKLCH
+// needs them as written: CSS takes a missing component from the other end
+// of each segment, and keeps the hue of any chroma above 0.
+struct CssLch {
+    std::array<double, 3> lch{};
+    std::array<bool, 3> missing{};
+};
+std::optional<CssLch> readCssOklch(QStringView text);
+
+// The stop CSS's oklch(lightness chroma hue) gives, hue in degrees.
+Color cssOklchColor(double lightness, double chroma, double hue);
 
 // Why a word that CSS takes as a colour is none here (currentcolor, the
 // system colours), for a refusal that names it; nothing for other text.

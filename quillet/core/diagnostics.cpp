@@ -151,6 +151,41 @@ Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, Gradi
     return diagnose(gradient, weight, mix, stopDeficiencies(gradient._colors));
 }
 
+int lightnessTurns(const std::vector<glm::dvec3> &oklab)
+{
+    // Round the cycle twice: the first lap finds which way the lightness
+    // goes at the start, the second counts the turns.
+    const std::size_t n = oklab.size();
+    int direction = 0;
+    double low = oklab.empty() ? 0.0 : oklab[0].x;
+    double high = low;
+    double extreme = low;
+    int turns = 0;
+    for (std::size_t i = 1; i <= 2 * n; ++i) {
+        const double l = oklab[i % n].x;
+        const bool counting = i > n;
+        if (direction == 0) {
+            low = std::min(low, l);
+            high = std::max(high, l);
+            if (l - low >= TurnThreshold)
+                direction = 1, extreme = l;
+            else if (high - l >= TurnThreshold)
+                direction = -1, extreme = l;
+        } else if (direction > 0) {
+            if (l > extreme)
+                extreme = l;
+            else if (extreme - l >= TurnThreshold)
+                direction = -1, extreme = l, turns += counting;
+        } else {
+            if (l < extreme)
+                extreme = l;
+            else if (l - extreme >= TurnThreshold)
+                direction = 1, extreme = l, turns += counting;
+        }
+    }
+    return turns;
+}
+
 Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
                      const std::array<DeficiencyFigures, 3> &deficiencies)
 {
@@ -161,27 +196,23 @@ Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, Gradi
     d.steps.resize(n);
     d.lightnessMin = d.lightnessMax = d.oklab[0].x;
     double sum = 0.0;
-    std::vector<int> signs;
     for (std::size_t i = 0; i < n; ++i) {
         const glm::dvec3 &here = d.oklab[i];
         const glm::dvec3 &next = d.oklab[(i + 1) % n];
         d.lightnessMin = std::min(d.lightnessMin, here.x);
         d.lightnessMax = std::max(d.lightnessMax, here.x);
-        const double rise = next.x - here.x;
-        if (std::abs(rise) >= TurnThreshold)
-            signs.push_back(rise > 0.0 ? 1 : -1);
         d.steps[i] = deltaEOK(here, next);
         sum += d.steps[i];
     }
-    for (std::size_t j = 0; j < signs.size(); ++j)
-        d.lightnessTurns += signs[j] != signs[(j + 1) % signs.size()];
+    d.lightnessTurns = lightnessTurns(d.oklab);
     d.stepMin = *std::min_element(d.steps.begin(), d.steps.end());
     d.stepMax = *std::max_element(d.steps.begin(), d.steps.end());
     d.stepMean = sum / double(n);
     double squares = 0.0;
     for (const double s : d.steps)
         squares += (s - d.stepMean) * (s - d.stepMean);
-    d.stepCV = d.stepMean > 0.0 ? std::sqrt(squares / double(n)) / d.stepMean : 0.0;
+    // Steps of rounding noise alone are a band that does not change: even.
+    d.stepCV = d.stepMean > StepNoise ? std::sqrt(squares / double(n)) / d.stepMean : 0.0;
     return d;
 }
 

@@ -19,13 +19,15 @@
 //
 // Lightness
 //   lightnessMin = min L_i,  lightnessMax = max L_i
-//   lightnessTurns: the signs of d_i = L_(i+1 mod N) - L_i, skipping every
-//   |d_i| < TurnThreshold, read round the cycle; the number of places where
-//   one sign differs from the next (the last compared with the first).
+//   lightnessTurns: how often the lightness, read round the cycle, turns
+//   from rising to falling or back, a turn counted once the lightness has
+//   gone back TurnThreshold from its last extreme (however small each step
+//   on the way): a low-contrast cyclic band turns twice at least.
 // Steps
 //   s_i = |Lab_(i+1 mod N) - Lab_i|           (deltaE OK between neighbours)
 //   stepMin, stepMax, stepMean = sum s_i / N,
-//   stepCV = sqrt(sum (s_i - stepMean)^2 / N) / stepMean   (0 for a flat band)
+//   stepCV = sqrt(sum (s_i - stepMean)^2 / N) / stepMean   (0 for a flat band:
+//   stepMean below StepNoise, rounding alone)
 // A map's perceptual error (mapDeltaE, in colormaptypes.h; every fit's
 // report holds it)
 //   e_i = |Oklab(map(t_i)) - Lab_i|,  deltaEMax = max e_i,  deltaEMean = sum e_i / N
@@ -42,6 +44,7 @@ namespace quillet {
 
 inline constexpr int DiagnosticSamples = 1024;
 inline constexpr double TurnThreshold = 1e-4;
+inline constexpr double StepNoise = 1e-6;
 
 enum class VisionDeficiency { None, Protanopia, Deuteranopia, Tritanopia };
 inline constexpr std::array<VisionDeficiency, 3> VisionDeficiencies{
@@ -91,6 +94,9 @@ struct Diagnostics {
 // The three deficiencies at severity 1, in VisionDeficiencies' order: they
 // depend on the stops alone, not on the band (and cost n^2 / 2 distances).
 std::array<DeficiencyFigures, 3> stopDeficiencies(const std::vector<Color> &stops);
+
+// The turns of a band's lightness, as lightnessTurns above.
+int lightnessTurns(const std::vector<glm::dvec3> &oklab);
 
 Diagnostics diagnose(const ColorGradient &gradient, GradientWeight weight, GradientMix mix);
 // The same with the stops' deficiencies already known, for the six bands

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <optional>
 
 namespace quillet {
@@ -81,6 +82,8 @@ struct Hsv {
     double value = 0.0;
 };
 
+constexpr double GimpGreyRange = 1e-4;
+
 Hsv toHsv(const Color &color)
 {
     const double r = color._color.r, g = color._color.g, b = color._color.b;
@@ -88,7 +91,9 @@ Hsv toHsv(const Color &color)
     const double low = std::min({r, g, b});
     const double range = high - low;
     Hsv hsv{0.0, high > 0.0 ? range / high : 0.0, high};
-    if (range > 0.0) {
+    // GIMP gives a colour whose channels differ by 1e-4 or less hue 0, so
+    // its segments turn from red there, not from the hue of the noise.
+    if (range > GimpGreyRange) {
         double sixths = high == r ? (g - b) / range : high == g ? 2.0 + (b - r) / range : 4.0 + (r - g) / range;
         if (sixths < 0.0)
             sixths += 6.0;
@@ -396,15 +401,15 @@ bool isGradientSetting(const QString &word)
 
 // The "in <space> [<path> hue]" of a gradient's first argument: the blend
 // when Quillet has it, else the space's name as not kept.
-void readInterpolation(const QStringList &words, ImportedGradient &gradient)
+QString readInterpolation(const QStringList &words, ImportedGradient &gradient)
 {
     qsizetype at = -1;
     for (qsizetype k = 0; k < words.size(); ++k)
-        if (words[k].compare(QLatin1String("in"), Qt::CaseInsensitive) == 0)
+        if (asciiLower(words[k]) == QLatin1String("in"))
             at = k;
     if (at < 0 || at + 1 >= words.size())
-        return;
-    const QString space = words[at + 1].toLower();
+        return {};
+    const QString space = asciiLower(words[at + 1]).value_or(words[at + 1]);
     std::optional<HuePath> path;
     if (at + 3 < words.size() && words[at + 3].compare(QLatin1String("hue"), Qt::CaseInsensitive) == 0)
         path = huePathNamed(words[at + 2]);
@@ -416,6 +421,55 @@ void readInterpolation(const QStringList &words, ImportedGradient &gradient)
         gradient.blend = Blend{BlendSpace::Linear, path.value_or(HuePath::Shorter)};
     else
         gradient.unkeptSpace = space;
+    return space;
+}
+
+// CSS's missing components, in a gradient that blends in Oklab or OKLCH:
+// an oklch() stop's `none` takes the value the other end of its segment
+// has (the stop before it; the first stop's, the one after), lightness in
+// either space, chroma and hue in OKLCH. And in OKLCH, a hue written with a
+// chroma above 0 is kept however small the chroma: below the chroma where
+// Quillet's stops have no hue, it is raised to that, a change of the colour
+// far below what can be seen.
+void resolveMissing(std::vector<Color> &stops, const std::vector<std::optional<CssLch>> &written, const QString &space)
+{
+    const bool polar = space == QLatin1String("oklch");
+    if (!polar && space != QLatin1String("oklab"))
+        return;
+    const auto lchOf = [&](std::size_t k, int component) -> std::optional<double> {
+        if (written[k])
+            return written[k]->missing[std::size_t(component)] ? std::nullopt : std::optional(written[k]->lch[std::size_t(component)]);
+        const glm::vec3 lab = rgbToOklab(stops[k]._color, BlendSpace::Linear);
+        const double chroma = std::hypot(double(lab.y), double(lab.z));
+        if (component == 0)
+            return lab.x;
+        if (component == 1)
+            return chroma;
+        if (chroma < PowerlessChroma)
+            return std::nullopt;
+        return std::atan2(double(lab.z), double(lab.y)) * 180.0 / std::numbers::pi;
+    };
+    std::vector<Color> resolved = stops;
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        if (!written[k])
+            continue;
+        CssLch lch = *written[k];
+        bool changed = false;
+        const std::size_t other = k > 0 ? k - 1 : k + 1;
+        for (int component = 0; component < (polar ? 3 : 1); ++component) {
+            if (!lch.missing[std::size_t(component)])
+                continue;
+            if (other < stops.size())
+                if (const std::optional<double> value = lchOf(other, component))
+                    lch.lch[std::size_t(component)] = *value, changed = true;
+        }
+        constexpr double KeptHueChroma = 2.0 * double(PowerlessChroma);
+        if (polar && !lch.missing[2] && lch.lch[1] > 0.0 && lch.lch[1] < KeptHueChroma)
+            lch.lch[1] = KeptHueChroma, changed = true;
+        if (changed)
+            resolved[k] = cssOklchColor(lch.lch[0], lch.lch[1], lch.lch[2]);
+    }
+    stops = std::move(resolved);
 }
 
 } // namespace
@@ -440,6 +494,8 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
         return refusal(lineAt(text, open), QStringLiteral("the gradient's parenthesis is never closed"));
 
     ImportedGradient gradient;
+    std::vector<std::optional<CssLch>> written;
+    QString space;
     const QList<Piece> arguments = topLevelPieces(text, open + 1, close, isComma);
     for (qsizetype a = 0; a < arguments.size(); ++a) {
         const Piece &argument = arguments[a];
@@ -453,6 +509,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
         };
         const QList<Piece> tokens = topLevelPieces(argument.text, 0, argument.text.size(), isSpace);
         std::optional<Color> color;
+        std::optional<CssLch> lch;
         QStringList rest;
         for (const Piece &token : tokens) {
             const QString word = token.text.trimmed();
@@ -462,6 +519,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
                 if (color)
                     return refusal(line(), QStringLiteral("\"%1\" holds two colours").arg(argument.text.simplified().left(60)));
                 color = read;
+                lch = readCssOklch(word);
             } else if (const std::optional<QString> why = whyNoCssColor(word)) {
                 return refusal(line(), *why);
             } else {
@@ -475,6 +533,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
                     return refusal(line(), QStringLiteral("\"%1\" is no position of a colour stop").arg(word.left(40)));
             gradient.droppedPositions = gradient.droppedPositions || !rest.isEmpty();
             gradient.stops.push_back(*color);
+            written.push_back(lch);
             continue;
         }
         if (a == 0 && !rest.isEmpty()) {
@@ -484,7 +543,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
                 if (!isGradientSetting(word))
                     return refusal(line(), QStringLiteral("\"%1\" is neither a direction, shape or position nor a colour")
                                                .arg(argument.text.simplified().left(60)));
-            readInterpolation(rest, gradient);
+            space = readInterpolation(rest, gradient);
             continue;
         }
         if (a > 0 && rest.size() == 1 && isLength(rest.front())) {
@@ -496,6 +555,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
     }
     if (gradient.stops.empty())
         return refusal(lineAt(text, open), QStringLiteral("the gradient has no colours"));
+    resolveMissing(gradient.stops, written, space);
     return finished(std::move(gradient));
 }
 
