@@ -365,6 +365,19 @@ TEST(ExrFiles, LuminanceAndChromaInALaterPartReadAsColour)
     EXPECT_EQ(image.text(QStringLiteral("OpenEXR part")), QStringLiteral("2 (beauty)"));
 }
 
+// Found by fuzzing: 456 bytes whose header declares an attribute of two
+// gigabytes of a type the C library passes over; the C++ one reserved it
+// (free here, seconds under the sanitizers). Refused before either reads.
+TEST(ExrRefusals, AnAttributeLargerThanTheFile)
+{
+    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/huge-opaque-attribute.exr"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const quillet::FloatPictureRead read = quillet::readOpenExr(file.readAll(), Limit, true);
+    ASSERT_TRUE(std::holds_alternative<quillet::FloatPictureFailure>(read));
+    EXPECT_EQ(std::get<quillet::FloatPictureFailure>(read).why,
+              QStringLiteral("an attribute of the header declares 1952539649 bytes, more than the file holds"));
+}
+
 // A file of more parts than are read is refused before any is read; one
 // of as many is read to its end.
 TEST(ExrRefusals, MorePartsThanAreRead)

@@ -212,6 +212,45 @@ int exrHeadersRead(const QByteArray &bytes)
     return parts;
 }
 
+// The size an attribute of the headers declares beyond the bytes the file
+// has, or nothing when every one fits. The C++ library reserves an unknown
+// attribute's declared size before reading it: two gigabytes from a few
+// bytes, which the C library lets through when the attribute is one it
+// passes over.
+std::optional<std::int64_t> exrAttributeBeyondFile(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const std::int64_t size = bytes.size();
+    if (size < 8)
+        return std::nullopt;
+    const bool multiPart = (data[5] & 0x10) != 0; // version flags, bit 12
+    std::int64_t at = 8;
+    const auto pastText = [&] {
+        while (at < size && data[at] != 0)
+            ++at;
+        return ++at <= size;
+    };
+    for (;;) {
+        // A header: attributes until an empty name.
+        if (at >= size)
+            return std::nullopt;
+        if (data[at] == 0) {
+            ++at;
+            if (!multiPart || at >= size || data[at] == 0)
+                return std::nullopt;
+            continue;
+        }
+        if (!pastText() || !pastText() || at + 4 > size)
+            return std::nullopt;
+        const std::int64_t declared = std::int32_t(quint32(data[at]) | quint32(data[at + 1]) << 8 | quint32(data[at + 2]) << 16
+                                                   | quint32(data[at + 3]) << 24);
+        at += 4;
+        if (declared < 0 || declared > size - at)
+            return declared;
+        at += declared;
+    }
+}
+
 // OpenEXR's checker: the library's read paths over the bytes, with its own
 // bounds on memory and time.
 bool exrCheckFindsFault(const QByteArray &bytes)
@@ -335,6 +374,8 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
     const int parts = exrHeadersRead(bytes);
     if (parts < 0)
         return failure(QStringLiteral("the OpenEXR header does not read"));
+    if (const std::optional<std::int64_t> declared = exrAttributeBeyondFile(bytes))
+        return failure(QStringLiteral("an attribute of the header declares %1 bytes, more than the file holds").arg(*declared));
     // Every reader after this one reads every part's header and offsets
     // again: a file of thousands of empty parts would cost a second.
     if (parts > MostExrParts)
