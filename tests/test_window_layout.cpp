@@ -176,6 +176,41 @@ TEST_P(WindowLayout, EveryRowIsReachableAndNothingOverlaps)
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowLayout, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Smallest" : "Laptop"; });
 
+// A long notice, a contrast and a blend at once, at the smallest size the
+// window allows: the window keeps its size, each label shows what fits and
+// gives the whole text in its tooltip, and the position keeps its room.
+TEST(WindowStatusBar, NoMessageWidensTheWindow)
+{
+    MainWindow window;
+    const QSize size = window.minimumSizeHint();
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QString notice = QStringLiteral("Copied the cosine palettes of the gradient: ") + QString(300, u'x');
+    quillet::StatusBar &bar = *window.statusBarParts();
+    bar.showNotice(notice, 60000);
+    bar.showContrast(QColor(0x12, 0x34, 0x56), QColor(0xfe, 0xdc, 0xba));
+    bar.showBlend(quillet::Blend{quillet::BlendSpace::Linear, quillet::HuePath::Decreasing});
+    bar.showPosition(QPointF(0.25, 0.75));
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), size);
+    EXPECT_LE(window.minimumSizeHint().width(), size.width());
+    quillet::ElidedLabel *label = bar.noticeLabel();
+    EXPECT_EQ(label->text(), notice);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+    EXPECT_TRUE(label->toolTip().contains(notice));
+    EXPECT_TRUE(bar.contrastLabel()->toolTip().contains(QStringLiteral("Ctrl+click")));
+    // The position message is drawn left of the permanent labels: room for
+    // its text there.
+    int left = window.statusBar()->width();
+    for (QWidget *child : window.statusBar()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->geometry().isEmpty())
+            left = std::min(left, child->x());
+    EXPECT_GE(left, window.statusBar()->fontMetrics().horizontalAdvance(window.statusBar()->currentMessage()))
+        << "the position is squeezed";
+}
+
 // The first window, and one remembered from a larger screen, fit the
 // screen they open on: the title bar and the status bar stay in reach.
 TEST(WindowOnScreen, FitsTheScreenItOpensOn)

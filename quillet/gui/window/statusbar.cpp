@@ -4,6 +4,7 @@
 
 #include "core/code/numberformat.h"
 #include "core/gradientlimits.h"
+#include "gui/window/elidedlabel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -34,19 +35,34 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
 {
     // Notices and the zoom stay where the position display cannot
     // overwrite them.
-    _noticeLabel = new QLabel(bar);
+    // The position is the bar's own message, drawn left of the permanent
+    // widgets: an empty widget there keeps room for it (a position of six
+    // digits a coordinate; more as the window widens) even while the
+    // message hides it.
+    auto *positionRoom = new QWidget(bar);
+    positionRoom->setObjectName(QStringLiteral("positionRoom"));
+    positionRoom->setMinimumWidth(bar->fontMetrics().horizontalAdvance(positionMessage({0.123456, 0.987654})) + 8);
+    QSizePolicy keep = positionRoom->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    positionRoom->setSizePolicy(keep);
+    bar->addWidget(positionRoom, 1);
+    // Their texts are as long as what they say: each shows what fits and
+    // the rest in its tooltip, so that no message widens the window.
+    _noticeLabel = new ElidedLabel(bar);
     _noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    // The start of a notice shows however narrow the window.
+    _noticeLabel->setMinimumWidth(_noticeLabel->fontMetrics().averageCharWidth() * NoticeCharacters);
     bar->addPermanentWidget(_noticeLabel);
-    _contrastLabel = new QLabel(bar);
+    _contrastLabel = new ElidedLabel(bar);
     _contrastLabel->setObjectName(QStringLiteral("contrastLabel"));
-    _contrastLabel->setToolTip(QStringLiteral("The current colour's contrast with the history swatch chosen with "
-                                              "Ctrl+click: the WCAG 2 ratio and level, and APCA Lc of the current "
-                                              "colour as text on the other"));
+    _contrastLabel->setExplanation(QStringLiteral("The current colour's contrast with the history swatch chosen with "
+                                                  "Ctrl+click: the WCAG 2 ratio and level, and APCA Lc of the current "
+                                                  "colour as text on the other"));
     _contrastLabel->hide();
     bar->addPermanentWidget(_contrastLabel);
-    _blendLabel = new QLabel(bar);
+    _blendLabel = new ElidedLabel(bar);
     _blendLabel->setObjectName(QStringLiteral("blendLabel"));
-    _blendLabel->setToolTip(QStringLiteral("How the gradient blends its stops: Gradient > Blend Space and Gradient > Hue"));
+    _blendLabel->setExplanation(QStringLiteral("How the gradient blends its stops: Gradient > Blend Space and Gradient > Hue"));
     _blendLabel->hide();
     bar->addPermanentWidget(_blendLabel);
     _zoomLabel = new QLabel(bar);
@@ -54,10 +70,17 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
     _zoomLabel->setToolTip(QStringLiteral("The picker's zoom"));
     _zoomLabel->hide();
     bar->addPermanentWidget(_zoomLabel);
+    // Shown and hidden as they have something to say: each keeps its
+    // place, so that neither changes the least width of the window.
+    for (QWidget *label : {static_cast<QWidget *>(_contrastLabel), static_cast<QWidget *>(_blendLabel), static_cast<QWidget *>(_zoomLabel)}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+    }
     _noticeTimer = new QTimer(this);
     _noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     _noticeTimer->setSingleShot(true);
-    connect(_noticeTimer, &QTimer::timeout, _noticeLabel, &QLabel::clear);
+    connect(_noticeTimer, &QTimer::timeout, _noticeLabel, [this] { _noticeLabel->setText({}); });
 
     // Draw Gradient: the mode and the count of its stops, beside each other.
     auto *drawButton = new QToolButton(bar);
@@ -68,8 +91,9 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
     _drawnStopCount->setRange(MinimumStops, MaximumStops);
     _drawnStopCount->setSuffix(QStringLiteral(" stops"));
     _drawnStopCount->setToolTip(QStringLiteral("How many stops Draw Gradient samples along its line"));
-    bar->insertPermanentWidget(0, drawButton);
-    bar->insertPermanentWidget(1, _drawnStopCount);
+    // Permanent widgets come after the one normal widget.
+    bar->insertPermanentWidget(1, drawButton);
+    bar->insertPermanentWidget(2, _drawnStopCount);
     connect(_drawnStopCount, &QSpinBox::valueChanged, this, [this](int count) {
         if (_drawnStopCount->hasFocus())
             _stopCountChosen = true;
@@ -85,10 +109,10 @@ StatusBar::StatusBar(QStatusBar *bar, QAction *drawGradient)
     _exposure->setDecimals(2);
     _exposure->setPrefix(QStringLiteral("Exposure "));
     _exposure->setToolTip(QStringLiteral("The exposure a float picture is shown at, in stops; its values stay as they are"));
-    _valuesLabel = new QLabel(bar);
+    _valuesLabel = new ElidedLabel(bar);
     _valuesLabel->setObjectName(QStringLiteral("valuesLabel"));
-    bar->insertPermanentWidget(0, _valuesLabel);
-    bar->insertPermanentWidget(1, _exposure);
+    bar->insertPermanentWidget(1, _valuesLabel);
+    bar->insertPermanentWidget(2, _exposure);
     connect(_exposure, &QDoubleSpinBox::valueChanged, this, [this](double stops) { Q_EMIT exposureChanged(thirds(stops)); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/blend.h"
+#include "gui/window/elidedlabel.h"
 
 #include <QObject>
 #include <QPointF>
@@ -26,6 +27,8 @@ class StatusBar : public QObject
 public:
     // One step of the exposure: three make a stop.
     static constexpr double ExposureStep = 1.0 / 3.0;
+    // The least a notice shows of itself, in characters.
+    static constexpr int NoticeCharacters = 10;
 
     // Fills `bar`; `drawGradient` is the action its button triggers.
     StatusBar(QStatusBar *bar, QAction *drawGradient);
@@ -57,13 +60,13 @@ public:
     void stepExposure(int steps);
     void resetExposure();
 
-    QLabel *noticeLabel() const { return _noticeLabel; }
+    ElidedLabel *noticeLabel() const { return _noticeLabel; }
     QLabel *zoomLabel() const { return _zoomLabel; }
     QSpinBox *drawnStopCount() const { return _drawnStopCount; }
     QDoubleSpinBox *exposure() const { return _exposure; }
-    QLabel *valuesLabel() const { return _valuesLabel; }
-    QLabel *blendLabel() const { return _blendLabel; }
-    QLabel *contrastLabel() const { return _contrastLabel; }
+    ElidedLabel *valuesLabel() const { return _valuesLabel; }
+    ElidedLabel *blendLabel() const { return _blendLabel; }
+    ElidedLabel *contrastLabel() const { return _contrastLabel; }
 
 Q_SIGNALS:
     // The exposure float pictures show at, the nearest third of a stop.
@@ -72,13 +75,13 @@ Q_SIGNALS:
 
 private:
     QStatusBar *_bar;
-    QLabel *_noticeLabel;
+    ElidedLabel *_noticeLabel;
     QLabel *_zoomLabel;
     QSpinBox *_drawnStopCount;
     QDoubleSpinBox *_exposure;
-    QLabel *_valuesLabel;
-    QLabel *_blendLabel;
-    QLabel *_contrastLabel;
+    ElidedLabel *_valuesLabel;
+    ElidedLabel *_blendLabel;
+    ElidedLabel *_contrastLabel;
     QTimer *_noticeTimer;
     // The user set the count: it no longer follows the gradient.
     bool _stopCountChosen = false;
