@@ -262,7 +262,7 @@ TEST_F(Strip, HoveringASwatchShowsItsHex)
     const QPoint at = strip.swatchRect(1).center();
     QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
     QCoreApplication::sendEvent(&strip, &help);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("#00ff00"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("#00ff00\nClick to pick it again; Ctrl+click to compare the current colour with it"));
     QToolTip::hideText();
 }
 

@@ -309,6 +309,9 @@ TEST_F(PickHistoryInWindowTest, CtrlClickComparesTheCurrentColourWithASwatch)
     mouse::send(window.pickHistory, QEvent::MouseButtonPress, red, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     mouse::send(window.pickHistory, QEvent::MouseButtonRelease, red, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
     EXPECT_EQ(window.picker->color(), Blue) << "a comparison picks nothing";
+    EXPECT_EQ(window.pickHistory->comparedSwatch(), std::optional<int>(1)) << "the compared swatch is marked";
+    EXPECT_TRUE(window.pickHistory->swatchToolTip(1).startsWith(QStringLiteral("#ff0000 (compared)\n")));
+    EXPECT_TRUE(window.pickHistory->swatchToolTip(0).contains(QStringLiteral("Ctrl+click to compare")));
     EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(label->text(), QStringLiteral("vs #ff0000: %1:1 %2, Lc %3")
                                  .arg(QString::number(quillet::wcagContrast(Blue, Red), 'f', 1),

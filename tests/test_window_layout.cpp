@@ -67,6 +67,7 @@ TEST_F(MainWindowTest, KeyboardShortcutsListsEveryShortcut)
     EXPECT_TRUE(commands.contains(QStringLiteral("File > Open")));
     EXPECT_TRUE(commands.contains(QStringLiteral("View > Zoom In")));
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QString &c) { return c.startsWith(QStringLiteral("Picker: move")); }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QString &c) { return c.startsWith(QStringLiteral("History: compare")); }));
     // Wide enough that no description is cut and nothing scrolls sideways.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
@@ -75,6 +76,27 @@ TEST_F(MainWindowTest, KeyboardShortcutsListsEveryShortcut)
         widest = std::max(widest, table->fontMetrics().horizontalAdvance(command));
     EXPECT_GE(table->columnWidth(1), widest);
     dialog->close();
+}
+
+// A command's explanation shows in its menu and in the status bar while it
+// is hovered; the end of a tip, or an item without one, gives the pointer's
+// position back rather than a blank bar.
+TEST_F(MainWindowTest, MenusExplainTheirCommands)
+{
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+        EXPECT_TRUE(menu->toolTipsVisible()) << menu->objectName().toStdString();
+    for (QAction *action : {window.actionSpaceStored, window.actionSpaceLinear, window.actionHueNone, window.actionHueShorter,
+                            window.actionHueLonger, window.actionHueIncreasing, window.actionHueDecreasing}) {
+        EXPECT_FALSE(action->statusTip().isEmpty()) << action->objectName().toStdString();
+        EXPECT_EQ(action->statusTip(), action->toolTip());
+    }
+    window.statusBarParts()->showPosition(QPointF(0.25, 0.5));
+    QStatusTipEvent tip(window.actionHueLonger->statusTip());
+    QCoreApplication::sendEvent(&window, &tip);
+    EXPECT_EQ(window.statusBar()->currentMessage(), window.actionHueLonger->statusTip());
+    QStatusTipEvent end{QString()};
+    QCoreApplication::sendEvent(&window, &end);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Position: x = 0.25, y = 0.5"));
 }
 
 // Help > Manual (F1): the README's sections for users in a window of its

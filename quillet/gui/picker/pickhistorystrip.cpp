@@ -115,7 +115,7 @@ bool PickHistoryStrip::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (const std::optional<int> index = swatchAt(help->pos()))
-            QToolTip::showText(help->globalPos(), _color(*index).name(), this, swatchRect(*index));
+            QToolTip::showText(help->globalPos(), swatchToolTip(*index), this, swatchRect(*index));
         else if (!toolTip().isEmpty())
             QToolTip::showText(help->globalPos(), toolTip(), this);
         else
@@ -123,6 +123,23 @@ bool PickHistoryStrip::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+QString PickHistoryStrip::swatchToolTip(int index) const
+{
+    const QColor color = _color(index);
+    return QStringLiteral("%1%2\nClick to pick it again; Ctrl+click to compare the current colour with it")
+        .arg(color.name(), color == _compared ? QStringLiteral(" (compared)") : QString());
+}
+
+std::optional<int> PickHistoryStrip::comparedSwatch() const
+{
+    if (!_compared.isValid())
+        return std::nullopt;
+    for (int index = 0; index < _count(); ++index)
+        if (_color(index) == _compared)
+            return index;
+    return std::nullopt;
 }
 
 void PickHistoryStrip::setCurrentColor(const QColor &color)
@@ -160,6 +177,17 @@ void PickHistoryStrip::paintEvent(QPaintEvent *)
         painter.setPen(QColor(Qt::black));
         painter.drawRect(swatch.adjusted(1, 1, -1, -1));
     }
+    // The colour compared with: a corner cut in black and white, which
+    // the ring of the current colour leaves free.
+    if (const std::optional<int> compared = comparedSwatch()) {
+        const QRect swatch = swatchRect(*compared);
+        const int side = std::max(4, swatch.width() / 3);
+        const QPolygon corner({swatch.bottomRight() + QPoint(1, 1), swatch.bottomRight() + QPoint(1 - side, 1),
+                               swatch.bottomRight() + QPoint(1, 1 - side)});
+        painter.setPen(QColor(Qt::white));
+        painter.setBrush(QColor(Qt::black));
+        painter.drawPolygon(corner);
+    }
 }
 
 void PickHistoryStrip::mousePressEvent(QMouseEvent *event)
@@ -190,7 +218,9 @@ void PickHistoryStrip::mouseReleaseEvent(QMouseEvent *event)
     const std::optional<int> released = swatchAt(event->position().toPoint());
     const std::optional<int> pressed = std::exchange(_pressed, std::nullopt);
     if (released == pressed && (event->modifiers() & Qt::ControlModifier)) {
-        Q_EMIT comparedChosen(_color(*pressed));
+        _compared = _color(*pressed);
+        update();
+        Q_EMIT comparedChosen(_compared);
     } else if (released == pressed) {
         Q_EMIT chosen(_color(*pressed));
         Q_EMIT chosenAt(*pressed);

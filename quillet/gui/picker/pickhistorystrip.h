@@ -16,8 +16,9 @@ namespace quillet {
 class PickHistory;
 
 // A row of swatches over a PickHistory, newest on the left. Hovering one
-// shows its hex; clicking one emits chosen(); dragging one away carries its
-// colour to wherever it is dropped.
+// shows its hex and what a click does; clicking one emits chosen(); a
+// Ctrl+click emits comparedChosen() and marks the swatch; dragging one away
+// carries its colour to wherever it is dropped.
 class PickHistoryStrip : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,11 @@ public:
     // The colour picked now: its swatch, if the history holds it, is marked.
     void setCurrentColor(const QColor &color);
     std::optional<int> markedSwatch() const;
+    // The swatch last chosen with Ctrl+click, if the history still holds
+    // its colour: marked by a black corner.
+    std::optional<int> comparedSwatch() const;
+    // "#00ff00", " (compared)" for that one, and what a click does.
+    QString swatchToolTip(int index) const;
 
     // Where swatch `index` is drawn; an empty rectangle past the last.
     QRect swatchRect(int index) const;
@@ -76,6 +82,7 @@ private:
 
     const PickHistory *_history = nullptr;
     QColor _current;
+    QColor _compared;
     QMetaObject::Connection _followed;
     // The swatch a left press went down on, until it ends in a click or a
     // drag.

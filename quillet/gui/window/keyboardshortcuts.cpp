@@ -71,6 +71,8 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus)
         {QStringLiteral("Wheel, %1wheel").arg(held(Qt::ShiftModifier)),
          QStringLiteral("Picker, zoomed in: pan up and down, across")},
         {key(Qt::ALT | Qt::Key_A), QStringLiteral("Copy as: choose the form to copy")},
+        {QStringLiteral("%1click").arg(held(Qt::ControlModifier)),
+         QStringLiteral("History: compare the current colour with a swatch (its contrast in the status bar)")},
         {QStringLiteral("%1, %2").arg(key(Qt::Key_F2), key(Qt::Key_Return)),
          QStringLiteral("Code table: edit the colour in the selected form")},
     });

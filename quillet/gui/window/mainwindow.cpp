@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <cmath>
 
@@ -144,6 +145,14 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     _wireRecentMenus();
     _layOut();
     _restoreSettings();
+
+    // A command's explanation shows beside it in its menu and in the status
+    // bar while it is hovered (see event() for one without).
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->setToolTipsVisible(true);
+    for (QAction *action : findChildren<QAction *>())
+        if (action->statusTip().isEmpty() && action->toolTip() != action->iconText())
+            action->setStatusTip(action->toolTip());
 }
 
 MainWindow::~MainWindow()
@@ -569,6 +578,17 @@ void MainWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     if (isVisible())
         _geometryDelay.start();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // A menu item without a status tip, or the end of one, sends an empty
+    // tip, which would blank the bar: the pointer's position comes back.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty()) {
+        _statusBar->showLastPosition();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

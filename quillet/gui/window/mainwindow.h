@@ -129,6 +129,7 @@ public Q_SLOTS:
 
 protected:
     // A modified gradient is not closed without the question.
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -134,7 +134,16 @@ void StatusBar::showNotice(const QString &notice, int milliseconds)
 
 void StatusBar::showPosition(const QPointF &cursor)
 {
+    _lastPosition = cursor;
     _bar->showMessage(positionMessage(cursor));
+}
+
+void StatusBar::showLastPosition()
+{
+    if (_lastPosition)
+        _bar->showMessage(positionMessage(*_lastPosition));
+    else
+        _bar->clearMessage();
 }
 
 void StatusBar::showBlend(const Blend &blend)

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QDoubleSpinBox;
 class QLabel;
@@ -41,6 +43,8 @@ public:
     // A notice for `milliseconds`, replacing any other.
     void showNotice(const QString &notice, int milliseconds);
     void showPosition(const QPointF &cursor);
+    // The last position again, after a menu's status tip.
+    void showLastPosition();
     // Shown only while zoomed in or out.
     void showZoom(double zoom);
     // The exposure is for float pictures; the label says which values the
@@ -83,6 +87,7 @@ private:
     ElidedLabel *_blendLabel;
     ElidedLabel *_contrastLabel;
     QTimer *_noticeTimer;
+    std::optional<QPointF> _lastPosition;
     // The user set the count: it no longer follows the gradient.
     bool _stopCountChosen = false;
 };
