@@ -253,7 +253,8 @@ TEST_F(GradientDocumentInWindowTest, TheDiagnosticsPanelFollowsTheGradient)
     const quillet::Diagnostics before = panel->diagnostics();
     EXPECT_EQ(before.stepMean, measured().stepMean);
     EXPECT_TRUE(panel->figures()->text().startsWith(QStringLiteral("Lightness ")));
-    EXPECT_TRUE(panel->figures()->text().contains(QStringLiteral("\nDeuteranopia: neighbours at least ")));
+    EXPECT_TRUE(panel->figures()->text().contains(QStringLiteral("\nDeuteranopia (full severity): neighbours at least ")));
+    EXPECT_TRUE(panel->figures()->text().contains(QRegularExpression(QStringLiteral("CV [0-9.]+ \\((even|uneven: above 0\\.3)\\)"))));
     EXPECT_EQ(panel->strip()->pixmap().size(),
               QSize(quillet::DiagnosticsPanel::StripWidth, quillet::DiagnosticsPanel::StripHeight));
 
@@ -292,6 +293,9 @@ TEST_F(GradientDocumentInWindowTest, TheDiagnosticsPanelFollowsTheGradient)
         quillet::VisionDeficiency::Protanopia, 1.0);
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Simulated protanopia 100 %: stops alike: 0 and 1 (0.00")))
         << lines.last().toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Protanopia (full severity)")).constFirst().endsWith(
+        QStringLiteral("; stops 0 and 1 are hard to tell apart (closer than 0.02)")))
+        << "a verdict to act on";
     EXPECT_EQ(lines.last().count(QStringLiteral(" and ")), 1) << "the blue is like neither";
     EXPECT_GT(quillet::deficiencyFigures(window.gradientDocument()->stops(), quillet::VisionDeficiency::None, 1.0)
                   .allPairsMin.deltaE,

@@ -171,9 +171,11 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget *parent)
     auto *measures = new QWidget;
     auto *measuresLayout = new QVBoxLayout(measures);
     measuresLayout->setContentsMargins(0, 0, 0, 0);
+    // The figures first: they hold the verdicts, and must not wait below
+    // the plots for a scroll.
+    measuresLayout->addWidget(_figures);
     measuresLayout->addWidget(_plots);
     measuresLayout->addWidget(_strip);
-    measuresLayout->addWidget(_figures);
     measuresLayout->addStretch();
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("diagnosticsScroll"));
@@ -181,7 +183,8 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(measures);
-    // The plots and the strip always show; the figures may scroll.
+    // As tall as the plots and the strip: the figures and the plots show,
+    // the strip may scroll.
     scroll->setMinimumHeight(_plots->minimumHeight() + StripHeight + 2 * measuresLayout->spacing());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -239,8 +242,10 @@ QStringList DiagnosticsPanel::figureLines(const Diagnostics &d, const QString &f
     else
         lightness += QStringLiteral(", turning %1 times").arg(d.lightnessTurns);
     lines << lightness;
-    QString steps = QStringLiteral("Steps %1 to %2, mean %3, CV %4")
-                        .arg(figure(d.stepMin, 5), figure(d.stepMax, 5), figure(d.stepMean, 5), figure(d.stepCV, 2));
+    QString steps = QStringLiteral("Steps %1 to %2, mean %3, CV %4 (%5)")
+                        .arg(figure(d.stepMin, 5), figure(d.stepMax, 5), figure(d.stepMean, 5), figure(d.stepCV, 2),
+                             d.stepCV > UnevenStepCV ? QStringLiteral("uneven: above %1").arg(figure(UnevenStepCV, 1))
+                                                     : QStringLiteral("even"));
     const FlatRun flat = longestFlatRun(d);
     if (flat.to > flat.from)
         steps += QStringLiteral("; flat: steps below a quarter of the mean from t = %1 to %2")
@@ -252,10 +257,18 @@ QStringList DiagnosticsPanel::figureLines(const Diagnostics &d, const QString &f
         const DeficiencyFigures &f = d.deficiencies[k];
         QString name = visionDeficiencyName(VisionDeficiencies[k]);
         name[0] = name[0].toUpper();
-        lines << QStringLiteral("%1: neighbours at least %2 apart (stops %3, %4), any two %5 (stops %6, %7)")
+        // These three are always at full severity, whatever the simulation
+        // chosen below shows; the line says so.
+        const QString verdict = f.allPairsMin.deltaE < AlikeDeltaE
+                                    ? QStringLiteral("; stops %1 and %2 are hard to tell apart (closer than %3)")
+                                          .arg(f.allPairsMin.first)
+                                          .arg(f.allPairsMin.second)
+                                          .arg(figure(AlikeDeltaE, 2))
+                                    : QString();
+        lines << QStringLiteral("%1 (full severity): neighbours at least %2 apart (stops %3, %4), any two %5 (stops %6, %7)%8")
                      .arg(name, figure(f.neighbourMin.deltaE), QString::number(f.neighbourMin.first),
                           QString::number(f.neighbourMin.second), figure(f.allPairsMin.deltaE),
-                          QString::number(f.allPairsMin.first), QString::number(f.allPairsMin.second));
+                          QString::number(f.allPairsMin.first), QString::number(f.allPairsMin.second), verdict);
     }
     if (type != VisionDeficiency::None) {
         const std::vector<glm::dvec3> seen = perceivedStops(stops, type, severity);

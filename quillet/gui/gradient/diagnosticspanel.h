@@ -49,6 +49,8 @@ public:
     enum Form { Polynomial, Cyclic, Cosine };
     // Stops closer than this under the chosen simulation are named.
     static constexpr double AlikeDeltaE = 0.02;
+    // Steps whose coefficient of variation is above this are uneven to see.
+    static constexpr double UnevenStepCV = 0.3;
     static constexpr int StripWidth = 512;
     static constexpr int StripHeight = 40;
 
