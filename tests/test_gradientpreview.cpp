@@ -5,6 +5,7 @@
 #include "programdirectoryoverride.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLVersionFunctionsFactory>
@@ -121,6 +122,26 @@ TEST_F(PreviewTest, SixBandsShowTheirMapsTopToBottom)
     EXPECT_NE(preview.program(), 0u);
     EXPECT_GE(preview.resolutionLocation(), 0);
     EXPECT_FALSE(preview.reload());
+}
+
+// Each band carries its name, in the words of "Copy as", on the band
+// itself: "the second one" is one band for everyone.
+TEST_F(PreviewTest, EachBandIsNamedOnIt)
+{
+    const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
+    ASSERT_EQ(preview.bandLabels().size(), maps.size());
+    for (std::size_t band = 0; band < maps.size(); ++band) {
+        const QLabel *label = preview.bandLabels()[band];
+        EXPECT_EQ(label->text(), quillet::colorMapTitle(maps[band].weight, maps[band].mix));
+        EXPECT_TRUE(label->isVisible()) << band;
+        EXPECT_EQ(preview.bandAt(label->geometry().top()), int(band));
+        EXPECT_EQ(preview.bandAt(label->geometry().bottom()), int(band));
+    }
+    // Too thin for a name: hidden rather than spilling over the next band.
+    preview.resize(Width, 30);
+    QCoreApplication::processEvents();
+    for (const QLabel *label : preview.bandLabels())
+        EXPECT_FALSE(label->isVisible());
 }
 
 TEST_F(PreviewTest, NewMapsShowAtTheNextFrame)

@@ -156,13 +156,13 @@ void GradientPreview::setSimulation(quillet::VisionDeficiency type, double sever
         _simulationLabel->setObjectName(QStringLiteral("simulationLabel"));
         _simulationLabel->setAutoFillBackground(true);
         _simulationLabel->setMargin(2);
-        _simulationLabel->move(4, 4);
     }
     _simulationLabel->setText(QStringLiteral("Simulated: %1 %2 %")
                                   .arg(quillet::visionDeficiencyName(type))
                                   .arg(qRound(_simulationSeverity * 100.0)));
     _simulationLabel->adjustSize();
     _simulationLabel->setVisible(type != quillet::VisionDeficiency::None);
+    _placeBandLabels();
     update();
 }
 
@@ -171,7 +171,39 @@ void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)
     _colorMaps = std::move(colorMaps);
     _cyclicMaps.clear();
     _reload = true;
+    _placeBandLabels();
     update();
+}
+
+void GradientPreview::_placeBandLabels()
+{
+    // Each band's name at its left end, so that "the second one" is the
+    // same band for everyone; hidden where the bands are too thin for it.
+    while (_bandLabels.size() > _colorMaps.size()) {
+        delete _bandLabels.back();
+        _bandLabels.pop_back();
+    }
+    while (_bandLabels.size() < _colorMaps.size()) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("bandLabel%1").arg(_bandLabels.size()));
+        label->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 190); color: black; padding: 0px 3px; }"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _bandLabels.push_back(label);
+    }
+    for (std::size_t band = 0; band < _colorMaps.size(); ++band) {
+        QLabel *label = _bandLabels[band];
+        const ColorMap &map = _colorMaps[band];
+        label->setText(quillet::colorMapTitle(map.weight, map.mix));
+        label->adjustSize();
+        const auto [top, bottom] = _bandRows(int(band));
+        label->move(2, top + std::max(0, (bottom - top - label->height()) / 2));
+        label->setVisible(bottom - top >= label->height());
+    }
+    // The simulation's word at the other end, above the names.
+    if (_simulationLabel) {
+        _simulationLabel->move(std::max(0, width() - _simulationLabel->width() - 4), 4);
+        _simulationLabel->raise();
+    }
 }
 
 void GradientPreview::changeCyclicMaps(std::vector<FittedMap> cyclicMaps)
@@ -274,6 +306,7 @@ void GradientPreview::_deleteProgram(QOpenGLFunctions_2_0 &gl)
 
 void GradientPreview::resizeGL(int, int)
 {
+    _placeBandLabels();
     // The viewport and the resolution follow at the paint.
     update();
 }

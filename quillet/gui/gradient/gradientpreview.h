@@ -63,6 +63,8 @@ public:
     quillet::VisionDeficiency simulationType() const { return _simulationType; }
     double simulationSeverity() const { return _simulationSeverity; }
     QLabel *simulationLabel() const { return _simulationLabel; }
+    // The bands' names, top to bottom, each on its band.
+    const std::vector<QLabel *> &bandLabels() const { return _bandLabels; }
 
     // What the tooltip over a band says: the map's summary, then
     //   Cyclic map: largest deviation 16.52/255
@@ -123,6 +125,7 @@ private:
     double _bandHeight() const;
     // The rows of a band: from top up to, not including, bottom.
     std::pair<int, int> _bandRows(int band) const;
+    void _placeBandLabels();
     QOpenGLFunctions_2_0 *_functions();
     QSize _deviceSize() const;
     void _rebuild(QOpenGLFunctions_2_0 &gl);
@@ -138,6 +141,7 @@ private:
     quillet::VisionDeficiency _simulationType = quillet::VisionDeficiency::None;
     double _simulationSeverity = 1.0;
     QLabel *_simulationLabel = nullptr;
+    std::vector<QLabel *> _bandLabels;
     GLuint _shader;
     GLuint _program;
     std::string _source;
