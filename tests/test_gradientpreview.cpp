@@ -124,15 +124,15 @@ TEST_F(PreviewTest, SixBandsShowTheirMapsTopToBottom)
     EXPECT_FALSE(preview.reload());
 }
 
-// Each band carries its name, in the words of "Copy as", on the band
-// itself: "the second one" is one band for everyone.
+// Each band carries its name, in the words of "Copy as" without "stops",
+// on the band itself: "the second one" is one band for everyone.
 TEST_F(PreviewTest, EachBandIsNamedOnIt)
 {
     const std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
     ASSERT_EQ(preview.bandLabels().size(), maps.size());
     for (std::size_t band = 0; band < maps.size(); ++band) {
         const QLabel *label = preview.bandLabels()[band];
-        EXPECT_EQ(label->text(), quillet::colorMapTitle(maps[band].weight, maps[band].mix));
+        EXPECT_EQ(label->text(), quillet::colorMapTitle(maps[band].weight, maps[band].mix).remove(QStringLiteral(" stops")));
         EXPECT_TRUE(label->isVisible()) << band;
         EXPECT_EQ(preview.bandAt(label->geometry().top()), int(band));
         EXPECT_EQ(preview.bandAt(label->geometry().bottom()), int(band));

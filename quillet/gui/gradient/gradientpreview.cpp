@@ -1,5 +1,7 @@
 #include "gui/gradient/gradientpreview.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -186,15 +188,27 @@ void GradientPreview::_placeBandLabels()
     while (_bandLabels.size() < _colorMaps.size()) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("bandLabel%1").arg(_bandLabels.size()));
-        label->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 190); color: black; padding: 0px 3px; }"));
+        label->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 160); color: black; padding: 0px 3px; }"));
+        label->setContentsMargins(0, 0, 0, 0);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         _bandLabels.push_back(label);
+    }
+    // Thin bands get a smaller type, down to the least that still reads.
+    QFont font = this->font();
+    const int rows = int(std::floor(_bandHeight()));
+    for (int pixels = QFontInfo(font).pixelSize(); pixels >= LeastBandLabelPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).height() <= rows)
+            break;
     }
     for (std::size_t band = 0; band < _colorMaps.size(); ++band) {
         QLabel *label = _bandLabels[band];
         const ColorMap &map = _colorMaps[band];
-        label->setText(quillet::colorMapTitle(map.weight, map.mix));
+        label->setFont(font);
+        // "Copy as"'s words, short: the band is narrow.
+        label->setText(quillet::colorMapTitle(map.weight, map.mix).remove(QStringLiteral(" stops")));
         label->adjustSize();
+        label->resize(label->width(), QFontMetrics(font).height());
         const auto [top, bottom] = _bandRows(int(band));
         label->move(2, top + std::max(0, (bottom - top - label->height()) / 2));
         label->setVisible(bottom - top >= label->height());

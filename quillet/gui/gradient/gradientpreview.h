@@ -63,7 +63,9 @@ public:
     quillet::VisionDeficiency simulationType() const { return _simulationType; }
     double simulationSeverity() const { return _simulationSeverity; }
     QLabel *simulationLabel() const { return _simulationLabel; }
-    // The bands' names, top to bottom, each on its band.
+    // The bands' names, top to bottom, each on its band, in type no smaller
+    // than this.
+    static constexpr int LeastBandLabelPixels = 8;
     const std::vector<QLabel *> &bandLabels() const { return _bandLabels; }
 
     // What the tooltip over a band says: the map's summary, then
