@@ -455,9 +455,10 @@ TEST(GlslFunction, IsTheBuilderWithTheSlugAsSuffix)
             copied.replace(slugAt, 22, QStringLiteral("sunset"));
             const ColorMapCoefficients c = DefaultGradient.fit(256, weight, mix);
             EXPECT_EQ(polynomialCode(weight, mix, c, QStringLiteral("sunset")), copied);
-            // HLSL: the same text with float3 for vec3.
+            // HLSL: the same text with float3 for vec3, and the line before
+            // the return empty rather than GLSL's ten spaces.
             EXPECT_EQ(polynomialCode(weight, mix, c, QStringLiteral("sunset"), quillet::CodeLanguage::HLSL),
-                      QString(copied).replace(QStringLiteral("vec3"), QStringLiteral("float3")));
+                      QString(copied).replace(QStringLiteral("vec3"), QStringLiteral("float3")).replace(QStringLiteral("\n          \n"), QStringLiteral("\n\n")));
         }
 }
 

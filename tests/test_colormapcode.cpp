@@ -338,7 +338,7 @@ TEST(PolynomialText, IsTheCopiedFunction)
     built.replace(at, 14 + 22, name);
     EXPECT_EQ(quillet::fittedMapCode(map, name, CodeLanguage::GLSL), built);
     EXPECT_EQ(quillet::fittedMapCode(map, name, CodeLanguage::HLSL),
-              QString(built).replace(QStringLiteral("vec3"), QStringLiteral("float3")));
+              QString(built).replace(QStringLiteral("vec3"), QStringLiteral("float3")).replace(QStringLiteral("\n          \n"), QStringLiteral("\n\n")));
 }
 
 } // namespace

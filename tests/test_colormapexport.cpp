@@ -393,6 +393,44 @@ TEST(GradientFiles, WrittenForOneSpacingAndMixAndReadBack)
     }
 }
 
+// A gradient file names the gradient as the file it came from does; a
+// stop list, by the list's name.
+TEST(GradientFiles, NamedAfterTheGradient)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("warm.ggr"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIMP Gradient\nName: Embers\n1\n0 0.5 1 1 0 0 1 0 0 1 1 0 0\n");
+    file.close();
+    const Outcome palette = colormap({QStringLiteral("--gradient"), path, QStringLiteral("--format"), QStringLiteral("gpl")});
+    ASSERT_EQ(palette.status, 0) << palette.error.toStdString();
+    EXPECT_TRUE(palette.output.startsWith("GIMP Palette\nName: Embers\n")) << palette.output.left(60).toStdString();
+    const QString list = directory.filePath(QStringLiteral("dusk.txt"));
+    QFile stops(list);
+    ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
+    stops.write("red\nblue\n");
+    stops.close();
+    const Outcome listed = colormap({QStringLiteral("--stops"), list, QStringLiteral("--format"), QStringLiteral("ggr")});
+    EXPECT_TRUE(listed.output.startsWith("GIMP Gradient\nName: dusk\n")) << listed.output.left(60).toStdString();
+}
+
+// Where 0 is meant, 0 is written: a constant channel's noise and a zero
+// channel's sign are rounding, not coefficients. No line of spaces alone
+// outside GLSL's own layout.
+TEST(Numbers, ZeroIsWrittenAsZero)
+{
+    const Outcome run = colormap({QStringLiteral("red"), QStringLiteral("#ff0001"), QStringLiteral("--format"), QStringLiteral("hlsl"),
+                                  QStringLiteral("--name"), QStringLiteral("z")});
+    ASSERT_EQ(run.status, 0) << run.error.toStdString();
+    EXPECT_FALSE(run.output.contains("-0.0,")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("-0.0)")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("e-1")) << "noise of a constant channel: " << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("float3 c1 = float3(0.0, 0.0, ")) << run.output.toStdString();
+    for (const QByteArray &line : run.output.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || !line.trimmed().isEmpty()) << "a line of spaces alone";
+}
+
 TEST(Report, CommentsAboveEachFunctionStillCompile)
 {
     const Outcome run = colormap(WarmStops + QStringList{QStringLiteral("--weight"), QStringLiteral("oklab"),
@@ -440,6 +478,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("#f80"), QStringLiteral("bluish")}, "not a colour: 'bluish'"},
         {{QStringLiteral("#12345")}, "not a colour: '#12345'"},
         {{}, "no stops: give colours as arguments or with --stops FILE"},
+        {{QStringLiteral("red")}, "1 stop: a gradient needs 2 at least"},
         {{QStringLiteral("red"), QStringLiteral("--weight"), QStringLiteral("heavy")},
          "--weight must be unweighted, rgb or oklab, not 'heavy'"},
         {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
@@ -458,7 +497,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("gpl"), QStringLiteral("--harmonics"),
           QStringLiteral("3")},
          "--harmonics does not apply to --format gpl"},
-        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("css")}, "a gradient file holds 2 to 32 stops, not 1"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("css")}, "1 stop: a gradient needs 2 at least"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("spline")},
          "--form must be polynomial, cyclic, exact or cosine, not 'spline'"},
         {{QStringLiteral("red"), QStringLiteral("--form"), QStringLiteral("cyclic"), QStringLiteral("--harmonics"),

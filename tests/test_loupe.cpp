@@ -242,6 +242,17 @@ TEST_F(LoupeInWindow, FollowsANewImage)
     expectBlocksAround({3, 4});
     window.picker->setImage(QImage());
     EXPECT_EQ(window.loupe->centre(), std::nullopt) << "an empty image shows nothing";
+    // A smaller picture: a pick beyond it is not named.
+    QImage large(32, 24, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    window.picker->setImage(large);
+    pick({20, 15});
+    ASSERT_EQ(window.loupe->centre(), QPoint(20, 15));
+    QImage small(4, 2, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    window.picker->setImage(small);
+    EXPECT_EQ(window.loupe->centre(), std::nullopt);
+    EXPECT_EQ(window.loupe->text(), QString());
 }
 
 TEST_F(LoupeInWindow, NamesTheEightBitColourOfASixteenBitPixel)

@@ -88,7 +88,12 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
     QGuiApplication::clipboard()->setText(QStringLiteral("background: linear-gradient(90deg, #ff0000 0%, #0000ff 40%, lime);"));
     window.actionPasteGradient->trigger();
     EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
-    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 3 stops; positions and blend modes are not kept"));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 3 stops; positions are not kept"));
+    // A blend the gradient keeps is said as kept, not among what is lost.
+    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(in srgb-linear, red 10%, blue)"));
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 2 stops; positions are not kept; blended in linear light"));
+    window.actionUndo->trigger();
     EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Paste Gradient"));
     expectEverywhere();
 
@@ -115,10 +120,13 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     // Each import opens a new gradient; the changes made between are not kept.
     answer = QMessageBox::Discard;
     const std::vector<Color> original = window.gradientDocument()->stops();
-    window.gradientFiles()->setGradientExportChooser([this] {
+    QString proposed;
+    window.gradientFiles()->setGradientExportChooser([this, &proposed](const QString &offered) {
+        proposed = offered;
         return quillet::GradientFileCommands::GradientExport{files.filePath(QStringLiteral("out.svg")), GradientWeight::RGB, GradientMix::RGB};
     });
     window.actionExportGradient->trigger();
+    EXPECT_EQ(proposed, window.gradientFiles()->exportedName() + QStringLiteral(".ggr")) << "the gradient's name offered";
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Exported the gradient to out.svg (%1)")
                                               .arg(quillet::colorMapTitle(GradientWeight::RGB, GradientMix::RGB)));
     for (const char *name : {"out.svg", "out.ggr"}) {

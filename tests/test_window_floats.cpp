@@ -118,6 +118,12 @@ TEST_F(CodeTableTest, FloatPicturesArePickedAsTheyAre)
     window.actionInsertStopAfter->trigger();
     EXPECT_EQ(window.gradientDocument()->stops().size(), count);
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("The picked value is not a number or infinite: it cannot be a stop"));
+    // Compared with a swatch, it has no contrast: not the magenta's.
+    ASSERT_GT(window.pickHistory->swatchRect(1).width(), 0);
+    const QPointF swatch = window.pickHistory->swatchRect(1).center();
+    mouse::send(window.pickHistory, QEvent::MouseButtonPress, swatch, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse::send(window.pickHistory, QEvent::MouseButtonRelease, swatch, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(window.statusBarParts()->contrastLabel()->text(), QStringLiteral("no contrast for a value that is not a number"));
     pickAt(5);
     EXPECT_EQ(window.picker->color(), QColor(255, 255, 255));
 

@@ -137,6 +137,7 @@ TEST_F(MainWindowTest, GrabScreenShowsTheCaptureAsOpenDoes)
     EXPECT_EQ(window.picker->color(), picked) << "the last pick is kept";
     EXPECT_EQ(pickedSpy.count(), 0) << "nothing is emitted";
     EXPECT_EQ(window.noticeLabel()->text(), QString()) << "nothing said of a success";
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Quillet by Brannock - Screen"))) << window.windowTitle().toStdString();
 
     window.grabScreen();
     EXPECT_EQ(captures, 2) << "and the next grab runs";

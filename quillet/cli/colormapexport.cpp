@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -289,6 +290,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     const std::optional<int> hue = choose(parser, QStringLiteral("hue"), Hues);
     Blend blend;
     std::vector<Color> stops;
+    // What a gradient file names the gradient: the imported one's name, or
+    // the file it came from.
+    QString gradientName;
     const int sources = int(parser.isSet(QStringLiteral("stops"))) + int(parser.isSet(QStringLiteral("gradient")))
                         + int(!parser.positionalArguments().isEmpty());
     if (sources > 1)
@@ -302,15 +306,20 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
             throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
         const auto &imported = std::get<quillet::ImportedGradient>(read);
         stops = imported.stops;
+        gradientName = imported.name.isEmpty() ? QFileInfo(path).completeBaseName() : imported.name;
         blend = imported.blend.value_or(Blend{});
     } else if (parser.isSet(QStringLiteral("stops"))) {
         stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
+        if (parser.value(QStringLiteral("stops")) != QLatin1String("-"))
+            gradientName = QFileInfo(parser.value(QStringLiteral("stops"))).completeBaseName();
     } else {
         for (const QString &argument : parser.positionalArguments())
             stops.push_back(stop(argument, {}));
     }
     if (stops.empty())
         throw Refusal(QStringLiteral("no stops: give colours as arguments or with --stops FILE"));
+    if (stops.size() < std::size_t(quillet::MinimumStops))
+        throw Refusal(QStringLiteral("1 stop: a gradient needs %1 at least").arg(quillet::MinimumStops));
     if (stops.size() > std::size_t(MostListedStops))
         throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MostListedStops));
     if (space)
@@ -326,7 +335,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                               .arg(stops.size()));
         outcome.output = writeGradient(gradient, GradientWeight(weight.value_or(int(GradientWeight::Unweighted))),
                                        GradientMix(mix.value_or(int(GradientMix::RGB))),
-                                       GradientFileFormat(format - FirstFileFormat));
+                                       GradientFileFormat(format - FirstFileFormat), gradientName);
         return outcome;
     }
 

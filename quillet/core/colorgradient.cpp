@@ -162,6 +162,14 @@ void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const 
     c *= scale;
 }
 
+// A coefficient as written: one whose size is rounding noise beside the
+// channel's values (a constant channel's 4e-16, a zero channel's -0) is 0,
+// which changes no value the map gives in single precision.
+float coefficientOf(double c, double scale)
+{
+    return std::abs(c) < 1e-9 * scale ? 0.0f : float(c);
+}
+
 // The loss a channel's fit ends with, in the units it was fitted in.
 double fitLoss(const Eigen::VectorXd &residuals, double scale)
 {
@@ -186,7 +194,7 @@ std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::
         Eigen::VectorXd c = start.col(channel);
         fitChannel<Terms>(basis, t, y, design, c);
         for (int k = 0; k < basis.terms(); ++k)
-            coefficients[std::size_t(k)][channel] = float(c[k]);
+            coefficients[std::size_t(k)][channel] = coefficientOf(c[k], lossScale(y));
     }
     return coefficients;
 }
@@ -234,8 +242,9 @@ std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::
         float written = float(d);
         if (written >= 1.0f)
             written = 0.0f;
-        palette[0][channel] = float(c[0]);
-        palette[1][channel] = float(std::hypot(c[1], c[2]));
+        const double scale = lossScale(samples.col(channel));
+        palette[0][channel] = coefficientOf(c[0], scale);
+        palette[1][channel] = coefficientOf(std::hypot(c[1], c[2]), scale);
         palette[2][channel] = float(f + 1);
         palette[3][channel] = written;
     }

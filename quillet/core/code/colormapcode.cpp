@@ -64,8 +64,10 @@ QString polynomialShader(const QString &vec3, const QString &name, std::span<con
     QString text = QStringLiteral("%1 %2(float t) {\n").arg(vec3, name);
     for (std::size_t i = 0; i < c.size(); ++i)
         text += QStringLiteral("    %1 c%2 = %1(%3);\n").arg(vec3).arg(i).arg(triple(c[i], CodeLanguage::GLSL));
-    text += QStringLiteral("          \n"
-                           "    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
+    // GLSL's function keeps the layout it has always had, a line of ten
+    // spaces before the return; elsewhere that line is empty.
+    text += vec3 == QLatin1String("vec3") ? QStringLiteral("          \n") : QStringLiteral("\n");
+    text += QStringLiteral("    return c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));\n"
                            "}\n");
     return text;
 }

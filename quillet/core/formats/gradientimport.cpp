@@ -192,6 +192,7 @@ ImportResult readGimpGradient(const QByteArray &text)
         return refusal(0, QStringLiteral("not a GIMP gradient (no \"GIMP Gradient\" line)"));
     ImportedGradient gradient;
     gradient.droppedPositions = true;
+    gradient.droppedBlendModes = true;
     qsizetype at = 1;
     if (at < lines.size() && lines[at].startsWith(QLatin1String("Name:")))
         gradient.name = lines[at++].mid(5).trimmed();

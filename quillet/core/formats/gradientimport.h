@@ -26,7 +26,7 @@ namespace quillet {
 struct ImportedGradient {
     std::vector<Color> stops;
     QString name;
-    // Positions or blend modes were in the file and are not kept.
+    // Positions (or CSS's hints) were in the file and are not kept.
     bool droppedPositions = false;
     // Segments coloured round the hue circle (GIMP's HSV) were sampled into
     // stops that follow the hue.
@@ -38,6 +38,8 @@ struct ImportedGradient {
     // A CSS space Quillet does not blend in ("display-p3", "hsl", ...): the
     // stops are read and the space is not kept.
     QString unkeptSpace = {};
+    // Segments' blending functions and midpoints (GIMP's) are not kept.
+    bool droppedBlendModes = false;
 };
 
 // Why a text is no gradient of its format, with the line where known:

@@ -41,6 +41,13 @@ Loupe::Loupe(QWidget *parent)
 void Loupe::setPicture(const quillet::Picture &picture, const QImage &image)
 {
     _picture = picture;
+    // The old picture's pixels mean nothing in a new one: a position
+    // beyond it is forgotten rather than named.
+    const QRect inside(QPoint(0, 0), image.size());
+    if (_pointerPixel && !inside.contains(*_pointerPixel))
+        _pointerPixel.reset();
+    if (_pickedPixel && !inside.contains(*_pickedPixel))
+        _pickedPixel.reset();
     setImage(image);
 }
 

@@ -84,10 +84,9 @@ void ClipboardCommands::setMapLanguage(CodeLanguage language)
 QString ClipboardCommands::_mapCode(GradientWeight weight, GradientMix mix, MapForm form, const QString &name) const
 {
     QString text = writeMapCode(_gradient(), {form, weight, mix}, name, _mapLanguage).text;
-    // C's #include and Python's import, so that the text runs as pasted.
-    if (const QString preamble = codePreamble(_mapLanguage); !preamble.isEmpty())
-        text = preamble + QLatin1Char('\n') + text;
-    return text;
+    // C's #include and Python's import, so that the text runs as pasted;
+    // the preamble ends in the blank lines its language puts after it.
+    return codePreamble(_mapLanguage) + text;
 }
 
 void ClipboardCommands::copy()

@@ -7,6 +7,7 @@
 #include "core/colorgradient.h"
 #include "core/formats/gradientexport.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -34,7 +35,7 @@ QString chooseGradientFileWithDialog(bool save)
 // The six spacings and mixes in the copy selector's order, the one chosen
 // last time first offered; then the file, its format by the filter unless
 // the name says.
-GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window)
+GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window, const QString &proposed)
 {
     QStringList bands;
     for (int k = 0; k < int(MapBands.size()); ++k)
@@ -53,7 +54,7 @@ GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window)
                               QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};
     QString filter = filters.front();
     QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Export Gradient"),
-                                                Settings::folder(Settings::GradientFolder),
+                                                QDir(Settings::folder(Settings::GradientFolder)).filePath(proposed),
                                                 filters.join(QStringLiteral(";;")), &filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += u'.' + filter.section(u'.', 1).chopped(1);
@@ -88,7 +89,7 @@ GradientFileCommands::GradientFileCommands(GradientDocument &document, QWidget *
     , _notify(std::move(notify))
     , _chooseGradientFile(chooseGradientFileWithDialog)
     , _askToSave([window] { return askToSaveWithDialog(window); })
-    , _chooseExport([window] { return chooseExportWithDialogs(window); })
+    , _chooseExport([window](const QString &proposed) { return chooseExportWithDialogs(window, proposed); })
 {
 }
 
@@ -169,8 +170,12 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
     }
     QString notice = pasted ? QStringLiteral("Pasted %1 stops").arg(imported.stops.size())
                             : QStringLiteral("Imported %1 stops from %2").arg(imported.stops.size()).arg(from);
-    if (imported.droppedPositions)
+    // Only what was in the file and is lost: a blend the gradient keeps is
+    // said as kept, below.
+    if (imported.droppedPositions && imported.droppedBlendModes)
         notice += QStringLiteral("; positions and blend modes are not kept");
+    else if (imported.droppedPositions)
+        notice += QStringLiteral("; positions are not kept");
     if (imported.sampledHues)
         notice += QStringLiteral("; segments turning round the hue are sampled into stops");
     if (!imported.unkeptSpace.isEmpty())
@@ -198,6 +203,17 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
     }
     _notify(QStringLiteral("Exported the gradient to %1 (%2)").arg(file, colorMapTitle(weight, mix)), NoticeTime);
     return true;
+}
+
+QString GradientFileCommands::proposedExportFile() const
+{
+    // The name as a file name: what a file system or a shell would trip on
+    // becomes "-".
+    QString file = exportedName().trimmed();
+    for (QChar &c : file)
+        if (c == u'/' || c == u'\\' || c == u':' || c.isSpace() || c.category() == QChar::Other_Control)
+            c = u'-';
+    return file.left(100) + QStringLiteral(".ggr");
 }
 
 QString GradientFileCommands::exportedName() const
@@ -251,7 +267,7 @@ void GradientFileCommands::importGradientFile()
 
 void GradientFileCommands::exportGradientFile()
 {
-    const GradientExport chosen = _chooseExport();
+    const GradientExport chosen = _chooseExport(proposedExportFile());
     if (!chosen.path.isEmpty() && exportGradient(chosen.path, chosen.weight, chosen.mix))
         Settings::setFolderOf(Settings::GradientFolder, chosen.path);
 }

@@ -40,7 +40,9 @@ public:
         GradientWeight weight = GradientWeight::Unweighted;
         GradientMix mix = GradientMix::RGB;
     };
-    using GradientExportChooser = std::function<GradientExport()>;
+    // Chooses where and how to export; `proposed` is the file name offered
+    // (the gradient's name).
+    using GradientExportChooser = std::function<GradientExport(const QString &proposed)>;
     using Notify = std::function<void(const QString &notice, int milliseconds)>;
 
     // How long a notice of what came in or went out stays.
@@ -90,6 +92,8 @@ public:
     void fillRecentMenu(QMenu *menu, bool gradients, const std::function<void(const QString &)> &open);
     // The name an exported gradient carries.
     QString exportedName() const;
+    // The file name Export offers: that name, as a GIMP gradient.
+    QString proposedExportFile() const;
 
 private:
     void _remember(const QString &path);

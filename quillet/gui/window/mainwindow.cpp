@@ -256,7 +256,7 @@ void MainWindow::_wireGradient()
     // current colour.
     connect(pickHistory, &quillet::PickHistoryStrip::comparedChosen, this, [this](const QColor &color) {
         _comparedColor = color;
-        _statusBar->showContrast(_currentColor, color);
+        _showContrast();
     });
     connect(document, &quillet::GradientDocument::blendChanged, _statusBar,
             [this, document] { _statusBar->showBlend(document->blend()); });
@@ -471,14 +471,31 @@ void MainWindow::grabScreen()
         return;
     }
     picker->setImage(capture->image);
+    // The title names what is shown: no longer the file opened before.
+    _imageTitle = QStringLiteral("Quillet by Brannock - Screen");
+    _updateTitle();
 }
 
 void MainWindow::_showSwatch(const QColor &color)
 {
     _currentColor = color;
     colorLabel->setStyleSheet(QStringLiteral("background-color:%1").arg(color.name()));
-    if (_comparedColor)
-        _statusBar->showContrast(color, *_comparedColor);
+    _showContrast();
+}
+
+void MainWindow::_showContrast()
+{
+    if (!_comparedColor)
+        return;
+    // A pick that is not a number shows as magenta; its contrast would be
+    // the magenta's.
+    const glm::vec3 value = _currentColorAsStop()._color;
+    if (std::isnan(value.r) || std::isnan(value.g) || std::isnan(value.b))
+        _statusBar->showContrastText(QStringLiteral("no contrast for a value that is not a number"));
+    else if (!std::isfinite(value.r) || !std::isfinite(value.g) || !std::isfinite(value.b))
+        _statusBar->showContrastText(QStringLiteral("no contrast for an infinite value"));
+    else
+        _statusBar->showContrast(_currentColor, *_comparedColor);
 }
 
 Color MainWindow::_currentColorAsStop() const

@@ -175,4 +175,7 @@ private:
     QColor _currentColor;
     // A colour typed into the code table since the last pick, as a stop.
     std::optional<Color> _typedStop;
+    // The contrast of the current colour with the compared one, or why
+    // there is none.
+    void _showContrast();
 };

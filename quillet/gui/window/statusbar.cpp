@@ -166,7 +166,12 @@ QString StatusBar::contrastMessage(const QColor &current, const QColor &compared
 
 void StatusBar::showContrast(const QColor &current, const QColor &compared)
 {
-    _contrastLabel->setText(contrastMessage(current, compared));
+    showContrastText(contrastMessage(current, compared));
+}
+
+void StatusBar::showContrastText(const QString &text)
+{
+    _contrastLabel->setText(text);
     _contrastLabel->show();
 }
 

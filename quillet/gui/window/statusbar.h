@@ -57,6 +57,8 @@ public:
     // colour is compared.
     void showContrast(const QColor &current, const QColor &compared);
     static QString contrastMessage(const QColor &current, const QColor &compared);
+    // Why there is no contrast to show, in its place.
+    void showContrastText(const QString &text);
     // The count of drawn stops follows the gradient's until the user sets
     // one.
     void followStopCount(int count);
