@@ -28,13 +28,33 @@ BENCHMARK(BM_Evaluate256)
 
 namespace {
 
-// The whole refit after a stop change: six maps, 1536 evaluations, 18 robust fits.
+// The whole refit after a stop change: six maps, 1536 evaluations, 18 robust
+// fits, their deltaE OK left for a tooltip to measure.
 void BM_AllColorMaps(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(DefaultGradient.allColorMaps());
 }
 BENCHMARK(BM_AllColorMaps)->Unit(benchmark::kMillisecond);
+
+// The same six fits with every report's deltaE OK measured, as a fit of its
+// own gives it: what the refit cost when every fit measured it.
+void BM_AllColorMapsMeasured(benchmark::State &state)
+{
+    std::int64_t measured = 0;
+    for (auto _ : state) {
+        std::vector<ColorMap> maps = DefaultGradient.allColorMaps();
+        for (ColorMap &map : maps) {
+            DefaultGradient.measureDeltaE(map);
+            measured += map.report.deltaEMax.has_value();
+        }
+        benchmark::DoNotOptimize(maps);
+    }
+    if (measured != 6 * state.iterations())
+        state.SkipWithError("not six measured maps a run");
+    state.counters["measured"] = double(measured);
+}
+BENCHMARK(BM_AllColorMapsMeasured)->Unit(benchmark::kMillisecond);
 
 // Six cyclic fits should cost within 1.5 times six polynomial fits.
 void BM_SixPolynomialFits(benchmark::State &state)

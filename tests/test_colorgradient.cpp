@@ -487,8 +487,17 @@ TEST(Fit, ReportIsOverTheFitsOwnSamples)
                 EXPECT_DOUBLE_EQ(report.at, at);
             }
         }
-    for (const ColorMap &map : DefaultGradient.allColorMaps())
+    // allColorMaps is those fits, their deltaE OK left to be measured.
+    for (ColorMap map : DefaultGradient.allColorMaps()) {
+        EXPECT_FALSE(map.report.deltaEMax);
+        DefaultGradient.measureDeltaE(map);
         EXPECT_EQ(map, DefaultGradient.fitColorMap(256, map.weight, map.mix));
+    }
+    for (FittedMap map : DefaultGradient.allCyclicMaps()) {
+        EXPECT_FALSE(map.report.deltaEMax);
+        DefaultGradient.measureDeltaE(map);
+        EXPECT_EQ(map, DefaultGradient.fitMap(quillet::MapBasis::fourier(), 256, map.weight, map.mix));
+    }
 }
 
 TEST(Fit, ReportFindsWhereAHardEdgeOvershoots)

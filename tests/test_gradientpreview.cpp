@@ -473,15 +473,28 @@ QString toolTipAt(GradientPreview &preview, QPoint point)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+// A map with its deltaE OK, as a tooltip states it.
+ColorMap measured(const ColorGradient &gradient, ColorMap map)
+{
+    gradient.measureDeltaE(map);
+    return map;
+}
+
 TEST_F(PreviewTest, ToolTipSummarisesTheMapUnderThePointer)
 {
-    for (const std::vector<ColorMap> &maps : {DefaultGradient.allColorMaps(),
-                                              ColorGradient{Color(0, 0, 0), Color(1, 1, 1)}.allColorMaps()}) {
+    for (const ColorGradient &gradient : {DefaultGradient, ColorGradient{Color(0, 0, 0), Color(1, 1, 1)}}) {
+        const std::vector<ColorMap> maps = gradient.allColorMaps();
+        ASSERT_FALSE(maps.front().report.deltaEMax) << "a stop change's refit measures no deltaE";
         preview.changeColorMaps(maps);
-        for (int band = 0; band < 6; ++band)
+        preview.setGradient(gradient);
+        for (int band = 0; band < 6; ++band) {
+            // Measured for the tooltip, as a fit of its own would be.
+            const ColorMap stated = measured(gradient, maps[std::size_t(band)]);
+            EXPECT_EQ(stated.report.deltaEMax, gradient.fitColorMap(256, stated.weight, stated.mix).report.deltaEMax);
             for (const int y : {band * BandHeight, band * BandHeight + BandHeight / 2, band * BandHeight + BandHeight - 1})
-                EXPECT_EQ(toolTipAt(preview, QPoint(Width / 3, y)), quillet::colorMapSummary(maps[std::size_t(band)]))
+                EXPECT_EQ(toolTipAt(preview, QPoint(Width / 3, y)), quillet::colorMapSummary(stated))
                     << "band " << band << " y " << y;
+        }
     }
     // The last maps are of a hard black-white edge, which every map overshoots.
     const QString top = toolTipAt(preview, QPoint(5, 5));
@@ -497,6 +510,7 @@ TEST_F(PreviewTest, ToolTipComparesTheCyclicMap)
     const std::vector<ColorMap> maps = gradient.allColorMaps();
     const std::vector<FittedMap> cyclic = gradient.allCyclicMaps();
     preview.changeColorMaps(maps);
+    preview.setGradient(gradient);
     preview.changeCyclicMaps(cyclic);
     for (int band = 0; band < 6; ++band) {
         ASSERT_EQ(cyclic[std::size_t(band)].weight, maps[std::size_t(band)].weight);
@@ -506,7 +520,7 @@ TEST_F(PreviewTest, ToolTipComparesTheCyclicMap)
             worst = std::max(worst, channel.deviation);
         const QString line = QStringLiteral("Cyclic map: largest deviation %1/255").arg(worst * 255.0, 0, 'f', 2);
         EXPECT_EQ(toolTipAt(preview, QPoint(Width / 2, band * BandHeight + BandHeight / 2)),
-                  quillet::colorMapSummary(maps[std::size_t(band)]) + QLatin1Char('\n') + line)
+                  quillet::colorMapSummary(measured(gradient, maps[std::size_t(band)])) + QLatin1Char('\n') + line)
             << band;
     }
     preview.changeColorMaps(DefaultGradient.allColorMaps());

@@ -466,6 +466,28 @@ ColorMap ColorGradient::fitColorMap(int amount, GradientWeight weight, GradientM
 FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight,
                                 GradientMix mix, bool linear) const
 {
+    return _fitMap(basis, amount, weight, mix, linear, true);
+}
+
+void ColorGradient::measureDeltaE(FittedMap &map) const
+{
+    const MapError error = mapDeltaE(map, perceivedSamples(map.weight, map.mix));
+    map.report.deltaEMax = error.max;
+    map.report.deltaEMean = error.mean;
+}
+
+void ColorGradient::measureDeltaE(ColorMap &map) const
+{
+    FittedMap fitted{quillet::MapForm::Polynomial, map.weight, map.mix, false, {}, {}, quillet::blendOfMix(_blend, map.mix)};
+    fitted.coefficients.assign(map.coefficients.begin(), map.coefficients.end());
+    const MapError error = mapDeltaE(fitted, perceivedSamples(map.weight, map.mix));
+    map.report.deltaEMax = error.max;
+    map.report.deltaEMean = error.mean;
+}
+
+FittedMap ColorGradient::_fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix,
+                                 bool linear, bool measured) const
+{
     if (amount < basis.terms())
         throw std::invalid_argument("a fit needs at least as many samples as its basis has terms");
     if (basis.form() == quillet::MapForm::Cosine && amount < MinCosineSamples)
@@ -495,9 +517,8 @@ FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, Grad
     else
         map.coefficients = fitChannels<Eigen::Dynamic>(basis, t, samples);
     map.report = reportFit(basis, map.coefficients, std::span<const double>(t.data(), std::size_t(amount)), colours);
-    const MapError error = mapDeltaE(map, perceivedSamples(weight, mix));
-    map.report.deltaEMax = error.max;
-    map.report.deltaEMean = error.mean;
+    if (measured)
+        measureDeltaE(map);
     return map;
 }
 
@@ -520,8 +541,12 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
 {
     std::vector<ColorMap> maps;
     maps.reserve(6);
-    for (const quillet::MapBand &band : quillet::MapBands)
-        maps.push_back(fitColorMap(256, band.weight, band.mix));
+    for (const quillet::MapBand &band : quillet::MapBands) {
+        const FittedMap fitted = _fitMap(quillet::MapBasis::polynomial(), 256, band.weight, band.mix, false, false);
+        ColorMap map{band.weight, band.mix, {}, fitted.report};
+        std::copy(fitted.coefficients.begin(), fitted.coefficients.end(), map.coefficients.begin());
+        maps.push_back(map);
+    }
     return maps;
 }
 
@@ -531,7 +556,7 @@ std::vector<FittedMap> ColorGradient::allCyclicMaps() const
     maps.reserve(6);
     const quillet::MapBasis fourier = quillet::MapBasis::fourier();
     for (const quillet::MapBand &band : quillet::MapBands)
-        maps.push_back(fitMap(fourier, 256, band.weight, band.mix));
+        maps.push_back(_fitMap(fourier, 256, band.weight, band.mix, false, false));
     return maps;
 }
 

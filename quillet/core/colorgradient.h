@@ -89,7 +89,8 @@ public:
     static constexpr int MaxCosineFrequency = 4;
     static constexpr int MinCosineSamples = 2 * MaxCosineFrequency + 1;
 
-    // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order.
+    // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order,
+    // their reports without deltaE OK, as allColorMaps'.
     std::vector<FittedMap> allCyclicMaps() const;
 
     ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
@@ -103,8 +104,15 @@ public:
     static constexpr int PerceivedSamples = 1024;
 
     // The six maps, weights Unweighted, RGB, Oklab outside, mixes RGB, Oklab
-    // inside, each fitted with 256 samples, with their reports.
+    // inside, each fitted with 256 samples, with their reports. What every
+    // stop change refits: the reports leave deltaE OK out (a third of the
+    // fits' time), for measureDeltaE to add where a report is read.
     std::vector<ColorMap> allColorMaps() const;
+
+    // A map's deltaE OK from this gradient (mapDeltaE over its band's
+    // perceivedSamples), into its report.
+    void measureDeltaE(ColorMap &map) const;
+    void measureDeltaE(FittedMap &map) const;
 
     // The colour map as a self-contained GLSL function
     //     vec3 cmap_<weight><mix>_<slug>(float t)
@@ -127,6 +135,9 @@ private:
     };
 
     Color _blendSegment(std::size_t lowerStop, std::size_t upperStop, double u, GradientMix mix) const;
+    // fitMap, its report's deltaE OK measured or left out.
+    FittedMap _fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix, bool linear,
+                      bool measured) const;
 
     quillet::Blend _blend;
     std::shared_ptr<PerceivedCache> _perceived = std::make_shared<PerceivedCache>();

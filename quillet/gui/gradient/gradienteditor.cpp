@@ -135,6 +135,7 @@ void GradientEditor::_showDocument()
 {
     _gradientModel->change(allColorMaps(), gradient());
     gradientPreview->changeColorMaps(allColorMaps());
+    gradientPreview->setGradient(_document->gradient());
     gradientPreview->changeCyclicMaps(_document->cyclicMaps());
     gradientPreview->setBlend(_document->gradient().blend());
     if (_diagnosticsPanel)

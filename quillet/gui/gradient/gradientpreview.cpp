@@ -67,6 +67,12 @@ GradientPreview::GradientPreview(QWidget *parent, Qt::WindowFlags flags)
 {
     changeColorMaps(DefaultGradient.allColorMaps());
     changeCyclicMaps(DefaultGradient.allCyclicMaps());
+    setGradient(DefaultGradient);
+}
+
+void GradientPreview::setGradient(const ColorGradient &gradient)
+{
+    _gradient = gradient;
 }
 
 double GradientPreview::_bandHeight() const
@@ -106,7 +112,10 @@ bool GradientPreview::event(QEvent *event)
 
 QString GradientPreview::bandSummary(int band) const
 {
-    QString summary = quillet::colorMapSummary(_colorMaps[std::size_t(band)]);
+    ColorMap map = _colorMaps[std::size_t(band)];
+    if (!map.report.deltaEMax && _gradient)
+        _gradient->measureDeltaE(map);
+    QString summary = quillet::colorMapSummary(map);
     if (_cyclicMaps.size() == _colorMaps.size()) {
         const FitReport &report = _cyclicMaps[std::size_t(band)].report;
         summary += QStringLiteral("\nCyclic map: largest deviation %1/255")
@@ -151,6 +160,9 @@ void GradientPreview::contextMenuEvent(QContextMenuEvent *event)
 
 void GradientPreview::setSimulation(quillet::VisionDeficiency type, double severity)
 {
+    // The shader holds the simulation only while one is chosen.
+    if ((type == quillet::VisionDeficiency::None) != (_simulationType == quillet::VisionDeficiency::None))
+        _reload = true;
     _simulationType = type;
     _simulationSeverity = std::clamp(severity, 0.0, 1.0);
     if (!_simulationLabel) {
@@ -225,7 +237,7 @@ void GradientPreview::changeCyclicMaps(std::vector<FittedMap> cyclicMaps)
     _cyclicMaps = std::move(cyclicMaps);
 }
 
-kainjow::mustache::data GradientPreview::templateVariables(const std::vector<ColorMap> &colorMaps)
+kainjow::mustache::data GradientPreview::templateVariables(const std::vector<ColorMap> &colorMaps, bool simulated)
 {
     using kainjow::mustache::data;
     data maps{data::type::list};
@@ -242,12 +254,13 @@ kainjow::mustache::data GradientPreview::templateVariables(const std::vector<Col
     }
     data variables;
     variables.set("colorMaps", maps);
+    variables.set("simulated", simulated ? data(data::type::bool_true) : data(data::type::bool_false));
     return variables;
 }
 
 std::string GradientPreview::renderSource(const std::vector<ColorMap> &colorMaps) const
 {
-    return _template.render(templateVariables(colorMaps));
+    return _template.render(templateVariables(colorMaps, _simulationType != quillet::VisionDeficiency::None));
 }
 
 QOpenGLFunctions_2_0 *GradientPreview::_functions()

@@ -7,12 +7,16 @@
 //
 // The program renders this file as a Mustache template with one list,
 // colorMaps; each entry has weight, mix and coefficients with c0 .. c6, GLSL
-// vec3 literals. Nothing is escaped.
+// vec3 literals; and simulated, true while a colour-vision simulation is
+// chosen. Nothing is escaped.
 
 uniform vec2 iResolution;
-// A colour-vision simulation, applied to linear light; the identity when none
-// is chosen.
+{{#simulated}}
+// A colour-vision simulation, applied to linear light: in the shader only
+// while one is chosen, as its two sRGB curves cost every fragment and the
+// shader's build.
 uniform mat3 simulation;
+{{/simulated}}
 
 const int Bands = {{#colorMaps}}1 + {{/colorMaps}}0;
 const float SeparatorWidth = 1.0;
@@ -45,9 +49,11 @@ void main() {
 {{/colorMaps}}
     vec3 color = c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));
     vec3 shown = clamp(color, 0.0, 1.0);
+{{#simulated}}
     vec3 light = mix(pow((shown + 0.055) / 1.055, vec3(2.4)), shown / 12.92, step(shown, vec3(0.04045)));
     light = clamp(simulation * light, 0.0, 1.0);
     shown = mix(1.055 * pow(light, vec3(1.0 / 2.4)) - 0.055, 12.92 * light, step(light, vec3(0.0031308)));
+{{/simulated}}
 
     bool outside = any(lessThan(color, vec3(0.0))) || any(greaterThan(color, vec3(1.0)));
     if (outside && mod(gl_FragCoord.x + gl_FragCoord.y, 8.0) < 2.0) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <optional>
 #include <vector>
 
 class QContextMenuEvent;
@@ -49,6 +50,10 @@ public:
     // paint. Makes no GL call, so it is safe before the widget has a context.
     // The cyclic maps of other maps are dropped.
     void changeColorMaps(std::vector<ColorMap> colorMaps);
+    // The gradient the maps are of: a tooltip measures its map's deltaE OK
+    // against it when the map's report lacks it (allColorMaps leaves it
+    // out, for the stop change's sake).
+    void setGradient(const ColorGradient &gradient);
     // The cyclic maps of the same gradient, in the same order, for the
     // tooltips.
     void changeCyclicMaps(std::vector<FittedMap> cyclicMaps);
@@ -86,7 +91,7 @@ public:
     //   coefficients  c0 .. c6, each a GLSL literal vec3(r, g, b) written
     //                 with the shortest round-trip float texts, exactly as
     //                 a copied colour-map function writes them
-    static kainjow::mustache::data templateVariables(const std::vector<ColorMap> &colorMaps);
+    static kainjow::mustache::data templateVariables(const std::vector<ColorMap> &colorMaps, bool simulated = false);
 
     // The maps drawn, and their cyclic maps (for the tooltips).
     const std::vector<ColorMap> &colorMaps() const { return _colorMaps; }
@@ -144,6 +149,7 @@ private:
     double _simulationSeverity = 1.0;
     QLabel *_simulationLabel = nullptr;
     std::vector<QLabel *> _bandLabels;
+    std::optional<ColorGradient> _gradient;
     GLuint _shader;
     GLuint _program;
     std::string _source;
