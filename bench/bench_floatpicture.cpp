@@ -27,6 +27,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,11 +148,14 @@ void BM_ExposureChange(benchmark::State &state)
         return;
     std::int64_t shown = 0;
     double exposure = 0.0;
+    // As the picker does: the image shown before last is drawn into.
+    QImage current, spare;
     for (auto _ : state) {
         exposure = exposure == 0.0 ? -1.0 / 3.0 : 0.0;
-        const QImage image = picture.shownImage(exposure);
+        QImage image = picture.shownImage(exposure, std::exchange(spare, QImage()));
         shown += std::int64_t(image.width()) * image.height();
-        benchmark::DoNotOptimize(image);
+        benchmark::DoNotOptimize(image.constBits());
+        spare = std::exchange(current, std::move(image));
     }
     state.counters["pixels"] = double(shown);
     state.SetItemsProcessed(shown);

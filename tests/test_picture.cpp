@@ -131,6 +131,31 @@ TEST(FloatPictureValues, HalfAndSingleFloatsShowAlike)
     }
 }
 
+// An image handed back is drawn into when nothing else holds it, and left
+// alone when something does; either way the picture shows the same.
+TEST(FloatPictureShown, DrawsIntoAnImageNothingElseHolds)
+{
+    QImage pixels(300, 70, QImage::Format_RGBA32FPx4);
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto *p = reinterpret_cast<float *>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width() * 4; ++x)
+            p[x] = float((x * 7 + y * 13) % 97) / 40.0f;
+    }
+    const Picture picture(pixels);
+    const QImage expected = picture.shownImage(-1.0);
+    QImage spare = picture.shownImage(0.0);
+    const uchar *memory = spare.constBits();
+    const QImage drawn = picture.shownImage(-1.0, std::move(spare));
+    EXPECT_EQ(drawn.constBits(), memory) << "drawn into the image handed back";
+    EXPECT_EQ(drawn, expected);
+    const QImage held = picture.shownImage(0.0);
+    const QImage heldCopy = held;
+    const QImage fresh = picture.shownImage(-1.0, held);
+    EXPECT_NE(fresh.constBits(), held.constBits()) << "an image someone holds is not drawn over";
+    EXPECT_EQ(held, heldCopy);
+    EXPECT_EQ(fresh, expected);
+}
+
 // 8- and 16-bit pictures are as before: the sample's fractions, shown as
 // they are whatever the exposure.
 TEST(IntegerPictures, AsTheyWereWhateverTheExposure)

@@ -187,11 +187,12 @@ QColor Picture::shownColor(const Color &value, double exposure)
     return QColor(shownByte(v.r * scale), shownByte(v.g * scale), shownByte(v.b * scale));
 }
 
-QImage Picture::shownImage(double exposure) const
+QImage Picture::shownImage(double exposure, QImage reuse) const
 {
     if (!_float)
         return _pixels;
-    QImage shown(_pixels.size(), QImage::Format_RGB32);
+    const bool reusable = reuse.size() == _pixels.size() && reuse.format() == QImage::Format_RGB32 && reuse.isDetached();
+    QImage shown = reusable ? std::move(reuse) : QImage(_pixels.size(), QImage::Format_RGB32);
     const double scale = std::exp2(exposure);
     const int width = _pixels.width();
     if (_pixels.format() == QImage::Format_RGBA16FPx4) {

@@ -56,7 +56,11 @@ public:
     // at 8 bits through the exposure, a band of rows on each core. Half
     // pictures look each value up in a table of all 65,536 halves made for
     // the exposure; single floats go through the sRGB thresholds.
-    QImage shownImage(double exposure) const;
+    // `reuse`, when nothing else shares it and it is of the picture's size,
+    // is drawn into rather than fresh memory: a new 32 MiB image costs its
+    // page faults, several times the drawing (an exposure change keeps the
+    // image it showed before last for this).
+    QImage shownImage(double exposure, QImage reuse = {}) const;
     // One float colour as shown at the exposure.
     static QColor shownColor(const Color &value, double exposure);
 

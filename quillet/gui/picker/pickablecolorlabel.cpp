@@ -54,6 +54,7 @@ void PickableColorLabel::setImage(const QImage &image)
 {
     _picture = quillet::Picture(image);
     _image = _picture.shownImage(_exposure);
+    _spareImage = QImage();
     // A new picture starts with the whole of it in view.
     _view.fit();
     _syncView();
@@ -280,8 +281,10 @@ void PickableColorLabel::setExposure(double stops)
     _exposure = stops;
     if (!_picture.isFloat())
         return;
-    // The values stay; what shows of them changes.
-    _image = _picture.shownImage(_exposure);
+    // The values stay; what shows of them changes. The image shown before
+    // last is drawn into: whoever held it has the last one by now.
+    QImage next = _picture.shownImage(_exposure, std::exchange(_spareImage, QImage()));
+    _spareImage = std::exchange(_image, std::move(next));
     _drawnStale = true;
     update();
     Q_EMIT imageChanged(_image);

@@ -251,6 +251,9 @@ private:
     void _setPick(const Pick &pick);
 
     QImage _image;
+    // The image shown before the current one, for the next exposure change
+    // to draw into.
+    QImage _spareImage;
     Pick _current;
     bool _picking = false;
     QImage _drawn;
