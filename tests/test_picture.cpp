@@ -1,6 +1,7 @@
 #include "core/colorgradient.h"
 #include "intake/imagesample.h"
 #include "intake/picture.h"
+#include "intake/largeimage.h"
 
 #include <QFloat16>
 
@@ -128,6 +129,28 @@ TEST(FloatPictureValues, HalfAndSingleFloatsShowAlike)
         ASSERT_EQ(a.size(), b.size());
         for (int y = 0; y < a.height(); ++y)
             ASSERT_EQ(std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4), 0) << "row " << y << " at " << exposure;
+    }
+}
+
+// Large images are images like any other: the size, format and line
+// length QImage gives, every line writable and kept, copies detached on
+// write; a small one is an ordinary image.
+TEST(LargeImages, BehaveAsQImagesDo)
+{
+    for (const auto &[size, format] : {std::pair{QSize(2049, 1025), QImage::Format_RGB32},
+                                       std::pair{QSize(1537, 1031), QImage::Format_RGBA16FPx4},
+                                       std::pair{QSize(40, 30), QImage::Format_RGBA32FPx4}}) {
+        QImage image = quillet::newLargeImage(size, format);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), size);
+        EXPECT_EQ(image.format(), format);
+        EXPECT_EQ(image.bytesPerLine(), QImage(size, format).bytesPerLine());
+        for (int y = 0; y < image.height(); ++y)
+            std::memset(image.scanLine(y), y & 0xff, std::size_t(image.bytesPerLine()));
+        QImage copy = image;
+        copy.scanLine(0)[0] = 0x5a;
+        EXPECT_EQ(image.constScanLine(0)[0], 0) << "a copy detaches";
+        EXPECT_EQ(image.constScanLine(size.height() - 1)[image.bytesPerLine() - 1], uchar((size.height() - 1) & 0xff));
     }
 }
 

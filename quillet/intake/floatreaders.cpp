@@ -1,6 +1,7 @@
 #include "intake/floatreaders.h"
 
 #include "intake/imagelimit.h"
+#include "intake/largeimage.h"
 
 #include <ImfChannelList.h>
 #include <ImfCheckFile.h>
@@ -435,7 +436,7 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
         if (untrusted && exrCheckFindsFault(bytes))
             return failure(QStringLiteral("OpenEXR's check finds the file broken"));
 
-        QImage image(int(width), int(height), halves ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA32FPx4);
+        QImage image = newLargeImage(QSize(int(width), int(height)), halves ? QImage::Format_RGBA16FPx4 : QImage::Format_RGBA32FPx4);
         if (image.isNull())
             return failure(QStringLiteral("not enough memory for %1 x %2 pixels").arg(width).arg(height));
         if (chroma) {

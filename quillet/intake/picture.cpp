@@ -1,5 +1,7 @@
 #include "intake/picture.h"
 
+#include "intake/largeimage.h"
+
 #include "core/srgb.h"
 #include "intake/imagesample.h"
 
@@ -192,7 +194,7 @@ QImage Picture::shownImage(double exposure, QImage reuse) const
     if (!_float)
         return _pixels;
     const bool reusable = reuse.size() == _pixels.size() && reuse.format() == QImage::Format_RGB32 && reuse.isDetached();
-    QImage shown = reusable ? std::move(reuse) : QImage(_pixels.size(), QImage::Format_RGB32);
+    QImage shown = reusable ? std::move(reuse) : newLargeImage(_pixels.size(), QImage::Format_RGB32);
     const double scale = std::exp2(exposure);
     const int width = _pixels.width();
     if (_pixels.format() == QImage::Format_RGBA16FPx4) {
