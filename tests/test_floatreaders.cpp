@@ -368,14 +368,22 @@ TEST(ExrFiles, LuminanceAndChromaInALaterPartReadAsColour)
 // Found by fuzzing: 456 bytes whose header declares an attribute of two
 // gigabytes of a type the C library passes over; the C++ one reserved it
 // (free here, seconds under the sanitizers). Refused before either reads.
+// The second: 183 bytes whose channel list is shorter than it declares,
+// so that the C++ reader reads the rest of the header from elsewhere, into
+// a size of 1.8 GB.
 TEST(ExrRefusals, AnAttributeLargerThanTheFile)
 {
-    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/huge-opaque-attribute.exr"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const quillet::FloatPictureRead read = quillet::readOpenExr(file.readAll(), Limit, true);
-    ASSERT_TRUE(std::holds_alternative<quillet::FloatPictureFailure>(read));
-    EXPECT_EQ(std::get<quillet::FloatPictureFailure>(read).why,
-              QStringLiteral("an attribute of the header declares 1952539649 bytes, more than the file holds"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"/huge-opaque-attribute.exr", "an attribute of the header declares 1952539649 bytes, more than the file or its type holds"},
+        {"/channel-list-desync.exr", "an attribute of the header declares 73 bytes, more than the file or its type holds"},
+    };
+    for (const auto &[name, why] : cases) {
+        QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR) + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const quillet::FloatPictureRead read = quillet::readOpenExr(file.readAll(), Limit, true);
+        ASSERT_TRUE(std::holds_alternative<quillet::FloatPictureFailure>(read)) << name;
+        EXPECT_EQ(std::get<quillet::FloatPictureFailure>(read).why, QString::fromLatin1(why));
+    }
 }
 
 // A file of more parts than are read is refused before any is read; one

@@ -29,6 +29,7 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
@@ -214,12 +215,20 @@ int exrHeadersRead(const QByteArray &bytes)
 }
 
 // The size an attribute of the headers declares beyond the bytes the file
-// has, or nothing when every one fits. The C++ library reserves an unknown
-// attribute's declared size before reading it: two gigabytes from a few
-// bytes, which the C library lets through when the attribute is one it
-// passes over.
+// has, or that its type's reader would not keep to; nothing when every one
+// fits. The C++ library reserves an unknown attribute's declared size
+// before reading it, two gigabytes from a few bytes, which the C library
+// lets through when it passes over the attribute; and its readers of known
+// types read what their type holds, not the size declared, so one that
+// disagrees leaves the rest of the header read from elsewhere, where such
+// a size may wait.
 std::optional<std::int64_t> exrAttributeBeyondFile(const QByteArray &bytes)
 {
+    static const QHash<QByteArray, int> Fixed = {
+        {"box2i", 16}, {"box2f", 16}, {"chromaticities", 32}, {"compression", 1}, {"double", 8}, {"envmap", 1},
+        {"float", 4}, {"int", 4}, {"keycode", 28}, {"lineOrder", 1}, {"m33f", 36}, {"m33d", 72}, {"m44f", 64},
+        {"m44d", 128}, {"rational", 8}, {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8}, {"v2f", 8}, {"v2d", 16},
+        {"v3i", 12}, {"v3f", 12}, {"v3d", 24}, {"deepImageState", 1}};
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     const std::int64_t size = bytes.size();
     if (size < 8)
@@ -231,6 +240,9 @@ std::optional<std::int64_t> exrAttributeBeyondFile(const QByteArray &bytes)
             ++at;
         return ++at <= size;
     };
+    const auto int32At = [&](std::int64_t k) {
+        return std::int32_t(quint32(data[k]) | quint32(data[k + 1]) << 8 | quint32(data[k + 2]) << 16 | quint32(data[k + 3]) << 24);
+    };
     for (;;) {
         // A header: attributes until an empty name.
         if (at >= size)
@@ -241,13 +253,31 @@ std::optional<std::int64_t> exrAttributeBeyondFile(const QByteArray &bytes)
                 return std::nullopt;
             continue;
         }
-        if (!pastText() || !pastText() || at + 4 > size)
+        if (!pastText())
             return std::nullopt;
-        const std::int64_t declared = std::int32_t(quint32(data[at]) | quint32(data[at + 1]) << 8 | quint32(data[at + 2]) << 16
-                                                   | quint32(data[at + 3]) << 24);
+        const std::int64_t typeAt = at;
+        if (!pastText() || at + 4 > size)
+            return std::nullopt;
+        const QByteArray type(reinterpret_cast<const char *>(data + typeAt), qsizetype(at - typeAt - 1));
+        const std::int64_t declared = int32At(at);
         at += 4;
         if (declared < 0 || declared > size - at)
             return declared;
+        if (const auto fixed = Fixed.constFind(type); fixed != Fixed.cend() && declared != *fixed)
+            return declared;
+        if (type == "chlist") {
+            // Entries of a name and 16 bytes, to an empty name: as long as
+            // declared.
+            std::int64_t k = at;
+            const std::int64_t end = at + declared;
+            while (k < end && data[k] != 0) {
+                while (k < end && data[k] != 0)
+                    ++k;
+                k += 1 + 16;
+            }
+            if (k + 1 != end)
+                return declared;
+        }
         at += declared;
     }
 }
@@ -376,7 +406,7 @@ FloatPictureRead readOpenExr(const QByteArray &bytes, std::int64_t limit, bool u
     if (parts < 0)
         return failure(QStringLiteral("the OpenEXR header does not read"));
     if (const std::optional<std::int64_t> declared = exrAttributeBeyondFile(bytes))
-        return failure(QStringLiteral("an attribute of the header declares %1 bytes, more than the file holds").arg(*declared));
+        return failure(QStringLiteral("an attribute of the header declares %1 bytes, more than the file or its type holds").arg(*declared));
     // Every reader after this one reads every part's header and offsets
     // again: a file of thousands of empty parts would cost a second.
     if (parts > MostExrParts)
