@@ -138,6 +138,9 @@ TEST_F(MainWindowTest, GrabScreenShowsTheCaptureAsOpenDoes)
     EXPECT_EQ(pickedSpy.count(), 0) << "nothing is emitted";
     EXPECT_EQ(window.noticeLabel()->text(), QString()) << "nothing said of a success";
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Quillet by Brannock - Screen"))) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.picker->keepProportions()) << "the screen in its own shape";
+    EXPECT_TRUE(window.actionKeepProportions->isChecked());
+    EXPECT_FALSE(quillet::Settings::keepProportions()) << "the remembered choice is the user's";
 
     window.grabScreen();
     EXPECT_EQ(captures, 2) << "and the next grab runs";

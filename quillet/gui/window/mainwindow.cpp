@@ -474,6 +474,11 @@ void MainWindow::grabScreen()
     // The title names what is shown: no longer the file opened before.
     _imageTitle = QStringLiteral("Quillet by Brannock - Screen");
     _updateTitle();
+    // A screen stretched to the picker's shape is no screen the user saw:
+    // it shows in its proportions, View > Keep Proportions checked so, and
+    // the remembered choice left as it was (only the menu's own trigger
+    // stores it).
+    actionKeepProportions->setChecked(true);
 }
 
 void MainWindow::_showSwatch(const QColor &color)
