@@ -272,6 +272,11 @@ TEST_F(GradientEditorInWindowTest, ColourMapsInEveryLanguage)
         for (const QString &text : texts) {
             const QString name = functionName.match(text).captured(1);
             ASSERT_FALSE(name.isEmpty()) << language.name << ": " << text.toStdString();
+            // The preamble's blank lines as the language writes them: one
+            // after C's #include, two after Python's import, never three.
+            EXPECT_FALSE(text.contains(QStringLiteral("\n\n\n\n"))) << language.name << ": " << text.toStdString();
+            for (const QString &line : text.split(u'\n'))
+                EXPECT_TRUE(line.isEmpty() || !line.trimmed().isEmpty()) << language.name << ": a line of spaces alone";
             if (externalToolsSkipped())
                 continue;
             const QString kind = QString::fromLatin1(language.name);
