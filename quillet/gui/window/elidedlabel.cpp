@@ -15,9 +15,8 @@ ElidedLabel::ElidedLabel(QWidget *parent)
 
 void ElidedLabel::setText(const QString &text)
 {
-    _text = text;
-    // QLabel keeps the text for accessibility and for tests that read it;
-    // its size and painting are this class's.
+    // QLabel keeps the text (for accessibility, and for whoever reads it
+    // through a QLabel); its size and painting are this class's.
     QLabel::setText(text);
     _update();
     updateGeometry();
@@ -32,13 +31,13 @@ void ElidedLabel::setExplanation(const QString &explanation)
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(_text, Qt::ElideRight, std::max(0, contentsRect().width()));
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, contentsRect().width()));
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int wanted = std::min(metrics.horizontalAdvance(_text), metrics.averageCharWidth() * PreferredCharacters);
+    const int wanted = std::min(metrics.horizontalAdvance(text()), metrics.averageCharWidth() * PreferredCharacters);
     const QMargins m = contentsMargins();
     return {wanted + m.left() + m.right(), QLabel::sizeHint().height()};
 }
@@ -66,8 +65,8 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::_update()
 {
-    const bool cut = shownText() != _text;
-    QString tip = cut ? _text : QString();
+    const bool cut = shownText() != text();
+    QString tip = cut ? text() : QString();
     if (!_explanation.isEmpty())
         tip = tip.isEmpty() ? _explanation : tip + QStringLiteral("\n\n") + _explanation;
     setToolTip(tip);

@@ -21,7 +21,6 @@ public:
     explicit ElidedLabel(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    QString text() const { return _text; }
     // What the label is for, in the tooltip whether or not the text fits.
     void setExplanation(const QString &explanation);
     // The text as it is painted at the label's width.
@@ -37,7 +36,6 @@ protected:
 private:
     void _update();
 
-    QString _text;
     QString _explanation;
 };
 
