@@ -138,28 +138,33 @@ double lossScale(const Eigen::VectorXd &y)
     return std::max(1.0, y.cwiseAbs().maxCoeff() / 2.0);
 }
 
+// A channel's samples in the units its loss counts them in, made once for
+// all the fits of the channel (dividing by a scale of 1 changes no bit).
+struct ScaledChannel {
+    explicit ScaledChannel(const Eigen::VectorXd &y)
+        : scale(lossScale(y))
+        , values(y / scale)
+    {
+    }
+
+    double scale;
+    Eigen::VectorXd values;
+};
+
 // The robust fit of one channel from `c`, to within `tolerance`.
 template <int Terms>
-void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const Eigen::VectorXd &y,
+void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const ScaledChannel &y,
                 const typename ArctanLoss<Terms>::Design &design, Eigen::VectorXd &c, double tolerance = Tolerance)
 {
-    const double scale = lossScale(y);
-    const auto minimize = [&](const Eigen::VectorXd &values) {
-        ArctanLoss<Terms> loss(basis, t, values, design);
-        Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
-        solver.setFtol(tolerance);
-        solver.setXtol(tolerance);
-        solver.setGtol(0.0);
-        solver.setMaxfev(MaxEvaluations);
-        solver.minimize(c);
-    };
-    if (scale == 1.0) {
-        minimize(y);
-        return;
-    }
-    c /= scale;
-    minimize(y / scale);
-    c *= scale;
+    ArctanLoss<Terms> loss(basis, t, y.values, design);
+    Eigen::LevenbergMarquardt<ArctanLoss<Terms>> solver(loss);
+    solver.setFtol(tolerance);
+    solver.setXtol(tolerance);
+    solver.setGtol(0.0);
+    solver.setMaxfev(MaxEvaluations);
+    c /= y.scale;
+    solver.minimize(c);
+    c *= y.scale;
 }
 
 // A coefficient as written: one whose size is rounding noise beside the
@@ -168,6 +173,14 @@ void fitChannel(const quillet::MapBasis &basis, const Eigen::VectorXd &t, const 
 float coefficientOf(double c, double scale)
 {
     return std::abs(c) < 1e-9 * scale ? 0.0f : float(c);
+}
+
+// A polynomial fit as a ColorMap.
+ColorMap colorMapOf(const FittedMap &fitted)
+{
+    ColorMap map{fitted.weight, fitted.mix, {}, fitted.report};
+    std::copy(fitted.coefficients.begin(), fitted.coefficients.end(), map.coefficients.begin());
+    return map;
 }
 
 // The loss a channel's fit ends with, in the units it was fitted in.
@@ -190,11 +203,11 @@ std::vector<glm::vec3> fitChannels(const quillet::MapBasis &basis, const Eigen::
 
     std::vector<glm::vec3> coefficients(std::size_t(basis.terms()));
     for (int channel = 0; channel < 3; ++channel) {
-        const Eigen::VectorXd y = samples.col(channel);
+        const ScaledChannel y(samples.col(channel));
         Eigen::VectorXd c = start.col(channel);
         fitChannel<Terms>(basis, t, y, design, c);
         for (int k = 0; k < basis.terms(); ++k)
-            coefficients[std::size_t(k)][channel] = coefficientOf(c[k], lossScale(y));
+            coefficients[std::size_t(k)][channel] = coefficientOf(c[k], y.scale);
     }
     return coefficients;
 }
@@ -214,17 +227,19 @@ std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::
     std::array<std::array<Eigen::VectorXd, 3>, Frequencies> fits;
     std::array<double, 3> bestLoss{INFINITY, INFINITY, INFINITY};
     std::array<int, 3> best{0, 0, 0};
+    const std::array<ScaledChannel, 3> channels{ScaledChannel(samples.col(0)), ScaledChannel(samples.col(1)),
+                                                ScaledChannel(samples.col(2))};
     for (int f = 0; f < Frequencies; ++f) {
         const quillet::MapBasis harmonic = quillet::MapBasis::harmonic(f + 1);
         designs[std::size_t(f)] = designOf<3>(harmonic, t);
         const Eigen::ColPivHouseholderQR<Design> qr(designs[std::size_t(f)]);
         const Eigen::Matrix<double, 3, 3> start = qr.solve(samples);
         for (int channel = 0; channel < 3; ++channel) {
-            const Eigen::VectorXd y = samples.col(channel);
+            const ScaledChannel &y = channels[std::size_t(channel)];
             Eigen::VectorXd &c = fits[std::size_t(f)][std::size_t(channel)];
             c = start.col(channel);
             fitChannel<3>(harmonic, t, y, designs[std::size_t(f)], c, ChoiceTolerance);
-            const double loss = fitLoss(designs[std::size_t(f)] * c - y, lossScale(y));
+            const double loss = fitLoss(designs[std::size_t(f)] * c - samples.col(channel), y.scale);
             // Ties keep the lower frequency.
             if (loss < bestLoss[std::size_t(channel)]) {
                 bestLoss[std::size_t(channel)] = loss;
@@ -236,15 +251,15 @@ std::vector<glm::vec3> fitCosineChannels(const Eigen::VectorXd &t, const Eigen::
     for (int channel = 0; channel < 3; ++channel) {
         const int f = best[std::size_t(channel)];
         Eigen::VectorXd c = fits[std::size_t(f)][std::size_t(channel)];
-        fitChannel<3>(quillet::MapBasis::harmonic(f + 1), t, samples.col(channel), designs[std::size_t(f)], c);
+        const ScaledChannel &y = channels[std::size_t(channel)];
+        fitChannel<3>(quillet::MapBasis::harmonic(f + 1), t, y, designs[std::size_t(f)], c);
         double d = std::atan2(-c[2], c[1]) / (2.0 * std::numbers::pi);
         d -= std::floor(d);
         float written = float(d);
         if (written >= 1.0f)
             written = 0.0f;
-        const double scale = lossScale(samples.col(channel));
-        palette[0][channel] = coefficientOf(c[0], scale);
-        palette[1][channel] = coefficientOf(std::hypot(c[1], c[2]), scale);
+        palette[0][channel] = coefficientOf(c[0], y.scale);
+        palette[1][channel] = coefficientOf(std::hypot(c[1], c[2]), y.scale);
         palette[2][channel] = float(f + 1);
         palette[3][channel] = written;
     }
@@ -457,10 +472,7 @@ ColorMap ColorGradient::fitColorMap(int amount, GradientWeight weight, GradientM
 {
     if (amount < quillet::MapBasis::PolynomialDegree + 1)
         throw std::invalid_argument("a degree-6 fit needs at least 7 samples");
-    const FittedMap fitted = fitMap(quillet::MapBasis::polynomial(), amount, weight, mix);
-    ColorMap map{weight, mix, {}, fitted.report};
-    std::copy(fitted.coefficients.begin(), fitted.coefficients.end(), map.coefficients.begin());
-    return map;
+    return colorMapOf(fitMap(quillet::MapBasis::polynomial(), amount, weight, mix));
 }
 
 FittedMap ColorGradient::fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight,
@@ -480,9 +492,9 @@ void ColorGradient::measureDeltaE(ColorMap &map) const
 {
     FittedMap fitted{quillet::MapForm::Polynomial, map.weight, map.mix, false, {}, {}, quillet::blendOfMix(_blend, map.mix)};
     fitted.coefficients.assign(map.coefficients.begin(), map.coefficients.end());
-    const MapError error = mapDeltaE(fitted, perceivedSamples(map.weight, map.mix));
-    map.report.deltaEMax = error.max;
-    map.report.deltaEMean = error.mean;
+    measureDeltaE(fitted);
+    map.report.deltaEMax = fitted.report.deltaEMax;
+    map.report.deltaEMean = fitted.report.deltaEMean;
 }
 
 FittedMap ColorGradient::_fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix,
@@ -541,12 +553,8 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
 {
     std::vector<ColorMap> maps;
     maps.reserve(6);
-    for (const quillet::MapBand &band : quillet::MapBands) {
-        const FittedMap fitted = _fitMap(quillet::MapBasis::polynomial(), 256, band.weight, band.mix, false, false);
-        ColorMap map{band.weight, band.mix, {}, fitted.report};
-        std::copy(fitted.coefficients.begin(), fitted.coefficients.end(), map.coefficients.begin());
-        maps.push_back(map);
-    }
+    for (const quillet::MapBand &band : quillet::MapBands)
+        maps.push_back(colorMapOf(_fitMap(quillet::MapBasis::polynomial(), 256, band.weight, band.mix, false, false)));
     return maps;
 }
 

@@ -182,10 +182,17 @@ void GradientPreview::setSimulation(quillet::VisionDeficiency type, double sever
 
 void GradientPreview::changeColorMaps(std::vector<ColorMap> colorMaps)
 {
+    // The bands' names change with their spacings and mixes, which a stop
+    // change leaves as they are: the labels are placed again only then.
+    const auto band = [](const ColorMap &map) { return std::pair(map.weight, map.mix); };
+    const bool sameBands = colorMaps.size() == _colorMaps.size()
+                           && std::equal(colorMaps.begin(), colorMaps.end(), _colorMaps.begin(),
+                                         [&](const ColorMap &a, const ColorMap &b) { return band(a) == band(b); });
     _colorMaps = std::move(colorMaps);
     _cyclicMaps.clear();
     _reload = true;
-    _placeBandLabels();
+    if (!sameBands || _bandLabels.size() != _colorMaps.size())
+        _placeBandLabels();
     update();
 }
 
