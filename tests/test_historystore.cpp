@@ -284,3 +284,37 @@ TEST_F(Store, AFileThatDoesNotReadIsSetAside)
 }
 
 } // namespace
+
+// A window follows the file: a pick that `quillet --pick` writes shows in
+// its history as soon as the file changes, newest first, without a write
+// of the window's own; its own picks not yet written stay and are written.
+TEST_F(Store, AFollowingStoreTakesAnotherProcesssPicksAtOnce)
+{
+    {
+        quillet::PickHistory earlier;
+        quillet::HistoryStore seed(earlier, path);
+        earlier.add(Qt::red);
+    }
+    quillet::PickHistory window;
+    quillet::HistoryStore followed(window, path);
+    followed.load();
+    followed.followFile();
+    window.add(Qt::yellow); // the window's own, still to be written
+
+    quillet::PickHistory command;
+    quillet::HistoryStore picking(command, path);
+    picking.load();
+    command.add(Qt::blue);
+    picking.flush();
+    const QList<QColor> expected{QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::red)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.colors() == expected; }, 10000)) << window.colors().size();
+
+    // A second pick, after the file was replaced once: still followed.
+    command.add(Qt::cyan);
+    picking.flush();
+    const QList<QColor> after{QColor(Qt::cyan), QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::red)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.colors() == after; }, 10000)) << window.colors().size();
+
+    followed.flush();
+    EXPECT_EQ(quillet::HistoryStore::colorsOf(stored()), after) << "the window's own pick is written too";
+}

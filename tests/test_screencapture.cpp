@@ -1,6 +1,7 @@
 #include "intake/screencapture.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -101,6 +102,8 @@ public:
 
     int calls = 0;
     QVariantMap options;
+    // What PickColor answers as the colour: three doubles, or anything.
+    QVariant color;
 
 public Q_SLOTS:
     QDBusObjectPath Screenshot(const QString &, const QVariantMap &given, const QDBusMessage &message)
@@ -118,6 +121,23 @@ public Q_SLOTS:
         } else if (_answer.answers) {
             _bus.send(response(path, _answer.response, _answer.uri));
         }
+        return QDBusObjectPath(path);
+    }
+
+    QDBusObjectPath PickColor(const QString &, const QVariantMap &given, const QDBusMessage &message)
+    {
+        ++calls;
+        QString sender = message.service();
+        sender.remove(0, 1).replace(u'.', u'_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, given.value(QStringLiteral("handle_token")).toString());
+        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                         QStringLiteral("Response"));
+        QVariantMap results;
+        if (color.isValid())
+            results.insert(QStringLiteral("color"), color);
+        signal << _answer.response << results;
+        _bus.send(signal);
         return QDBusObjectPath(path);
     }
 
@@ -302,3 +322,80 @@ TEST_F(PortalClient, NoPortalOnTheBusFailsAtOnce)
 } // namespace
 
 #include "test_screencapture.moc"
+
+namespace {
+
+QVariant threeDoubles(double r, double g, double b)
+{
+    QDBusArgument argument;
+    argument.beginStructure();
+    argument << r << g << b;
+    argument.endStructure();
+    return QVariant::fromValue(argument);
+}
+
+} // namespace
+
+// Where there is no screenshot, the desktop's own picker: its colour in
+// 0..1, a cancel told apart from a failure, and a colour that is no
+// colour refused.
+TEST_F(PortalClient, TheDesktopsPickerGivesItsColour)
+{
+    serve({true, 0, {}})->color = threeDoubles(1.0, 0.5, 0.25);
+    const quillet::PortalColor picked = quillet::pickColorThroughPortal(client, 5s);
+    ASSERT_TRUE(picked.color) << picked.error.toStdString();
+    // At 16 bits a channel, as every fraction a QColor holds.
+    EXPECT_EQ(*picked.color, QColor::fromRgbF(1.0f, 0.5f, 0.25f));
+    EXPECT_FALSE(picked.cancelled);
+}
+
+TEST_F(PortalClient, TheDesktopsPickerCancelledOrWrong)
+{
+    serve({true, 1, {}});
+    const quillet::PortalColor cancelled = quillet::pickColorThroughPortal(client, 5s);
+    EXPECT_FALSE(cancelled.color);
+    EXPECT_TRUE(cancelled.cancelled);
+}
+
+TEST_F(PortalClient, TheDesktopsPickerOutsideTheRangeIsRefused)
+{
+    serve({true, 0, {}})->color = threeDoubles(1.5, 0.0, 0.0);
+    const quillet::PortalColor wrong = quillet::pickColorThroughPortal(client, 5s);
+    EXPECT_FALSE(wrong.color);
+    EXPECT_FALSE(wrong.cancelled);
+    EXPECT_NE(wrong.error.indexOf(QStringLiteral("outside 0..1")), -1) << wrong.error.toStdString();
+}
+
+TEST_F(PortalClient, NoPortalForTheDesktopsPickerFailsAtOnce)
+{
+    const quillet::PortalColor none = quillet::pickColorThroughPortal(client, 60s);
+    EXPECT_FALSE(none.color);
+    EXPECT_FALSE(none.cancelled);
+    EXPECT_EQ(none.error, QStringLiteral("no screenshot portal on the session bus"));
+}
+
+// A picture of the whole desktop cut into its screens: each at its own
+// device pixels, the one at scale 1 taken from a picture at the larger
+// scale one pixel in two.
+TEST(DesktopPicture, IsCutIntoItsScreens)
+{
+    // Two screens side by side, 4 x 3 and 2 x 3 logical pixels, the
+    // picture at scale 2: the second screen's pixels in it are blocks of
+    // 2 x 2.
+    QImage desktop(12, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x)
+            desktop.setPixel(x, y, x < 8 ? qRgb(x * 20, y * 40, 7) : qRgb(x / 2 * 20, y / 2 * 40, 99));
+    const QRect area(0, 0, 6, 3);
+    const QImage left = quillet::screenPartOf(desktop, area, QRect(0, 0, 4, 3), 2.0);
+    ASSERT_EQ(left.size(), QSize(8, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(left.pixel(x, y), desktop.pixel(x, y)) << x << "," << y;
+    const QImage right = quillet::screenPartOf(desktop, area, QRect(4, 0, 2, 3), 1.0);
+    ASSERT_EQ(right.size(), QSize(2, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(right.pixel(x, y), desktop.pixel(8 + 2 * x, 2 * y)) << x << "," << y;
+    EXPECT_TRUE(quillet::screenPartOf(QImage(), area, QRect(0, 0, 4, 3), 1.0).isNull());
+}

@@ -1,3 +1,5 @@
+#include "app/pickoverlaylayout.h"
+#include "gui/screenpick/screenpickoverlay.h"
 #include "windowfixture.h"
 
 namespace {
@@ -144,6 +146,65 @@ TEST_F(MainWindowTest, GrabScreenShowsTheCaptureAsOpenDoes)
 
     window.grabScreen();
     EXPECT_EQ(captures, 2) << "and the next grab runs";
+}
+
+// Edit > Pick from Screen: the window is off the screen while the screen is
+// captured and frozen, and comes back with the colour picked as the
+// current one (swatch, code table, history); after Escape as it was.
+TEST_F(MainWindowTest, PickFromScreenMakesThePickTheCurrentColour)
+{
+    EXPECT_EQ(window.actionPickFromScreen->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    EXPECT_TRUE(window.menuEdit->actions().contains(window.actionPickFromScreen));
+    QScreen *screen = window.screen();
+    QImage screenshot((QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(), QImage::Format_RGB32);
+    screenshot.fill(QColor(0x20, 0x40, 0x60));
+    screenshot.setPixelColor(10, 20, QColor(0xab, 0xcd, 0xef));
+    bool hiddenWhileCapturing = false;
+    window.setScreenPickCapturer(
+        [&] {
+            hiddenWhileCapturing = !window.isVisible();
+            return quillet::ScreenPick::Shots{{{screen, screenshot}}, {}};
+        },
+        [] { return quillet::PortalColor{{}, false, QStringLiteral("not asked")}; });
+
+    window.actionPickFromScreen->trigger();
+    ASSERT_TRUE(window.screenPick() && window.screenPick()->running());
+    EXPECT_TRUE(hiddenWhileCapturing);
+    EXPECT_FALSE(window.isVisible());
+    quillet::ScreenPickOverlay &overlay = *window.screenPick()->overlays().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    // The logical pixel that holds device pixel (10, 20) at its top left.
+    const QPointF centre = quillet::logicalPositionOf(QPoint(10, 20), screen->devicePixelRatio());
+    const QPoint at(int(centre.x()), int(centre.y()));
+    QTest::mouseMove(&overlay, at);
+    QTest::mouseClick(&overlay, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.currentColor(), QColor(0xab, 0xcd, 0xef));
+    EXPECT_EQ(window.colorLabel->styleSheet(), QStringLiteral("background-color:#abcdef"));
+    EXPECT_EQ(window.pickHistoryModel()->colors().front(), QColor(0xab, 0xcd, 0xef));
+
+    window.actionPickFromScreen->trigger();
+    ASSERT_TRUE(window.screenPick()->running());
+    QTest::keyClick(window.screenPick()->overlays().front().get(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.currentColor(), QColor(0xab, 0xcd, 0xef)) << "unchanged after Escape";
+}
+
+// No picture of the screen: the desktop's own picker, and where that fails
+// too, both reasons in the status bar.
+TEST_F(MainWindowTest, PickFromScreenWithoutAPictureAsksTheDesktop)
+{
+    window.setScreenPickCapturer([] { return quillet::ScreenPick::Shots{{}, QStringLiteral("no portal")}; },
+                                 [] { return quillet::PortalColor{QColor(1, 2, 3), false, {}}; });
+    window.actionPickFromScreen->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.currentColor(), QColor(1, 2, 3));
+
+    window.setScreenPickCapturer([] { return quillet::ScreenPick::Shots{{}, QStringLiteral("no portal")}; },
+                                 [] { return quillet::PortalColor{{}, false, QStringLiteral("no picker either")}; });
+    window.actionPickFromScreen->trigger();
+    EXPECT_EQ(window.currentColor(), QColor(1, 2, 3));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pick from Screen failed: no portal; no picker either"));
 }
 
 TEST_F(MainWindowTest, AFailedGrabSaysWhyAndKeepsThePicture)

@@ -216,6 +216,49 @@ void HistoryStore::load()
     _loading = false;
 }
 
+void HistoryStore::followFile()
+{
+    if (_watcher)
+        return;
+    _watcher = new QFileSystemWatcher(this);
+    // The folder as well as the file: a write replaces the file by another
+    // (QSaveFile), and a watch on the file alone ends with the first one.
+    const QString folder = QFileInfo(_path).absolutePath();
+    QDir().mkpath(folder);
+    _watcher->addPath(folder);
+    if (QFileInfo::exists(_path))
+        _watcher->addPath(_path);
+    connect(_watcher, &QFileSystemWatcher::directoryChanged, this, &HistoryStore::_takeTheirs);
+    connect(_watcher, &QFileSystemWatcher::fileChanged, this, &HistoryStore::_takeTheirs);
+}
+
+void HistoryStore::_takeTheirs()
+{
+    if (QFileInfo::exists(_path) && !_watcher->files().contains(_path))
+        _watcher->addPath(_path);
+    bool unreadable = false;
+    const std::optional<QList<StoredPick>> onDisk = _readFile(unreadable);
+    if (!onDisk || *onDisk == _lastSeen)
+        return;
+    // What the other process added is newer than anything here; this
+    // process's own entries not yet written follow, and are written as
+    // they would have been.
+    QList<StoredPick> theirs;
+    for (const StoredPick &pick : *onDisk)
+        if (!_lastSeen.contains(pick))
+            theirs.append(pick);
+    _lastSeen = *onDisk;
+    if (theirs.isEmpty())
+        return;
+    QList<StoredPick> merged = theirs;
+    for (const StoredPick &pick : _current())
+        if (!merged.contains(pick))
+            merged.append(pick);
+    _loading = true;
+    _history.restore(merged.mid(0, PickHistory::Capacity));
+    _loading = false;
+}
+
 void HistoryStore::flush()
 {
     _delay.stop();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -64,6 +65,10 @@ public:
     void load();
     // Writes now what is waiting to be written.
     void flush();
+    // From now on, picks another process writes to the file (quillet
+    // --pick) come into the history as soon as the file changes, newest
+    // first, without a write of their own.
+    void followFile();
 
 private:
     enum class Write { Done, Busy, Failed };
@@ -72,12 +77,14 @@ private:
     // The file's picks now; nothing when it is missing or does not read
     // (`unreadable` says which).
     std::optional<QList<StoredPick>> _readFile(bool &unreadable) const;
+    void _takeTheirs();
 
     PickHistory &_history;
     QString _path;
     // The file's picks as this process last read or wrote them.
     QList<StoredPick> _lastSeen;
     QTimer _delay;
+    QFileSystemWatcher *_watcher = nullptr;
     bool _pending = false;
     bool _loading = false;
 };

@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <cmath>
+
 #if QUILLET_HAS_DBUS
+#include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -146,27 +149,35 @@ QByteArray readRegularFile(const QString &path)
     return bytes;
 }
 
-} // namespace
+// One request to the desktop portal's Screenshot interface (Screenshot,
+// PickColor), its Response awaited in a local event loop: subscribed to
+// before the call, as the portal requires, and heard only from the
+// portal's own connection.
+struct PortalAnswer {
+    bool answered = false;
+    uint code = 2;
+    QVariantMap results;
+    QString failure;
+};
 
-ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout)
+PortalAnswer askPortal(QDBusConnection &bus, const QString &method, QVariantMap options, std::chrono::milliseconds timeout)
 {
-    if (!bus.isConnected())
-        return {{}, QStringLiteral("no session bus")};
-
+    PortalAnswer answer;
     const QString token = QStringLiteral("quillet%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
                                                             QLatin1Char('0'));
     // Subscribed before the call: the portal may answer before its reply
     // to the call arrives.
     PortalResponse response;
     QString path = requestPath(bus, token);
-    if (!subscribe(bus, path, response))
-        return {{}, QStringLiteral("cannot listen for the screenshot portal's answer")};
+    if (!subscribe(bus, path, response)) {
+        answer.failure = QStringLiteral("cannot listen for the screenshot portal's answer");
+        return answer;
+    }
 
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(PortalService), QString::fromLatin1(PortalPath),
-                                                       QString::fromLatin1(ScreenshotInterface),
-                                                       QStringLiteral("Screenshot"));
-    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
-                                     {QStringLiteral("interactive"), false}};
+                                                       QString::fromLatin1(ScreenshotInterface), method);
+    options.insert(QStringLiteral("handle_token"), token);
+    call << QString() << options;
     QDBusPendingCallWatcher watcher(bus.asyncCall(call, int(timeout.count())));
 
     QEventLoop loop;
@@ -174,11 +185,10 @@ ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::millisecond
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&response, &PortalResponse::arrived, &loop, &QEventLoop::quit);
-    QString failure;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
         const QDBusPendingReply<QDBusObjectPath> reply = watcher;
         if (reply.isError()) {
-            failure = callError(reply.error());
+            answer.failure = callError(reply.error());
             loop.quit();
             return;
         }
@@ -195,16 +205,29 @@ ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::millisecond
         loop.exec();
     unsubscribe(bus, path, response);
 
-    if (!response.answered) {
-        if (!failure.isEmpty())
-            return {{}, failure};
-        return {{}, QStringLiteral("no answer from the screenshot portal within %1 s").arg(double(timeout.count()) / 1000.0)};
-    }
-    if (response.code == 1)
+    answer.answered = response.answered;
+    answer.code = response.code;
+    answer.results = response.results;
+    if (!answer.answered && answer.failure.isEmpty())
+        answer.failure =
+            QStringLiteral("no answer from the screenshot portal within %1 s").arg(double(timeout.count()) / 1000.0);
+    return answer;
+}
+
+} // namespace
+
+ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout)
+{
+    if (!bus.isConnected())
+        return {{}, QStringLiteral("no session bus")};
+    const PortalAnswer answer = askPortal(bus, QStringLiteral("Screenshot"), {{QStringLiteral("interactive"), false}}, timeout);
+    if (!answer.answered)
+        return {{}, answer.failure};
+    if (answer.code == 1)
         return {{}, QStringLiteral("cancelled")};
-    if (response.code != 0)
-        return {{}, QStringLiteral("the screenshot portal failed (response %1)").arg(response.code)};
-    const QUrl uri(response.results.value(QStringLiteral("uri")).toString());
+    if (answer.code != 0)
+        return {{}, QStringLiteral("the screenshot portal failed (response %1)").arg(answer.code)};
+    const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return {{}, QStringLiteral("the portal's screenshot is no local file: %1").arg(uri.toString())};
     // Decoded as a file the user opens, under the same limit, and only in
@@ -221,7 +244,53 @@ ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::millisecond
     return {image, {}};
 }
 
+PortalColor pickColorThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout)
+{
+    if (!bus.isConnected())
+        return {{}, false, QStringLiteral("no session bus")};
+    const PortalAnswer answer = askPortal(bus, QStringLiteral("PickColor"), {}, timeout);
+    if (!answer.answered)
+        return {{}, false, answer.failure};
+    if (answer.code == 1)
+        return {{}, true, QStringLiteral("cancelled")};
+    if (answer.code != 0)
+        return {{}, false, QStringLiteral("the desktop's colour picker failed (response %1)").arg(answer.code)};
+    // "color": a structure of three doubles, 0..1.
+    const QVariant color = answer.results.value(QStringLiteral("color"));
+    if (!color.canConvert<QDBusArgument>())
+        return {{}, false, QStringLiteral("the desktop's colour picker gave no colour")};
+    const QDBusArgument argument = color.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::StructureType)
+        return {{}, false, QStringLiteral("the desktop's colour picker gave no colour")};
+    double red = 0.0, green = 0.0, blue = 0.0;
+    argument.beginStructure();
+    argument >> red >> green >> blue;
+    argument.endStructure();
+    const auto inRange = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; };
+    if (!inRange(red) || !inRange(green) || !inRange(blue))
+        return {{}, false, QStringLiteral("the desktop's colour picker gave a colour outside 0..1")};
+    return {QColor::fromRgbF(float(red), float(green), float(blue)), false, {}};
+}
+
 #endif
+
+QImage screenPartOf(const QImage &desktop, const QRect &desktopArea, const QRect &screenArea, qreal devicePixelRatio)
+{
+    if (desktop.isNull() || desktopArea.isEmpty() || screenArea.isEmpty())
+        return {};
+    // The picture covers the desktop's logical area at one scale, the
+    // largest screen's where screens differ.
+    const double scale = double(desktop.width()) / desktopArea.width();
+    const QRect part(QPoint(qRound((screenArea.left() - desktopArea.left()) * scale),
+                            qRound((screenArea.top() - desktopArea.top()) * scale)),
+                     QSize(qRound(screenArea.width() * scale), qRound(screenArea.height() * scale)));
+    QImage image = desktop.copy(part);
+    // At the screen's own density: device pixels one for one.
+    const QSize device(qRound(screenArea.width() * devicePixelRatio), qRound(screenArea.height() * devicePixelRatio));
+    if (image.size() != device)
+        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image;
+}
 
 } // namespace quillet
 

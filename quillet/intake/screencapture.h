@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 #if QUILLET_HAS_DBUS
 #include <QDBusConnection>
@@ -26,6 +29,14 @@ struct ScreenCapture {
 // a null grab (Wayland) gives an error.
 ScreenCapture captureScreen(QScreen *screen);
 
+// The desktop's own colour picker through the portal (PickColor), for
+// where it gives no screenshot: one colour, its three fractions 0..1.
+struct PortalColor {
+    std::optional<QColor> color;
+    bool cancelled = false;
+    QString error;
+};
+
 #if QUILLET_HAS_DBUS
 // How long the desktop portal may take to answer.
 inline constexpr std::chrono::milliseconds PortalTimeout = std::chrono::seconds(60);
@@ -41,6 +52,17 @@ inline constexpr std::chrono::milliseconds PortalTimeout = std::chrono::seconds(
 // within `timeout`, a uri that is no local file, a file that is no regular
 // file or does not read or decode.
 ScreenCapture captureThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout = PortalTimeout);
+
+// The user picks at leisure: a long wait is theirs, not a hang.
+inline constexpr std::chrono::milliseconds PickColorTimeout = std::chrono::minutes(10);
+PortalColor pickColorThroughPortal(QDBusConnection bus, std::chrono::milliseconds timeout = PickColorTimeout);
 #endif
+
+// One screen's part of a picture of the whole desktop (as the portal
+// gives it: the desktop's logical area `desktopArea`, all of it, at one
+// scale), at the screen's own device pixels: `screenArea` is the screen's
+// logical geometry, `devicePixelRatio` its scale. Empty for an empty
+// picture or area.
+QImage screenPartOf(const QImage &desktop, const QRect &desktopArea, const QRect &screenArea, qreal devicePixelRatio);
 
 } // namespace quillet

@@ -58,7 +58,7 @@ int Loupe::_textHeight() const
 
 QSize Loupe::sizeHint() const
 {
-    const int side = BlockSize * quillet::LoupeGrid::Span;
+    const int side = _blockSize * quillet::LoupeGrid::Span;
     return {side, side + _textHeight()};
 }
 
@@ -112,6 +112,15 @@ void Loupe::setPickedPixel(const std::optional<QPoint> &pixel)
 void Loupe::setSampleSize(int size)
 {
     _sampleSize = size;
+    update();
+}
+
+void Loupe::setBlockSize(int size)
+{
+    if (size < 1 || size == _blockSize)
+        return;
+    _blockSize = size;
+    updateGeometry();
     update();
 }
 

@@ -57,6 +57,10 @@ public Q_SLOTS:
     // The pixel of the last pick; nothing for a pick outside the image.
     void setPickedPixel(const std::optional<QPoint> &pixel);
     void setSampleSize(int size);
+    // Each block this many pixels wide at the loupe's natural size (a
+    // magnifier that zooms); BlockSize at first.
+    void setBlockSize(int size);
+    int blockSize() const { return _blockSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -92,6 +96,7 @@ private:
     std::optional<QPoint> _pointerPixel;
     std::optional<QPoint> _pickedPixel;
     int _sampleSize = 1;
+    int _blockSize = BlockSize;
 };
 
 } // namespace quillet

@@ -42,17 +42,11 @@ quillet::ScreenCapture ScreenGrabber::captureScreenOrPortal(QScreen *screen)
 #endif
 }
 
-std::optional<quillet::ScreenCapture> ScreenGrabber::grab(QWidget &window)
+QScreen *ScreenGrabber::takeOffScreen(QWidget &window)
 {
-    if (_capturing)
-        return std::nullopt;
-    _capturing = true;
     QScreen *screen = QGuiApplication::screenAt(window.frameGeometry().center());
     if (!screen)
         screen = window.screen();
-
-    // Off the screen first: hidden, unmapped by the window system, then a
-    // moment for the compositor to draw what lay beneath.
     window.hide();
     QElapsedTimer waited;
     waited.start();
@@ -61,11 +55,24 @@ std::optional<quillet::ScreenCapture> ScreenGrabber::grab(QWidget &window)
     QEventLoop settle;
     QTimer::singleShot(HiddenWindowSettleTime, &settle, &QEventLoop::quit);
     settle.exec();
+    return screen;
+}
 
-    quillet::ScreenCapture capture = _capture(screen);
+void ScreenGrabber::bringBack(QWidget &window)
+{
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+std::optional<quillet::ScreenCapture> ScreenGrabber::grab(QWidget &window)
+{
+    if (_capturing)
+        return std::nullopt;
+    _capturing = true;
+    QScreen *screen = takeOffScreen(window);
+    quillet::ScreenCapture capture = _capture(screen);
+    bringBack(window);
     _capturing = false;
     return capture;
 }

@@ -40,6 +40,12 @@ public:
     // for again).
     std::optional<quillet::ScreenCapture> grab(QWidget &window);
 
+    // The window off the screen: hidden, unmapped by the window system,
+    // then a moment for the compositor to draw what lay beneath. Returns
+    // the screen that held the window's centre.
+    static QScreen *takeOffScreen(QWidget &window);
+    static void bringBack(QWidget &window);
+
 private:
     Capturer _capture;
     bool _capturing = false;

@@ -75,6 +75,15 @@ QList<KeyboardShortcut> keyboardShortcuts(const QMenuBar &menus)
          QStringLiteral("History: compare the current colour with a swatch (its contrast in the status bar)")},
         {QStringLiteral("%1, %2").arg(key(Qt::Key_F2), key(Qt::Key_Return)),
          QStringLiteral("Code table: edit the colour in the selected form")},
+        {QStringLiteral("Click, %1, %2").arg(key(Qt::Key_Space), key(Qt::Key_Return)),
+         QStringLiteral("Pick from Screen: pick the pixel under the pointer (%1click: and go on to another)")
+             .arg(held(Qt::ControlModifier))},
+        {QStringLiteral("Arrows, %1arrows").arg(held(Qt::ShiftModifier)),
+         QStringLiteral("Pick from Screen: move the pointer by one device pixel, by ten")},
+        {QStringLiteral("%1, %2").arg(key(Qt::Key_BracketLeft), key(Qt::Key_BracketRight)),
+         QStringLiteral("Pick from Screen: a smaller, a larger average (the sizes of View > Sample)")},
+        {QStringLiteral("Wheel"), QStringLiteral("Pick from Screen: zoom the loupe")},
+        {QStringLiteral("%1, right click").arg(key(Qt::Key_Escape)), QStringLiteral("Pick from Screen: cancel")},
     });
     return found;
 }

@@ -17,6 +17,8 @@
 #include "intake/imagesample.h"
 #include "intake/pictureintake.h"
 
+#include <iostream>
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -116,6 +118,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
     connect(actionGrabScreen, &QAction::triggered, this, &MainWindow::grabScreen);
+    connect(actionPickFromScreen, &QAction::triggered, this, &MainWindow::pickFromScreen);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(actionManual, &QAction::triggered, this, &MainWindow::showManual);
@@ -204,6 +207,8 @@ void MainWindow::_wireHistory()
     connect(actionClearHistory, &QAction::triggered, _pickHistory.get(), &quillet::PickHistory::clear);
     _historyStore = std::make_unique<quillet::HistoryStore>(*_pickHistory, quillet::HistoryStore::defaultPath());
     _historyStore->load();
+    // Picks from the screen by `quillet --pick` show here at once.
+    _historyStore->followFile();
 }
 
 void MainWindow::_wireCodeTable()
@@ -459,6 +464,37 @@ void MainWindow::setImageFileChooser(ImageFileChooser chooser)
 void MainWindow::setScreenCapturer(ScreenCapturer capturer)
 {
     _screenGrabber.setCapturer(std::move(capturer));
+}
+
+void MainWindow::setScreenPickCapturer(ScreenPickCapturer capturer, DesktopPicker desktop)
+{
+    _screenPickCapturer = std::move(capturer);
+    _desktopPicker = std::move(desktop);
+}
+
+void MainWindow::pickFromScreen()
+{
+    if (_screenPick && _screenPick->running())
+        return;
+    // Off the screen first: the window is no part of what is picked from.
+    quillet::ScreenGrabber::takeOffScreen(*this);
+    _screenPick = std::make_unique<quillet::ScreenPick>(_screenPickCapturer);
+    _screenPick->setSampleSize(picker->sampleSize());
+    connect(_screenPick.get(), &quillet::ScreenPick::picked, picker,
+            [this](const QColor &color, bool) { picker->pickColor(color); });
+    connect(_screenPick.get(), &quillet::ScreenPick::finished, this, [this] { quillet::ScreenGrabber::bringBack(*this); });
+    if (_screenPick->start())
+        return;
+    // No picture of the screen: the desktop's own picker, if it has one.
+    const QString why = _screenPick->error();
+    std::cerr << "quillet: no picture of the screen (" << why.toStdString()
+              << "); picking with the desktop's own colour picker" << std::endl;
+    const quillet::PortalColor desktop = _desktopPicker();
+    quillet::ScreenGrabber::bringBack(*this);
+    if (desktop.color)
+        picker->pickColor(*desktop.color);
+    else if (!desktop.cancelled)
+        showNotice(QStringLiteral("Pick from Screen failed: %1; %2").arg(why, desktop.error), CaptureFailedMessageTime);
 }
 
 void MainWindow::grabScreen()

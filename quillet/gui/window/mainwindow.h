@@ -5,6 +5,7 @@
 #include "app/historystore.h"
 #include "app/pickhistory.h"
 #include "gui/picker/screengrabber.h"
+#include "gui/screenpick/screenpick.h"
 #include "gui/window/clipboardcommands.h"
 #include "gui/window/gradientfilecommands.h"
 #include "gui/window/statusbar.h"
@@ -66,6 +67,10 @@ public:
     using ImageFileChooser = std::function<QString()>;
     // Takes a picture of the screen that holds the window's centre.
     using ScreenCapturer = quillet::ScreenGrabber::Capturer;
+    // Pick from Screen's pictures of every screen, and the desktop's own
+    // picker where there are none (see quillet::ScreenPick).
+    using ScreenPickCapturer = quillet::ScreenPick::Capturer;
+    using DesktopPicker = std::function<quillet::PortalColor()>;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
@@ -89,6 +94,7 @@ public:
     void setImageFileChooser(ImageFileChooser chooser);
     // Replaces the screen capture, so that tests decide what it gives.
     void setScreenCapturer(ScreenCapturer capturer);
+    void setScreenPickCapturer(ScreenPickCapturer capturer, DesktopPicker desktop);
 
     // Opens an image file into the picker as File > Open does; false, the
     // picture kept and the notice saying why, when it does not open.
@@ -112,6 +118,12 @@ public Q_SLOTS:
     // again and puts the capture into the picker as Open does. A failure
     // leaves the picture and says why in the status bar.
     void grabScreen();
+    // Edit > Pick from Screen: hides the window, freezes every screen for
+    // a pick (quillet::ScreenPick), and shows the window again with the
+    // colour picked as the current one, or as it was after Escape.
+    void pickFromScreen();
+    // The pick from the screen under way, if any.
+    quillet::ScreenPick *screenPick() const { return _screenPick.get(); }
     // The clipboard commands (quillet::ClipboardCommands).
     void copy() { _clipboard->copy(); }
     void paste() { _clipboard->paste(); }
@@ -171,6 +183,9 @@ private:
     // image's path after Open.
     QString _imageTitle;
     quillet::ScreenGrabber _screenGrabber;
+    std::unique_ptr<quillet::ScreenPick> _screenPick;
+    ScreenPickCapturer _screenPickCapturer = quillet::ScreenPick::captureEveryScreen;
+    DesktopPicker _desktopPicker = quillet::ScreenPick::pickWithDesktop;
     QTimer _geometryDelay;
     QColor _currentColor;
     // A colour typed into the code table since the last pick, as a stop.
