@@ -2,6 +2,7 @@
 
 #include "app/pickoverlaylayout.h"
 #include "gui/picker/loupe.h"
+#include "gui/screenpick/devicepointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -10,11 +11,27 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
+
 namespace quillet {
 
 namespace {
 
 constexpr int KeysLineMargin = 6;
+
+// The device pixel under the pointer for an event at `position`: the window
+// system's own where it tells (X11, which Qt rounds to logical pixels), as
+// long as it is the place of this event, and else the event's position.
+QPoint pixelOfEvent(const QWidget &widget, QPointF position)
+{
+    const double ratio = widget.devicePixelRatioF();
+    if (const std::optional<QPoint> device = devicePointerIn(widget)) {
+        const QPointF logical = QPointF(*device) / ratio;
+        if (std::abs(logical.x() - position.x()) <= 0.5 && std::abs(logical.y() - position.y()) <= 0.5)
+            return *device;
+    }
+    return devicePixelAt(position, ratio);
+}
 
 bool onWayland()
 {
@@ -92,6 +109,8 @@ void ScreenPickOverlay::movePixel(QPoint pixel)
     pixel.setX(std::clamp(pixel.x(), 0, std::max(0, _picture.width() - 1)));
     pixel.setY(std::clamp(pixel.y(), 0, std::max(0, _picture.height() - 1)));
     _setPixel(pixel);
+    if (moveDevicePointer(*this, pixel))
+        return;
     const QPoint logical = logicalPositionOf(pixel, devicePixelRatioF()).toPoint();
     if (logical != mapFromGlobal(QCursor::pos(_screen))) {
         _sentTo = logical;
@@ -167,7 +186,7 @@ void ScreenPickOverlay::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     _sentTo.reset();
-    _setPixel(devicePixelAt(event->position(), devicePixelRatioF()));
+    _setPixel(pixelOfEvent(*this, event->position()));
 }
 
 void ScreenPickOverlay::mousePressEvent(QMouseEvent *event)
@@ -179,7 +198,7 @@ void ScreenPickOverlay::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint pixel = devicePixelAt(event->position(), devicePixelRatioF());
+    const QPoint pixel = pixelOfEvent(*this, event->position());
     _setPixel(pixel);
     Q_EMIT pickRequested(pixel, event->modifiers() & Qt::ControlModifier);
 }
