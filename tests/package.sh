@@ -75,6 +75,12 @@ update-mime-database root/usr/share/mime 2>mime.txt || { cat mime.txt; fail "upd
 grep -q '^MimeType=application/x-quillet-gradient;' "root/usr/share/applications/$app.desktop" \
     || fail "the desktop entry does not open gradient files"
 echo "application/x-quillet-gradient registered, and the desktop entry opens it"
+# Docks and launchers offer the pick from the screen, and what they run
+# answers.
+grep -q '^Exec=quillet --pick --copy$' "root/usr/share/applications/$app.desktop" \
+    || fail "the desktop entry has no action that picks from the screen"
+root/usr/bin/quillet --help | grep -q -- '--pick' || fail "the installed quillet --help names no --pick"
+echo "the desktop entry's action runs quillet --pick --copy, which the installed quillet knows"
 
 # The installed programs, from the throwaway root.
 root/usr/bin/quillet-colormap red blue --weight rgb --mix rgb --name installed >map.glsl || fail "quillet-colormap failed"

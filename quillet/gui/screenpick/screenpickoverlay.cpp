@@ -18,6 +18,7 @@ namespace quillet {
 namespace {
 
 constexpr int KeysLineMargin = 6;
+constexpr int LoupeFrame = 2;
 
 // The device pixel under the pointer for an event at `position`: the window
 // system's own where it tells (X11, which Qt rounds to logical pixels), as
@@ -149,8 +150,14 @@ void ScreenPickOverlay::_placeLoupe()
     if (!_pixel)
         return;
     const QPoint pointer = logicalPositionOf(*_pixel, devicePixelRatioF()).toPoint();
+    const QRect before = _loupe->isVisible() ? _loupe->geometry() : QRect();
     _loupe->move(loupePosition(pointer, _loupe->size(), rect(), LoupeGap));
     _loupe->show();
+    // Its frame, drawn around it here.
+    if (_loupe->geometry() != before) {
+        update(before.adjusted(-LoupeFrame, -LoupeFrame, LoupeFrame, LoupeFrame));
+        update(_loupe->geometry().adjusted(-LoupeFrame, -LoupeFrame, LoupeFrame, LoupeFrame));
+    }
 }
 
 void ScreenPickOverlay::resizeEvent(QResizeEvent *event)
@@ -171,6 +178,14 @@ void ScreenPickOverlay::paintEvent(QPaintEvent *event)
         painter.fillRect(keys, QColor(0, 0, 0, 170));
         painter.setPen(Qt::white);
         painter.drawText(keys.adjusted(KeysLineMargin, 0, -KeysLineMargin, 0), Qt::AlignCenter, keysText());
+    }
+    // A black and a white ring set the loupe apart from any picture.
+    if (_loupe->isVisible()) {
+        const QRect loupe = _loupe->geometry();
+        painter.setPen(Qt::white);
+        painter.drawRect(loupe.adjusted(-1, -1, 0, 0));
+        painter.setPen(Qt::black);
+        painter.drawRect(loupe.adjusted(-2, -2, 1, 1));
     }
     if (!_painted) {
         _painted = true;
