@@ -159,6 +159,19 @@ for point in "301 203" "$((width - 1)) $((height - 1))"; do
 done
 passed "at QT_SCALE_FACTOR=2: device pixels (301, 203) and the far corner"
 
+# Errors: status 1 and the reason, at once, with or without --copy: a
+# format that is none, and no display to freeze.
+timeout 20 "$program" --pick --format rgb >"$work/pick.out" 2>"$work/pick.err"
+status=$?
+[ "$status" -eq 1 ] && grep -q 'no format "rgb"' "$work/pick.err" || fail "--format rgb: status $status, $(cat "$work/pick.err")"
+for copy in "" --copy; do
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$program" --pick $copy >"$work/pick.out" 2>"$work/pick.err"
+    status=$?
+    [ "$status" -eq 1 ] && grep -q 'cannot pick from the screen: no display' "$work/pick.err" && [ ! -s "$work/pick.out" ] \
+        || fail "no display $copy: status $status, $(tail -n 1 "$work/pick.err")"
+done
+passed "errors: status 1 and the reason (an unknown format; no display, with and without --copy)"
+
 # The window's Edit > Pick from Screen (Ctrl+Shift+G): the window goes, the
 # screen freezes, a click makes the current colour, the window comes back.
 start_program

@@ -361,6 +361,21 @@ TEST_F(FrozenScreen, TheWheelZoomsTheLoupe)
     EXPECT_EQ(overlay.loupe().width(), before + 3 * 15) << "three steps, a pixel wider each block";
 }
 
+// The line of keys keeps out of the pointer's way: along the bottom while
+// the pointer is in the top half, along the top otherwise.
+TEST_F(FrozenScreen, TheLineOfKeysIsAtTheEdgeAwayFromThePointer)
+{
+    quillet::ScreenPick pick([this] { return shots(); });
+    ASSERT_TRUE(pick.start());
+    quillet::ScreenPickOverlay &overlay = *pick.overlays().front();
+    mouse(overlay, QEvent::MouseMove, QPointF(50, 10));
+    EXPECT_EQ(overlay.keysLineArea().bottom(), overlay.rect().bottom());
+    mouse(overlay, QEvent::MouseMove, QPointF(50, overlay.height() - 10));
+    EXPECT_EQ(overlay.keysLineArea().top(), 0);
+    EXPECT_FALSE(overlay.keysLineArea().contains(QPoint(50, overlay.height() - 10)));
+    EXPECT_NE(overlay.keysText().indexOf(QStringLiteral("Esc or right click: cancel")), -1);
+}
+
 TEST_F(FrozenScreen, NoPictureIsAnErrorAndNothingShows)
 {
     quillet::ScreenPick pick([] { return quillet::ScreenPick::Shots{{}, QStringLiteral("the portal refused")}; });

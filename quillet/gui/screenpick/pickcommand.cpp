@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace quillet {
@@ -121,8 +122,20 @@ void report(int descriptor, int status)
 // The pick in this process; with `reportTo`, the status is written there
 // and the process stays, owning the clipboard, until something else is
 // copied.
+// Qt ends a program it cannot start (no display, no platform plugin) with
+// an abort; a pick ends with its error status and the reason instead.
+void endOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    writeTo(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
+    if (type == QtFatalMsg) {
+        writeTo(stderr, QStringLiteral("quillet: cannot pick from the screen: no display to show it on\n"));
+        std::_Exit(PickFailedStatus);
+    }
+}
+
 int pickHere(int &argc, char **argv, int reportTo)
 {
+    qInstallMessageHandler(endOnFatal);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt has taken its own options now: anything else unknown is refused.
