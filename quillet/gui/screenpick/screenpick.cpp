@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -138,13 +140,12 @@ bool ScreenPick::start()
             _current = raw;
             // On X11 the keyboard follows the grab, which follows the
             // pointer from screen to screen.
-            if (!onWayland())
-                raw->grabKeyboard();
+            _holdKeyboard(raw, KeyboardGrabTries);
             raw->activateWindow();
         });
         connect(raw, &ScreenPickOverlay::firstPainted, this, [this, raw] {
-            if (raw == _active() && !onWayland())
-                raw->grabKeyboard();
+            if (raw == _active())
+                _holdKeyboard(raw, KeyboardGrabTries);
             if (++_painted == int(_overlays.size()))
                 Q_EMIT shown();
         });
@@ -171,6 +172,20 @@ ScreenPickOverlay *ScreenPick::_active() const
         if (overlay->pickedScreen() && overlay->pickedScreen()->geometry().contains(pointer))
             return overlay.get();
     return _overlays.empty() ? nullptr : _overlays.front().get();
+}
+
+void ScreenPick::_holdKeyboard(ScreenPickOverlay *overlay, int tries)
+{
+    // Wayland gives a full-screen window the keyboard of itself.
+    if (onWayland())
+        return;
+    overlay->grabKeyboard();
+    if (!overlay->windowHandle() || overlay->windowHandle()->setKeyboardGrabEnabled(true) || tries <= 1)
+        return;
+    QTimer::singleShot(KeyboardGrabRetry, this, [this, overlay = QPointer<ScreenPickOverlay>(overlay), tries] {
+        if (overlay && overlay == _current)
+            _holdKeyboard(overlay, tries - 1);
+    });
 }
 
 void ScreenPick::cancel()

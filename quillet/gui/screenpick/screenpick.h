@@ -36,6 +36,11 @@ class ScreenPick : public QObject
 
 public:
     static constexpr int SampleSizes[] = {1, 3, 5, 9};
+    // A desktop's shortcut that started the pick may still hold the
+    // keyboard for a moment (the key that launched it is still down): the
+    // grab is tried again this often, this many times.
+    static constexpr int KeyboardGrabRetry = 50;
+    static constexpr int KeyboardGrabTries = 40;
     static constexpr int LeastLoupeBlock = 3;
     static constexpr int MostLoupeBlock = 30;
 
@@ -93,6 +98,7 @@ private:
     void _stepSampleSize(int direction);
     void _zoom(int steps);
     void _end();
+    void _holdKeyboard(ScreenPickOverlay *overlay, int tries);
     ScreenPickOverlay *_active() const;
 
     Capturer _capture;
