@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 
@@ -287,6 +288,35 @@ TEST_F(FrozenScreen, ArrowsMoveOneDevicePixelAndSpacePicksIt)
     QTest::keyClick(&overlay, Qt::Key_Space);
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked[0][0].value<QColor>(), QColor(picture.pixel(moved)));
+}
+
+// On a slow machine the keys come before the motion their moves of the
+// pointer cause: that motion names pixels the keys have moved on from,
+// and is not taken; a motion of the user's own afterwards is.
+TEST_F(FrozenScreen, TheMotionOfTheKeysOwnMovesComesLateAndIsNotTaken)
+{
+    quillet::ScreenPick pick([this] { return shots(); });
+    QSignalSpy picked(&pick, &quillet::ScreenPick::picked);
+    ASSERT_TRUE(pick.start());
+    quillet::ScreenPickOverlay &overlay = *pick.overlays().front();
+    const QPointF at(100, 80);
+    mouse(overlay, QEvent::MouseMove, at);
+    const QPoint start = quillet::devicePixelAt(at, ratio);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(&overlay, Qt::Key_Right);
+    const QPoint moved = start + QPoint(3, 0);
+    // The motion of the first two moves, late.
+    for (int k = 1; k <= 2; ++k) {
+        const QPointF centre = quillet::logicalPositionOf(start + QPoint(k, 0), ratio);
+        mouse(overlay, QEvent::MouseMove, QPointF(std::floor(centre.x()), std::floor(centre.y())));
+        EXPECT_EQ(overlay.pixel(), moved) << k;
+    }
+    QTest::keyClick(&overlay, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked[0][0].value<QColor>(), QColor(picture.pixel(moved)));
+    // The user moves.
+    mouse(overlay, QEvent::MouseMove, QPointF(300, 200));
+    EXPECT_EQ(overlay.pixel(), quillet::devicePixelAt(QPointF(300, 200), ratio));
 }
 
 TEST_F(FrozenScreen, BracketsChangeTheAverageThroughThePickersSizes)

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillet {
@@ -109,12 +110,18 @@ void ScreenPickOverlay::movePixel(QPoint pixel)
 {
     pixel.setX(std::clamp(pixel.x(), 0, std::max(0, _picture.width() - 1)));
     pixel.setY(std::clamp(pixel.y(), 0, std::max(0, _picture.height() - 1)));
-    _setPixel(pixel);
-    if (moveDevicePointer(*this, pixel))
+    // Against an edge: nowhere to go, and no motion to wait for.
+    if (pixel == _pixel)
         return;
-    const QPoint logical = logicalPositionOf(pixel, devicePixelRatioF()).toPoint();
+    _setPixel(pixel);
+    if (moveDevicePointer(*this, pixel)) {
+        _sentTo.push_back(QPointF(pixel) / devicePixelRatioF());
+        return;
+    }
+    const QPointF centre = logicalPositionOf(pixel, devicePixelRatioF());
+    const QPoint logical(int(std::floor(centre.x())), int(std::floor(centre.y())));
     if (logical != mapFromGlobal(QCursor::pos(_screen))) {
-        _sentTo = logical;
+        _sentTo.push_back(QPointF(logical));
         QCursor::setPos(_screen, mapToGlobal(logical));
     }
 }
@@ -196,11 +203,15 @@ void ScreenPickOverlay::paintEvent(QPaintEvent *event)
 void ScreenPickOverlay::mouseMoveEvent(QMouseEvent *event)
 {
     Q_EMIT pointerArrived();
-    if (_sentTo && event->position().toPoint() == *_sentTo) {
-        _sentTo.reset();
+    // Qt reports a position rounded to whole logical pixels on X11.
+    const auto sent = std::find_if(_sentTo.begin(), _sentTo.end(), [event](QPointF to) {
+        return std::abs(to.x() - event->position().x()) <= 0.51 && std::abs(to.y() - event->position().y()) <= 0.51;
+    });
+    if (sent != _sentTo.end()) {
+        _sentTo.erase(_sentTo.begin(), sent + 1);
         return;
     }
-    _sentTo.reset();
+    _sentTo.clear();
     _setPixel(pixelOfEvent(*this, event->position()));
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -74,10 +75,12 @@ private:
     QImage _picture;
     Loupe *_loupe;
     std::optional<QPoint> _pixel;
-    // Where the pointer was sent to by the arrow keys: the motion this
-    // causes names a device pixel the arrows did not choose (a logical
-    // position holds several at scale 2) and is not taken.
-    std::optional<QPoint> _sentTo;
+    // Where the arrow keys sent the pointer, in logical pixels, oldest
+    // first: the motion each causes comes later, after the keys that
+    // follow it, and names a pixel the keys have moved on from (or, at
+    // scale 2 without the window system's device pixels, a neighbour of
+    // the one chosen). Such motion is not taken; any other is the user's.
+    std::vector<QPointF> _sentTo;
     int _sampleSize = 1;
     bool _painted = false;
 };
