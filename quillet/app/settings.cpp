@@ -70,24 +70,44 @@ void Settings::setSampleSize(int size)
     setValue(SampleSize, size);
 }
 
-int Settings::mapLanguage(int fallback)
+quillet::CodeLanguage Settings::mapLanguage()
 {
-    return value(MapLanguage, fallback).toInt();
+    const QString stored = value(MapLanguage).toString();
+    if (const std::optional<quillet::CodeLanguage> language = quillet::codeLanguageNamed(stored))
+        return *language;
+    bool number = false;
+    const int index = stored.toInt(&number);
+    if (!number || index < 0 || index >= int(quillet::CodeLanguages.size()))
+        return quillet::CodeLanguage::GLSL;
+    // Stored by number before: the languages' order then, once more by name.
+    const quillet::CodeLanguage language = quillet::CodeLanguages[std::size_t(index)].language;
+    setMapLanguage(language);
+    return language;
 }
 
-void Settings::setMapLanguage(int language)
+void Settings::setMapLanguage(quillet::CodeLanguage language)
 {
-    setValue(MapLanguage, language);
+    setValue(MapLanguage, quillet::codeLanguageName(language));
 }
 
-int Settings::exportBand()
+quillet::MapBand Settings::exportBand()
 {
-    return value(ExportBand, 1).toInt();
+    const QString stored = value(ExportBand).toString();
+    if (const std::optional<quillet::MapBand> band = quillet::mapBandNamed(stored))
+        return *band;
+    bool number = false;
+    const int index = stored.toInt(&number);
+    if (!number || index < 0 || index >= int(quillet::MapBands.size()))
+        return {GradientWeight::Unweighted, GradientMix::RGB};
+    // Stored by number before: the place in Export Gradient's list.
+    const quillet::MapBand band = quillet::listedMapBand(index);
+    setExportBand(band);
+    return band;
 }
 
-void Settings::setExportBand(int band)
+void Settings::setExportBand(quillet::MapBand band)
 {
-    setValue(ExportBand, band);
+    setValue(ExportBand, quillet::mapBandName(band));
 }
 
 QString Settings::folder(const char *key)

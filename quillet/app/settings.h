@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/recentfiles.h"
+#include "core/code/codelanguage.h"
+#include "core/colormapbasis.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,14 +52,17 @@ public:
     // A pick's square, 1 by default.
     static int sampleSize();
     static void setSampleSize(int size);
-    // The colour maps' language as its enumerator's number; `fallback` when
-    // none is kept.
-    static int mapLanguage(int fallback);
-    static void setMapLanguage(int language);
-    // The band Export Gradient chose last; 1 (unweighted stops, RGB mix) at
-    // first.
-    static int exportBand();
-    static void setExportBand(int band);
+    // The colour maps' language, stored by its name ("wgsl"); GLSL when
+    // none is kept. A number, as Quillet stored it before, is read in the
+    // order the languages had then and written back by name.
+    static quillet::CodeLanguage mapLanguage();
+    static void setMapLanguage(quillet::CodeLanguage language);
+    // The band Export Gradient chose last, stored by its name
+    // ("unweighted-rgb"); unweighted stops with the RGB mix at first. A
+    // number, as stored before, is its place in the list Export Gradient
+    // offers, and is written back by name.
+    static quillet::MapBand exportBand();
+    static void setExportBand(quillet::MapBand band);
 
     // The folder a dialog last took a file from (ImageFolder,
     // GradientFolder), else the home folder.

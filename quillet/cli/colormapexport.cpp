@@ -48,20 +48,30 @@ constexpr Choice Weights[] = {{"unweighted", int(GradientWeight::Unweighted)},
                               {"oklab", int(GradientWeight::Oklab)}};
 constexpr Choice Mixes[] = {{"rgb", int(GradientMix::RGB)}, {"oklab", int(GradientMix::Oklab)}};
 
-// The code formats are the code module's languages; JSON comes after them,
-// then the gradient files of other programs.
-constexpr int JsonFormat = int(CodeLanguage::Python) + 1;
-constexpr int FirstFileFormat = JsonFormat + 1;
-constexpr Choice Formats[] = {{"glsl", int(CodeLanguage::GLSL)},
-                              {"hlsl", int(CodeLanguage::HLSL)},
-                              {"wgsl", int(CodeLanguage::WGSL)},
-                              {"c", int(CodeLanguage::C)},
-                              {"python", int(CodeLanguage::Python)},
-                              {"json", JsonFormat},
-                              {"ggr", FirstFileFormat + int(GradientFileFormat::GimpGradient)},
-                              {"gpl", FirstFileFormat + int(GradientFileFormat::GimpPalette)},
-                              {"css", FirstFileFormat + int(GradientFileFormat::Css)},
-                              {"svg", FirstFileFormat + int(GradientFileFormat::Svg)}};
+// What --format writes: map code in one of the code module's languages, the
+// maps as JSON, or the gradient itself as another program's file.
+struct OutputFormat {
+    enum class Kind { Code, Json, File };
+    QString name;
+    Kind kind;
+    CodeLanguage language = CodeLanguage::GLSL;
+    GradientFileFormat file = GradientFileFormat::GimpGradient;
+};
+
+// Every --format, in the order --help lists them: the languages, then JSON,
+// then the gradient files.
+QList<OutputFormat> outputFormats()
+{
+    QList<OutputFormat> formats;
+    for (const CodeLanguageEntry &entry : CodeLanguages)
+        formats.append({QString::fromLatin1(entry.name), OutputFormat::Kind::Code, entry.language});
+    formats.append({QStringLiteral("json"), OutputFormat::Kind::Json});
+    for (const GradientFileFormat file :
+         {GradientFileFormat::GimpGradient, GradientFileFormat::GimpPalette, GradientFileFormat::Css, GradientFileFormat::Svg})
+        formats.append({gradientFileSuffix(file), OutputFormat::Kind::File, CodeLanguage::GLSL, file});
+    return formats;
+}
+
 constexpr Choice Forms[] = {{"polynomial", int(MapForm::Polynomial)},
                             {"cyclic", int(MapForm::Cyclic)},
                             {"exact", int(MapForm::Exact)},
@@ -74,14 +84,40 @@ constexpr Choice Hues[] = {{"none", int(HuePath::None)},
                            {"decreasing", int(HuePath::Decreasing)}};
 
 // "a, b or c".
+QString listed(QStringList names)
+{
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 template <std::size_t N>
 QString listed(const Choice (&choices)[N])
 {
     QStringList names;
     for (const Choice &choice : choices)
         names << QString::fromLatin1(choice.name);
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return listed(names);
+}
+
+QString listedFormats()
+{
+    QStringList names;
+    for (const OutputFormat &format : outputFormats())
+        names << format.name;
+    return listed(names);
+}
+
+// The --format given; GLSL when none is.
+OutputFormat chosenFormat(const QCommandLineParser &parser)
+{
+    const QList<OutputFormat> formats = outputFormats();
+    if (!parser.isSet(QStringLiteral("format")))
+        return formats.front();
+    const QString value = parser.value(QStringLiteral("format"));
+    for (const OutputFormat &format : formats)
+        if (value.compare(format.name, Qt::CaseInsensitive) == 0)
+            return format;
+    throw Refusal(QStringLiteral("--format must be %1, not '%2'").arg(listedFormats(), value));
 }
 
 template <std::size_t N>
@@ -189,7 +225,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         {QStringLiteral("format"),
          QStringLiteral("Write %1 (default glsl); ggr, gpl, css and svg write the gradient itself,\n"
                         "for one --weight (default unweighted) and --mix (default rgb).")
-             .arg(listed(Formats)),
+             .arg(listedFormats()),
          QStringLiteral("format")},
         {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
          QStringLiteral("form")},
@@ -232,8 +268,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
 
     const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
     const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
-    const int format = choose(parser, QStringLiteral("format"), Formats).value_or(int(CodeLanguage::GLSL));
-    const bool gradientFile = format >= FirstFileFormat;
+    const OutputFormat format = chosenFormat(parser);
+    const bool gradientFile = format.kind == OutputFormat::Kind::File;
+    const bool json = format.kind == OutputFormat::Kind::Json;
     if (gradientFile)
         // A gradient file is the gradient itself, one spacing and mix: no
         // fit, no function, no report.
@@ -335,12 +372,12 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                               .arg(stops.size()));
         outcome.output = writeGradient(gradient, GradientWeight(weight.value_or(int(GradientWeight::Unweighted))),
                                        GradientMix(mix.value_or(int(GradientMix::RGB))),
-                                       GradientFileFormat(format - FirstFileFormat), gradientName);
+                                       format.file, gradientName);
         return outcome;
     }
 
     // The maps as lists offer them: weights as declared, the Oklab mix first.
-    const auto language = CodeLanguage(format);
+    const CodeLanguage language = format.language;
     const MapBasis basis = form == MapForm::Cyclic   ? MapBasis::fourier(harmonics)
                            : form == MapForm::Cosine ? MapBasis::cosine()
                                                      : MapBasis::polynomial();
@@ -349,7 +386,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     QJsonArray maps;
     // The stops' deficiencies are the same for every band.
     const std::optional<std::array<DeficiencyFigures, 3>> deficiencies =
-        format == JsonFormat ? std::optional(stopDeficiencies(stops)) : std::nullopt;
+        json ? std::optional(stopDeficiencies(stops)) : std::nullopt;
     for (int k = 0; k < int(MapBands.size()); ++k) {
         const auto [w, m] = listedMapBand(k);
         if ((weight && *weight != int(w)) || (mix && *mix != int(m)))
@@ -357,7 +394,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         const QString function = mapFunctionName(form, w, m, linear, name ? *name : colorMapSlug());
         if (!code.isEmpty())
             code += language == CodeLanguage::Python ? QStringLiteral("\n\n") : QStringLiteral("\n");
-        if (format == JsonFormat) {
+        if (json) {
             QJsonObject map = form == MapForm::Exact
                                   ? exactGradientJson(gradient.exactGradient(w, m), linear, function)
                                   : fittedMapJson(gradient.fitMap(basis, samples, w, m, linear), function);
@@ -380,7 +417,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         code += written.text;
     }
 
-    if (format == JsonFormat) {
+    if (json) {
         QJsonArray stopNames;
         for (const Color &c : stops)
             stopNames.append(QColor::fromRgbF(c._color.r, c._color.g, c._color.b).name());

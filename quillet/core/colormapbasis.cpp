@@ -149,6 +149,19 @@ QStringList MapBasis::coefficientNames() const
     return names;
 }
 
+QString mapBandName(MapBand band)
+{
+    return (gradientWeightName(band.weight) + u'-' + gradientMixName(band.mix)).toLower();
+}
+
+std::optional<MapBand> mapBandNamed(const QString &name)
+{
+    for (const MapBand &band : MapBands)
+        if (name.compare(mapBandName(band), Qt::CaseInsensitive) == 0)
+            return band;
+    return std::nullopt;
+}
+
 } // namespace quillet
 
 QString gradientWeightName(GradientWeight weight)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 // How the stops are spaced over the positions 0..1.
@@ -43,6 +44,11 @@ constexpr MapBand listedMapBand(int k)
 {
     return MapBands[std::size_t(k ^ 1)];
 }
+
+// A band as stored settings name it: "unweighted-rgb", ..., "oklab-oklab";
+// the band of such a name, in any case, or nothing.
+QString mapBandName(MapBand band);
+std::optional<MapBand> mapBandNamed(const QString &name);
 
 // The forms a colour map is written in: fitted by a polynomial, by a
 // Fourier series or by a cosine palette, or the gradient itself, evaluated

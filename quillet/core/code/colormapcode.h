@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/code/codelanguage.h"
+
 #include "core/colormaptypes.h"
 
 #include <optional>
@@ -31,8 +33,6 @@ QString colorMapSlug();
 class ColorGradient;
 
 namespace quillet {
-
-enum class CodeLanguage { GLSL, HLSL, WGSL, C, Python };
 
 // The function's name by form:
 //   polynomial  cmap_<weight><mix>_<suffix>

@@ -58,14 +58,7 @@ int ClipboardCommands::entryOfCodeRow(int row)
 
 QString ClipboardCommands::mapLanguageName(CodeLanguage language)
 {
-    switch (language) {
-    case CodeLanguage::GLSL: return QStringLiteral("GLSL");
-    case CodeLanguage::HLSL: return QStringLiteral("HLSL");
-    case CodeLanguage::WGSL: return QStringLiteral("WGSL");
-    case CodeLanguage::C: return QStringLiteral("C");
-    case CodeLanguage::Python: return QStringLiteral("Python");
-    }
-    return {};
+    return codeLanguageTitle(language);
 }
 
 void ClipboardCommands::setMapLanguage(CodeLanguage language)

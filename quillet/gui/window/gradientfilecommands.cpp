@@ -41,14 +41,18 @@ GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window, co
     for (int k = 0; k < int(MapBands.size()); ++k)
         bands << colorMapTitle(listedMapBand(k).weight, listedMapBand(k).mix);
     bool ok = false;
-    const int last = std::clamp(Settings::exportBand(), 0, int(bands.size()) - 1);
+    int last = 0;
+    const MapBand remembered = Settings::exportBand();
+    for (int k = 0; k < int(MapBands.size()); ++k)
+        if (listedMapBand(k).weight == remembered.weight && listedMapBand(k).mix == remembered.mix)
+            last = k;
     const QString band = QInputDialog::getItem(window, QStringLiteral("Export Gradient"),
                                                QStringLiteral("Spacing and mix of the exported gradient:"), bands,
                                                last, false, &ok);
     if (!ok)
         return {};
     const qsizetype index = std::max<qsizetype>(0, bands.indexOf(band));
-    Settings::setExportBand(int(index));
+    Settings::setExportBand(listedMapBand(int(index)));
     const MapBand chosen = listedMapBand(int(index));
     const QStringList filters{QStringLiteral("GIMP gradient (*.ggr)"), QStringLiteral("GIMP palette (*.gpl)"),
                               QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};

@@ -318,7 +318,7 @@ void MainWindow::_wireViewChoices()
         mapLanguages->addAction(action);
         connect(action, &QAction::triggered, this, [this, language = language] {
             _clipboard->setMapLanguage(language);
-            Settings::setMapLanguage(int(language));
+            Settings::setMapLanguage(language);
         });
     }
 }
@@ -404,9 +404,9 @@ void MainWindow::_restoreSettings()
     // After the splitters, whose states may hold the panel's visibility.
     actionDiagnostics->setChecked(Settings::diagnostics());
     gradientEditor->diagnosticsPanel()->setVisible(actionDiagnostics->isChecked());
-    const int mapLanguage = Settings::mapLanguage(int(quillet::CodeLanguage::GLSL));
+    const quillet::CodeLanguage mapLanguage = Settings::mapLanguage();
     for (const auto &[action, language] : mapLanguageActions(*this))
-        if (int(language) == mapLanguage) {
+        if (language == mapLanguage) {
             action->setChecked(true);
             _clipboard->setMapLanguage(language);
         }
