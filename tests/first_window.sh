@@ -19,7 +19,7 @@ check() {
     size=$1
     scale=$2
     mkdir -p "$work/$scale/config" "$work/$scale/data" "$work/$scale/cache"
-    xvfb-run -a -s "-screen 0 ${size}x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+    sh "$(dirname "$0")/with_x_server.sh" "$size" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         XDG_CONFIG_HOME="$work/$scale/config" XDG_DATA_HOME="$work/$scale/data" XDG_CACHE_HOME="$work/$scale/cache" \
         sh -c '
         "$0" >/dev/null 2>&1 &
@@ -31,7 +31,15 @@ check() {
             sleep 0.2
         done
         [ -n "$window" ] || { kill "$pid"; echo "no window"; exit 1; }
-        sleep 1
+        # The window settles where the program fits it: the same geometry
+        # twice in a row.
+        before=""
+        for _ in $(seq 100); do
+            now=$(xdotool getwindowgeometry --shell "$window")
+            [ "$now" = "$before" ] && break
+            before=$now
+            sleep 0.1
+        done
         xdotool getwindowgeometry --shell "$window"
         kill "$pid"
         ' "$program" >"$work/geometry.txt" 2>&1 || fail "$size at scale $scale: $(cat "$work/geometry.txt")"

@@ -63,7 +63,6 @@ for block in "1 0" "3 2" "6 5" "2 4" "7 7" "0 3"; do
     want=$(convert "$work/pattern.png" -format "#%[hex:p{$sx,$sy}]" info: | tr 'A-F' 'a-f')
     clipboard_mark
     click_colour "${want#\#}"
-    sleep 0.2
     xdotool key --window "$window" ctrl+c
     got=$(clipboard_text)
     [ "$got" = "$want" ] || fail "block ($i, $j): the picker shows $got, the screen has $want"

@@ -68,25 +68,19 @@ export WAYLAND_DISPLAY=$socket
 dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR
 "$PORTAL" >"$work/portal.log" 2>&1 &
 pids="$pids $!"
-sleep 3
+# The portal has its name on the bus once it answers calls.
+for _ in $(seq 200); do
+    timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true' && break
+    sleep 0.05
+done
 
 # Every step bounded: a session that stops answering ends the test with its
-# logs, not at CTest's or CI's timeout.
-timeout 20 grim "$work/grim.png" || { echo "FAIL: grim cannot take a picture of the session"; exit 1; }
-differing=$(compare -metric AE "$work/grim.png" "$work/pattern.png" null: 2>&1)
-[ "$differing" = "0" ] || { echo "FAIL: the session does not show the pattern ($differing pixels differ)"; exit 1; }
-echo "the session shows the pattern (grim: 0 pixels differ)"
-
-# The window waits up to a minute for the portal's answer.
-QT_QPA_PLATFORM=wayland timeout 90 "$work/wayland_grab" "$work/pattern.png"
-status=$?
-[ $status -eq 0 ] || { echo "--- portal log"; cat "$work/portal.log"; exit $status; }
-
-# Pick from the screen: noise on the output, each pixel its own colour,
-# checked with grim until it shows.
+# logs, not at CTest's or CI's timeout. An output shows its picture once
+# the background is drawn: grim is asked until it sees it.
 shows() {
     shown=""
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         timeout 20 grim -o "$1" "$work/shown.png" 2>/dev/null \
             && shown=$(compare -metric AE "$work/shown.png" "$2" null: 2>&1) && [ "$shown" = "0" ] && return 0
         sleep 0.1
@@ -94,6 +88,15 @@ shows() {
     echo "FAIL: $1 does not show $2 ($shown pixels differ)"
     exit 1
 }
+shows HEADLESS-1 "$work/pattern.png"
+echo "the session shows the pattern (grim: 0 pixels differ)"
+
+# The window waits up to a minute for the portal's answer.
+QT_QPA_PLATFORM=wayland timeout 90 "$work/wayland_grab" "$work/pattern.png"
+status=$?
+[ $status -eq 0 ] || { echo "--- portal log"; cat "$work/portal.log"; exit $status; }
+
+# Pick from the screen: noise on the output, each pixel its own colour.
 SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1)
 export SWAYSOCK
 timeout 10 swaymsg output HEADLESS-1 bg "$work/noise1.png" stretch >/dev/null

@@ -33,7 +33,6 @@ int main(int argc, char *argv[])
         std::printf("FAIL: the window was never shown\n");
         return 1;
     }
-    QTest::qWait(500);
     window.actionGrabScreen->trigger();
 
     const QImage captured = window.picker->image().convertToFormat(QImage::Format_RGB32);

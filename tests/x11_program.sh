@@ -88,6 +88,8 @@ wait_until_drawn() {
 # Starts the program, with its window focused at the screen's top left. It
 # keeps what it remembers in the scratch directory, never in the user's.
 start_program() {
+    # What the screen's top left shows before the window covers it.
+    beneath=$(import -window root -crop 1x1+4+4 +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null | cut -c1-6)
     mkdir -p "$work/config" "$work/data" "$work/cache"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         "$program" >"$work/out.txt" 2>"$work/err.txt" &
@@ -105,7 +107,9 @@ start_program() {
     [ -n "$window" ] || fail "no window"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
     xdotool windowmove --sync "$window" 0 0
-    sleep 1
+    # The X server hands the program its focus before any key that follows;
+    # what is left to wait for is the window drawn where it now is.
+    wait_until_drawn "$beneath"
 }
 
 # How many windows of the program are on the screen: the main window, and
@@ -124,12 +128,10 @@ wait_for_windows() {
 }
 
 # "Copy as:" is the copy selector's label, and Alt+A gives it the keyboard;
-# "CSS hex" is its ninth entry.
+# "CSS hex" is its ninth entry. The keys reach the program in order, each
+# handled before the next, so nothing is waited for.
 choose_css_hex() {
-    xdotool key --window "$window" alt+a
-    sleep 0.2
-    xdotool key --window "$window" Home Down Down Down Down Down Down Down Down
-    sleep 0.3
+    xdotool key --window "$window" alt+a Home Down Down Down Down Down Down Down Down
 }
 
 # Prints "x y" in the window, the middle of the largest patch of the colour
