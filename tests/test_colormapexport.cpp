@@ -468,6 +468,22 @@ TEST(Samples, TheFitsSampleCount)
     EXPECT_EQ(map, quillet::fittedMapJson(fitted, map[QStringLiteral("function")].toString()));
 }
 
+// Stops on the command line read as CSS colours, as a file's stops do:
+// #rrggbbaa is red with an alpha (dropped), not #aarrggbb's navy, and the
+// colour functions of CSS are stops too.
+TEST(Stops, ReadAsCssColoursAsEverywhereElse)
+{
+    const QStringList options{QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--name"), QStringLiteral("s")};
+    const Outcome withAlpha = colormap(QStringList{QStringLiteral("#ff000080"), QStringLiteral("blue")} + options);
+    ASSERT_EQ(withAlpha.status, 0) << withAlpha.error.toStdString();
+    EXPECT_EQ(withAlpha.output, colormap(QStringList{QStringLiteral("red"), QStringLiteral("blue")} + options).output);
+    const Outcome functions = colormap(QStringList{QStringLiteral("rgb(255 0 0)"), QStringLiteral("color(srgb 0 0 1)")} + options);
+    ASSERT_EQ(functions.status, 0) << functions.error.toStdString();
+    EXPECT_EQ(functions.output, colormap(QStringList{QStringLiteral("red"), QStringLiteral("blue")} + options).output);
+    const Outcome oklch = colormap(QStringList{QStringLiteral("red"), QStringLiteral("oklch(45.2% 0.313 264.05)")} + options);
+    EXPECT_EQ(oklch.status, 0) << oklch.error.toStdString();
+}
+
 TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
 {
     const struct {
@@ -477,6 +493,9 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
     } cases[] = {
         {{QStringLiteral("#f80"), QStringLiteral("bluish")}, "not a colour: 'bluish'"},
         {{QStringLiteral("#12345")}, "not a colour: '#12345'"},
+        {{QStringLiteral("red"), QStringLiteral("color(srgb 2000000 0 0)")}, "a component is 2e+06, beyond ±1,000,000"},
+        {{QStringLiteral("red"), QStringLiteral("currentcolor")},
+         "\"currentcolor\" is the colour of the element it styles, which a gradient alone does not have"},
         {{}, "no stops: give colours as arguments or with --stops FILE"},
         {{QStringLiteral("red")}, "1 stop: a gradient needs 2 at least"},
         {{QStringLiteral("red"), QStringLiteral("--weight"), QStringLiteral("heavy")},

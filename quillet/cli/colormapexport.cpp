@@ -1,5 +1,7 @@
 #include "cli/colormapexport.h"
 
+#include "core/csscolor.h"
+
 #include "core/colorgradient.h"
 #include "core/code/colormapcode.h"
 #include "core/code/colormaptext.h"
@@ -132,12 +134,20 @@ std::optional<int> choose(const QCommandLineParser &parser, const QString &optio
     throw Refusal(QStringLiteral("--%1 must be %2, not '%3'").arg(option, listed(choices), value));
 }
 
+// A stop as CSS writes a colour, read as a file's stops are: #ff000080 is
+// red, its alpha dropped, as everywhere else in Quillet.
 Color stop(const QString &text, const QString &where)
 {
-    const QColor color(text.trimmed());
-    if (!color.isValid())
+    const QString trimmed = text.trimmed();
+    const std::optional<Color> color = readCssColor(trimmed);
+    if (!color) {
+        if (const std::optional<QString> why = whyNoCssColor(trimmed))
+            throw Refusal(where + *why);
         throw Refusal(QStringLiteral("%1not a colour: '%2'").arg(where, text));
-    return Color(float(color.redF()), float(color.greenF()), float(color.blueF()), ColorSpace::RGB);
+    }
+    if (const std::optional<QString> why = whyNoStop(*color))
+        throw Refusal(where + *why);
+    return *color;
 }
 
 std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteArray(qint64)> &readInput)
