@@ -14,10 +14,10 @@
 #include "gui/window/keyboardshortcuts.h"
 #include "gui/window/manualwindow.h"
 #include "gui/window/standardkeys.h"
+#include "gui/window/viewchoices.h"
+#include "gui/window/windowlayout.h"
 #include "intake/imagesample.h"
 #include "intake/pictureintake.h"
-
-#include <iostream>
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -58,27 +58,6 @@ QIcon programIcon()
     return QIcon(quillet::programFile(QString::fromLatin1(MainWindow::IconFile)));
 }
 
-// The sample sizes of the View menu, as the picker takes them.
-std::array<std::pair<QAction *, int>, 4> sampleSizeActions(const Ui::MainWindow &form)
-{
-    return {{{form.actionSamplePoint, 1}, {form.actionSample3, 3}, {form.actionSample5, 5}, {form.actionSample9, 9}}};
-}
-
-std::array<std::pair<QAction *, int>, 4> decimalActions(const Ui::MainWindow &form)
-{
-    return {{{form.actionDecimals2, 2}, {form.actionDecimals3, 3}, {form.actionDecimals4, 4}, {form.actionDecimals5, 5}}};
-}
-
-std::array<std::pair<QAction *, quillet::CodeLanguage>, 5> mapLanguageActions(const Ui::MainWindow &form)
-{
-    using quillet::CodeLanguage;
-    return {{{form.actionMapLanguageGlsl, CodeLanguage::GLSL},
-             {form.actionMapLanguageHlsl, CodeLanguage::HLSL},
-             {form.actionMapLanguageWgsl, CodeLanguage::WGSL},
-             {form.actionMapLanguageC, CodeLanguage::C},
-             {form.actionMapLanguagePython, CodeLanguage::Python}}};
-}
-
 // Puts `made` where the form's `action` was, under its name and keys.
 QAction *replaceAction(QMenu *menu, QAction *action, QAction *made)
 {
@@ -117,8 +96,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
         [this] { return _currentColorAsStop(); }, [this] { _refusedPickAsStop(); }, notify, this);
 
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
-    connect(actionGrabScreen, &QAction::triggered, this, &MainWindow::grabScreen);
-    connect(actionPickFromScreen, &QAction::triggered, this, &MainWindow::pickFromScreen);
+    _screen = new quillet::ScreenCommands(
+        *this, *picker, notify, [this](const QImage &picture) { _showGrabbedScreen(picture); }, this);
+    connect(actionGrabScreen, &QAction::triggered, _screen, &quillet::ScreenCommands::grabScreen);
+    connect(actionPickFromScreen, &QAction::triggered, _screen, &quillet::ScreenCommands::pickFromScreen);
     connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
     connect(actionAbout, &QAction::triggered, this, &MainWindow::about);
     connect(actionManual, &QAction::triggered, this, &MainWindow::showManual);
@@ -289,38 +270,7 @@ void MainWindow::_wireGradient()
 
 void MainWindow::_wireViewChoices()
 {
-    // Choices take effect however they are made; only the user's are
-    // written back, so a start with the remembered ones writes nothing.
-    auto *samples = new QActionGroup(this);
-    for (const auto &[action, size] : sampleSizeActions(*this)) {
-        samples->addAction(action);
-        connect(action, &QAction::triggered, picker, [this, size = size] {
-            picker->setSampleSize(size);
-            Settings::setSampleSize(size);
-        });
-    }
-    connect(actionKeepProportions, &QAction::toggled, picker, &PickableColorLabel::setKeepProportions);
-    connect(actionKeepProportions, &QAction::triggered, this, &Settings::setKeepProportions);
-    auto *decimals = new QActionGroup(this);
-    for (const auto &[action, count] : decimalActions(*this)) {
-        decimals->addAction(action);
-        connect(action, &QAction::toggled, this, [this, count = count](bool on) {
-            if (on) {
-                _codeModel->setDecimals(count);
-                gradientEditor->gradientModel()->setDecimals(count);
-            }
-        });
-        connect(action, &QAction::triggered, this, [count = count] { Settings::setDecimals(count); });
-    }
-    // The language colour maps are copied in, one at a time.
-    auto *mapLanguages = new QActionGroup(this);
-    for (const auto &[action, language] : mapLanguageActions(*this)) {
-        mapLanguages->addAction(action);
-        connect(action, &QAction::triggered, this, [this, language = language] {
-            _clipboard->setMapLanguage(language);
-            Settings::setMapLanguage(language);
-        });
-    }
+    quillet::wireViewChoices(*this, *this, *picker, *_codeModel, *gradientEditor->gradientModel(), *_clipboard);
 }
 
 void MainWindow::_wireUndo()
@@ -353,30 +303,7 @@ void MainWindow::_wireRecentMenus()
 
 void MainWindow::_layOut()
 {
-    // The right column starts with the picked colour at its size and the
-    // whole code table; the gradient editor takes what is left, and gives it
-    // up first when the window shrinks. Tables scroll under their rows.
-    pickPanel->setMaximumHeight(pickPanel->sizeHint().height());
-    const auto tableHeight = [](const QTableView *table) {
-        return table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length()
-               + 2 * table->frameWidth();
-    };
-    sideSplitter->setStretchFactor(0, 0);
-    sideSplitter->setStretchFactor(1, 0);
-    sideSplitter->setStretchFactor(2, 1);
-    // Across, the picture takes what the window gains and gives up what it
-    // loses; the right column is never dragged away.
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setCollapsible(1, false);
-    sideSplitter->setCollapsible(1, false);
-    sideSplitter->setSizes({pickPanel->sizeHint().height(),
-                            tableHeight(codeView) + codePanelLayout->spacing() + copyComboBox->sizeHint().height(),
-                            gradientEditor->minimumSizeHint().height()});
-    gradientEditor->editorSplitter->setStretchFactor(0, 0);
-    gradientEditor->editorSplitter->setStretchFactor(1, 1);
-    gradientEditor->editorSplitter->setSizes({tableHeight(gradientEditor->tableView),
-                                              gradientEditor->gradientPreview->minimumHeight()});
+    quillet::layOutWindow(*this);
     _geometryDelay.setSingleShot(true);
     _geometryDelay.setInterval(GeometryWriteDelay);
     connect(&_geometryDelay, &QTimer::timeout, this, [this] { Settings::setState(Settings::Geometry, saveGeometry()); });
@@ -386,12 +313,6 @@ void MainWindow::_restoreSettings()
 {
     restoreGeometry(Settings::state(Settings::Geometry));
     _fitToScreen();
-    const int sampleSize = Settings::sampleSize();
-    for (const auto &[action, size] : sampleSizeActions(*this))
-        if (size == sampleSize) {
-            action->setChecked(true);
-            picker->setSampleSize(size);
-        }
     const std::pair<QSplitter *, const char *> splitters[] = {{splitter, Settings::Splitter},
                                                                {sideSplitter, Settings::SideSplitter},
                                                                {gradientEditor->editorSplitter, Settings::EditorSplitter}};
@@ -404,16 +325,7 @@ void MainWindow::_restoreSettings()
     // After the splitters, whose states may hold the panel's visibility.
     actionDiagnostics->setChecked(Settings::diagnostics());
     gradientEditor->diagnosticsPanel()->setVisible(actionDiagnostics->isChecked());
-    const quillet::CodeLanguage mapLanguage = Settings::mapLanguage();
-    for (const auto &[action, language] : mapLanguageActions(*this))
-        if (language == mapLanguage) {
-            action->setChecked(true);
-            _clipboard->setMapLanguage(language);
-        }
-    const int decimals = Settings::decimals(CodeModel::FewestDecimals);
-    for (const auto &[action, count] : decimalActions(*this))
-        if (count == decimals || (action == actionDecimals2 && (decimals < 2 || decimals > 5)))
-            action->setChecked(true);
+    quillet::restoreViewChoices(*this, *picker, *_clipboard);
 }
 
 void MainWindow::showNotice(const QString &notice, int milliseconds)
@@ -463,50 +375,17 @@ void MainWindow::setImageFileChooser(ImageFileChooser chooser)
 
 void MainWindow::setScreenCapturer(ScreenCapturer capturer)
 {
-    _screenGrabber.setCapturer(std::move(capturer));
+    _screen->setGrabCapturer(std::move(capturer));
 }
 
 void MainWindow::setScreenPickCapturer(ScreenPickCapturer capturer, DesktopPicker desktop)
 {
-    _screenPickCapturer = std::move(capturer);
-    _desktopPicker = std::move(desktop);
+    _screen->setPickCapturer(std::move(capturer), std::move(desktop));
 }
 
-void MainWindow::pickFromScreen()
+void MainWindow::_showGrabbedScreen(const QImage &picture)
 {
-    if (_screenPick && _screenPick->running())
-        return;
-    // Off the screen first: the window is no part of what is picked from.
-    quillet::ScreenGrabber::takeOffScreen(*this);
-    _screenPick = std::make_unique<quillet::ScreenPick>(_screenPickCapturer);
-    _screenPick->setSampleSize(picker->sampleSize());
-    connect(_screenPick.get(), &quillet::ScreenPick::picked, picker,
-            [this](const QColor &color, bool) { picker->pickColor(color); });
-    connect(_screenPick.get(), &quillet::ScreenPick::finished, this, [this] { quillet::ScreenGrabber::bringBack(*this); });
-    if (_screenPick->start())
-        return;
-    // No picture of the screen: the desktop's own picker, if it has one.
-    const QString why = _screenPick->error();
-    std::cerr << "quillet: no picture of the screen (" << why.toStdString()
-              << "); picking with the desktop's own colour picker" << std::endl;
-    const quillet::PortalColor desktop = _desktopPicker();
-    quillet::ScreenGrabber::bringBack(*this);
-    if (desktop.color)
-        picker->pickColor(*desktop.color);
-    else if (!desktop.cancelled)
-        showNotice(QStringLiteral("Pick from Screen failed: %1; %2").arg(why, desktop.error), CaptureFailedMessageTime);
-}
-
-void MainWindow::grabScreen()
-{
-    const std::optional<quillet::ScreenCapture> capture = _screenGrabber.grab(*this);
-    if (!capture)
-        return;
-    if (capture->image.isNull()) {
-        showNotice(QStringLiteral("Screen capture failed: %1").arg(capture->error), CaptureFailedMessageTime);
-        return;
-    }
-    picker->setImage(capture->image);
+    picker->setImage(picture);
     // The title names what is shown: no longer the file opened before.
     _imageTitle = QStringLiteral("Quillet by Brannock - Screen");
     _updateTitle();

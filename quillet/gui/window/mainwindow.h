@@ -5,7 +5,7 @@
 #include "app/historystore.h"
 #include "app/pickhistory.h"
 #include "gui/picker/screengrabber.h"
-#include "gui/screenpick/screenpick.h"
+#include "gui/window/screencommands.h"
 #include "gui/window/clipboardcommands.h"
 #include "gui/window/gradientfilecommands.h"
 #include "gui/window/statusbar.h"
@@ -52,7 +52,7 @@ public:
     // milliseconds; what Copy copied; why a screen capture failed.
     static constexpr int UnreadableImageMessageTime = 8000;
     static constexpr int CopiedMessageTime = quillet::ClipboardCommands::CopiedMessageTime;
-    static constexpr int CaptureFailedMessageTime = 8000;
+    static constexpr int CaptureFailedMessageTime = quillet::ScreenCommands::FailureNoticeTime;
     // How soon after a change the window's geometry is written.
     static constexpr int GeometryWriteDelay = 1000;
     // Grab Screen's waits (see quillet::ScreenGrabber).
@@ -70,7 +70,7 @@ public:
     // Pick from Screen's pictures of every screen, and the desktop's own
     // picker where there are none (see quillet::ScreenPick).
     using ScreenPickCapturer = quillet::ScreenPick::Capturer;
-    using DesktopPicker = std::function<quillet::PortalColor()>;
+    using DesktopPicker = quillet::ScreenCommands::DesktopPicker;
 
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     ~MainWindow() override;
@@ -117,13 +117,13 @@ public Q_SLOTS:
     // screen, captures the screen that held its centre, shows the window
     // again and puts the capture into the picker as Open does. A failure
     // leaves the picture and says why in the status bar.
-    void grabScreen();
+    void grabScreen() { _screen->grabScreen(); }
     // Edit > Pick from Screen: hides the window, freezes every screen for
     // a pick (quillet::ScreenPick), and shows the window again with the
     // colour picked as the current one, or as it was after Escape.
-    void pickFromScreen();
+    void pickFromScreen() { _screen->pickFromScreen(); }
     // The pick from the screen under way, if any.
-    quillet::ScreenPick *screenPick() const { return _screenPick.get(); }
+    quillet::ScreenPick *screenPick() const { return _screen->screenPick(); }
     // The clipboard commands (quillet::ClipboardCommands).
     void copy() { _clipboard->copy(); }
     void paste() { _clipboard->paste(); }
@@ -162,6 +162,8 @@ private:
     void _refusedPickAsStop();
     void _updatePickInformation(const QPointF &cursor, const QColor &color);
     void _showSwatch(const QColor &color);
+    // A grab of the screen shown as Open shows a picture.
+    void _showGrabbedScreen(const QImage &picture);
     void _fitToScreen();
     // The current colour as a stop takes it: typed, else picked.
     Color _currentColorAsStop() const;
@@ -182,10 +184,7 @@ private:
     // The title without the gradient's part: the form's, or it with the
     // image's path after Open.
     QString _imageTitle;
-    quillet::ScreenGrabber _screenGrabber;
-    std::unique_ptr<quillet::ScreenPick> _screenPick;
-    ScreenPickCapturer _screenPickCapturer = quillet::ScreenPick::captureEveryScreen;
-    DesktopPicker _desktopPicker = quillet::ScreenPick::pickWithDesktop;
+    quillet::ScreenCommands *_screen = nullptr;
     QTimer _geometryDelay;
     QColor _currentColor;
     // A colour typed into the code table since the last pick, as a stop.
