@@ -1,5 +1,10 @@
 #include "windowfixture.h"
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTextBlock>
+
 namespace {
 
 TEST(MainWindowKeys, ViewKeys)
@@ -117,6 +122,49 @@ TEST_F(MainWindowTest, TheManualOpensOnF1)
     EXPECT_FALSE(text.contains(QStringLiteral("How the code is laid out"))) << "the developers' part is left out";
     window.actionManual->trigger();
     EXPECT_EQ(window.findChildren<QDialog *>(QStringLiteral("manualDialog")).size(), 1) << "one window, raised again";
+    dialog->close();
+}
+
+// The manual's contents beside it take the reader to a section; Ctrl+F
+// finds a word, Return the next place, Escape puts the field away.
+TEST_F(MainWindowTest, TheManualHasItsContentsAndFinds)
+{
+    window.actionManual->trigger();
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("manualDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // Its keys are the active window's.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+    auto *browser = dialog->findChild<QTextBrowser *>();
+    auto *contents = dialog->findChild<QListWidget *>(QStringLiteral("manualContents"));
+    ASSERT_NE(contents, nullptr);
+    QStringList sections;
+    for (int row = 0; row < contents->count(); ++row)
+        sections << contents->item(row)->text().trimmed();
+    for (const char *section : {"What Quillet does", "Colour maps from the command line", "Behaviour notes"})
+        EXPECT_TRUE(sections.contains(QLatin1String(section))) << section;
+    const int notes = int(sections.indexOf(QStringLiteral("Behaviour notes")));
+    contents->setCurrentRow(notes);
+    EXPECT_EQ(browser->textCursor().block().text(), QStringLiteral("Behaviour notes"));
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+
+    auto *find = dialog->findChild<QLineEdit *>(QStringLiteral("manualFind"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_FALSE(find->isVisible());
+    QTest::keyClick(browser, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(find->isVisible());
+    QTest::keyClicks(find, QStringLiteral("Pick from Screen"));
+    QTest::keyClick(find, Qt::Key_Return);
+    const QTextCursor first = browser->textCursor();
+    EXPECT_EQ(first.selectedText(), QStringLiteral("Pick from Screen"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_GT(browser->textCursor().position(), first.position()) << "Return finds the next place";
+    QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(browser->textCursor().position(), first.position()) << "Shift+Return the one before";
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(dialog->isVisible()) << "Escape in the field closes the field, not the manual";
     dialog->close();
 }
 
