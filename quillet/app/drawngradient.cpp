@@ -1,6 +1,6 @@
 #include "app/drawngradient.h"
 
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 
 #include <algorithm>
 

@@ -244,7 +244,7 @@ std::optional<QString> GradientDocument::open(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     // A file of gigabytes is never read whole.
-    const QByteArray bytes = file.read(quillet::GradientFile::LargestFileBytes + 1);
+    const QByteArray bytes = file.read(quillet::LargestTextFileBytes + 1);
     const auto contents = quillet::GradientFile::read(bytes);
     if (const auto *refusal = std::get_if<quillet::GradientFile::Refusal>(&contents))
         return refusal->why;

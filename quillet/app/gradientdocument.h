@@ -3,7 +3,7 @@
 #include "core/color.h"
 #include "core/colorgradient.h"
 #include "core/formats/gradientfile.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -20,7 +20,7 @@ namespace quillet {
 // the file it came from or went to, and every change as one command on an
 // undo stack.
 //
-// The stops keep the limits of gradientlimits.h, each in RGB as Color holds
+// The stops keep the limits of core/limits.h, each in RGB as Color holds
 // them. Commands keep the stops before and after, so undo gives back the
 // gradient to the bit. Opening or starting a new gradient replaces the
 // document and clears the stack; it is not undone. Files are GradientFile's.

@@ -1,5 +1,6 @@
 #include "app/historystore.h"
 
+#include "core/limits.h"
 #include "core/code/jsonzeros.h"
 #include "core/code/numberformat.h"
 #include "app/pickhistory.h"
@@ -183,8 +184,8 @@ std::optional<QList<StoredPick>> HistoryStore::_readFile(bool &unreadable) const
     if (!file.exists())
         return std::nullopt;
     std::optional<QList<StoredPick>> picks;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= LargestFileBytes)
-        picks = picksOf(file.read(LargestFileBytes));
+    if (file.open(QIODevice::ReadOnly) && file.size() <= LargestTextFileBytes)
+        picks = picksOf(file.read(LargestTextFileBytes));
     unreadable = !picks;
     return picks;
 }

@@ -41,7 +41,6 @@ class HistoryStore : public QObject
 
 public:
     static constexpr int WriteDelay = 1000;
-    static constexpr qint64 LargestFileBytes = 1 << 20;
     // How long a write waits for another process's, and when a lock is
     // taken to be left by a process that died (a write takes milliseconds).
     static constexpr int LockWait = 2000;

@@ -6,7 +6,7 @@
 #include "core/code/colormapcode.h"
 #include "core/code/colormaptext.h"
 #include "core/formats/gradientexport.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 #include "core/formats/gradientimport.h"
 #include "core/code/reporttext.h"
 
@@ -154,18 +154,18 @@ std::vector<Color> stopsFromFile(const QString &path, const std::function<QByteA
 {
     QByteArray bytes;
     if (path == QLatin1String("-")) {
-        bytes = readInput(LargestStopListBytes + 1);
+        bytes = readInput(LargestTextFileBytes + 1);
     } else {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        bytes = file.read(LargestStopListBytes + 1);
+        bytes = file.read(LargestTextFileBytes + 1);
         if (file.error() != QFileDevice::NoError)
             throw Refusal(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     }
     const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
-    if (bytes.size() > LargestStopListBytes)
-        throw Refusal(QStringLiteral("%1 is over %2 bytes: not a list of stops").arg(name).arg(LargestStopListBytes));
+    if (bytes.size() > LargestTextFileBytes)
+        throw Refusal(QStringLiteral("%1 is over %2 bytes: not a list of stops").arg(name).arg(LargestTextFileBytes));
     std::vector<Color> stops;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (qsizetype k = 0; k < lines.size(); ++k)
@@ -257,7 +257,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         {QStringLiteral("linear"),
          QStringLiteral("Return linear-light values: the gradient's colours decoded by the sRGB curve.")},
         {QStringLiteral("samples"),
-         QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default 256).").arg(MinSamples).arg(MaxSamples),
+         QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default %3).").arg(MinSamples).arg(MaxSamples).arg(MapSamples),
          QStringLiteral("n")},
         {QStringLiteral("report"), QStringLiteral("Put each map's fit report above its function.")},
     });
@@ -290,7 +290,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                                   .arg(QLatin1String(option), parser.value(QStringLiteral("format")).toLower()));
     const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));
     const bool linear = parser.isSet(QStringLiteral("linear"));
-    int samples = 256;
+    int samples = MapSamples;
     if (parser.isSet(QStringLiteral("samples"))) {
         bool ok = false;
         samples = parser.value(QStringLiteral("samples")).toInt(&ok);

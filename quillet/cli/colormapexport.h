@@ -20,7 +20,7 @@ constexpr int ExportRefused = 2;
 
 // The limits that bound what a typo can cost: every command line within them
 // finishes within a few seconds and writes a few megabytes at most (the stop
-// list's own are in gradientlimits.h).
+// list's own are in core/limits.h).
 // A fit's work grows with samples times coefficients: 100000 samples of a
 // polynomial (7 coefficients), about 21000 of a 16-harmonic series (33).
 constexpr qint64 MaxSampleCoefficients = 700000;

@@ -1,5 +1,6 @@
 #include "core/colorgradient.h"
 
+#include "core/limits.h"
 #include "core/srgb.h"
 
 #include <Eigen/Dense>
@@ -554,7 +555,7 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
     std::vector<ColorMap> maps;
     maps.reserve(6);
     for (const quillet::MapBand &band : quillet::MapBands)
-        maps.push_back(colorMapOf(_fitMap(quillet::MapBasis::polynomial(), 256, band.weight, band.mix, false, false)));
+        maps.push_back(colorMapOf(_fitMap(quillet::MapBasis::polynomial(), quillet::MapSamples, band.weight, band.mix, false, false)));
     return maps;
 }
 
@@ -564,7 +565,7 @@ std::vector<FittedMap> ColorGradient::allCyclicMaps() const
     maps.reserve(6);
     const quillet::MapBasis fourier = quillet::MapBasis::fourier();
     for (const quillet::MapBand &band : quillet::MapBands)
-        maps.push_back(_fitMap(fourier, 256, band.weight, band.mix, false, false));
+        maps.push_back(_fitMap(fourier, quillet::MapSamples, band.weight, band.mix, false, false));
     return maps;
 }
 

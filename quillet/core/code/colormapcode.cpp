@@ -1,5 +1,6 @@
 #include "core/code/colormapcode.h"
 
+#include "core/limits.h"
 #include "core/code/numberformat.h"
 #include "core/colorgradient.h"
 
@@ -577,6 +578,6 @@ MapCode writeMapCode(const ColorGradient &gradient, const MapCodeRequest &reques
 QString ColorGradient::buildColorMap(GradientWeight weight, GradientMix mix) const
 {
     using namespace quillet;
-    return fittedMapCode(fitMap(MapBasis::polynomial(), 256, weight, mix),
+    return fittedMapCode(fitMap(MapBasis::polynomial(), MapSamples, weight, mix),
                          mapFunctionName(MapForm::Polynomial, weight, mix, false, colorMapSlug()), CodeLanguage::GLSL);
 }

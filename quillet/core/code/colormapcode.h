@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/code/codelanguage.h"
+#include "core/limits.h"
 
 #include "core/colormaptypes.h"
 
@@ -70,7 +71,7 @@ struct MapCodeRequest {
     // In linear light: the sRGB decoding follows the map.
     bool linear = false;
     // The fit's samples and, for the cyclic form, harmonics.
-    int samples = 256;
+    int samples = MapSamples;
     int harmonics = MapBasis::DefaultHarmonics;
 };
 

@@ -2,7 +2,7 @@
 
 #include "core/code/jsonzeros.h"
 #include "core/code/numberformat.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,8 +48,8 @@ QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &n
 
 std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::read(const QByteArray &bytes)
 {
-    if (bytes.size() > LargestFileBytes)
-        return Refusal{QStringLiteral("the file is larger than 1 MiB")};
+    if (bytes.size() > LargestTextFileBytes)
+        return Refusal{QStringLiteral("the file is larger than %1").arg(sizeText(LargestTextFileBytes))};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -108,7 +108,7 @@ std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::re
         if (stops[k].isArray() && stop.size() == 3)
             color = stopOf(float(number(0)), float(number(1)), float(number(2)));
         if (!color)
-            return Refusal{QStringLiteral("stop %1 is not three numbers within ±1,000,000").arg(k)};
+            return Refusal{QStringLiteral("stop %1 is not three numbers within %2").arg(k).arg(largestComponentText())};
         contents.stops.push_back(*color);
     }
     return contents;

@@ -23,7 +23,6 @@ namespace quillet {
 class GradientFile
 {
 public:
-    static constexpr qint64 LargestFileBytes = 1 << 20;
     static constexpr int FileVersion = 1;
     static constexpr auto FileFormat = "quillet-gradient";
     static constexpr auto FileSuffix = "qgrad";

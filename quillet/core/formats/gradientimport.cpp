@@ -4,7 +4,7 @@
 #include "core/cssnumber.h"
 #include "core/formats/gradientfile.h"
 #include "core/formats/svgstyle.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -961,11 +961,11 @@ ImportResult importGradientFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ImportRefusal{file.errorString()};
-    if (file.size() > LargestImportBytes)
-        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
-    const QByteArray text = file.read(LargestImportBytes + 1);
-    if (text.size() > LargestImportBytes)
-        return ImportRefusal{QStringLiteral("the file is larger than 1 MiB")};
+    if (file.size() > LargestTextFileBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than %1").arg(sizeText(LargestTextFileBytes))};
+    const QByteArray text = file.read(LargestTextFileBytes + 1);
+    if (text.size() > LargestTextFileBytes)
+        return ImportRefusal{QStringLiteral("the file is larger than %1").arg(sizeText(LargestTextFileBytes))};
     return readAnyGradient(text, path);
 }
 

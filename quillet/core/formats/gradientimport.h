@@ -90,8 +90,7 @@ ImportResult readSvgGradient(const QByteArray &text);
 // included), by the file name's extension second.
 ImportResult readAnyGradient(const QByteArray &text, const QString &fileName = {});
 
-// A file's gradient; a file over LargestImportBytes is refused unread.
-inline constexpr qint64 LargestImportBytes = 1 << 20;
+// A file's gradient; a file over LargestTextFileBytes is refused unread.
 ImportResult importGradientFile(const QString &path);
 
 } // namespace quillet

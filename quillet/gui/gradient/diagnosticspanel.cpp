@@ -1,5 +1,6 @@
 #include "gui/gradient/diagnosticspanel.h"
 
+#include "core/limits.h"
 #include "core/code/colormaptext.h"
 #include "core/srgb.h"
 
@@ -322,9 +323,9 @@ void DiagnosticsPanel::_update()
     case Polynomial: map = fittedOf(_maps[std::size_t(band)]); break;
     case Cyclic:
         map = _cyclicMaps.size() == MapBands.size() ? _cyclicMaps[std::size_t(band)]
-                                                    : _gradient.fitMap(MapBasis::fourier(), 256, weight, mix);
+                                                    : _gradient.fitMap(MapBasis::fourier(), quillet::MapSamples, weight, mix);
         break;
-    case Cosine: map = _gradient.fitMap(MapBasis::cosine(), 256, weight, mix); break;
+    case Cosine: map = _gradient.fitMap(MapBasis::cosine(), quillet::MapSamples, weight, mix); break;
     }
     const MapError error = mapDeltaE(map, _diagnostics.oklab);
     _plots->showData(_diagnostics, _gradient.determineWeights(weight), error.errors);

@@ -2,6 +2,7 @@
 // gradient, or of the Quillet gradient file named on the command line (its
 // blend included), until it is closed.
 #include "core/formats/gradientfile.h"
+#include "core/limits.h"
 #include "gui/gradient/gradientpreview.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
             std::cerr << "quillet-preview: cannot read " << argv[1] << ": " << file.errorString().toStdString() << '\n';
             return 1;
         }
-        const auto read = quillet::GradientFile::read(file.read(quillet::GradientFile::LargestFileBytes + 1));
+        const auto read = quillet::GradientFile::read(file.read(quillet::LargestTextFileBytes + 1));
         if (const auto *refusal = std::get_if<quillet::GradientFile::Refusal>(&read)) {
             std::cerr << "quillet-preview: " << argv[1] << ": " << refusal->why.toStdString() << '\n';
             return 1;

@@ -2,7 +2,7 @@
 
 #include "intake/imagesample.h"
 #include "app/gradientdocument.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 #include "gui/gradient/gradienteditor.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "gui/picker/pickablecolorlabel.h"
 
 #include "app/programdirectory.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 #include "gui/picker/pictureloader.h"
 #include "intake/imagesample.h"
 

@@ -1,5 +1,6 @@
 #include "gui/window/clipboardcommands.h"
 
+#include "core/limits.h"
 #include "app/codemodel.h"
 #include "core/code/colormaptext.h"
 #include "core/formats/gradientexport.h"
@@ -194,8 +195,9 @@ void ClipboardCommands::pasteGradient()
         _notify(QStringLiteral("Nothing to paste: the clipboard holds no gradient"), NothingToPasteMessageTime);
         return;
     }
-    if (text.size() > LargestImportBytes) {
-        _notify(QStringLiteral("Cannot paste a gradient: the text is larger than 1 MiB"), NothingToPasteMessageTime);
+    if (text.size() > LargestTextFileBytes) {
+        _notify(QStringLiteral("Cannot paste a gradient: the text is larger than %1").arg(sizeText(LargestTextFileBytes)),
+                NothingToPasteMessageTime);
         return;
     }
     _files.takeGradient(readAnyGradient(text), {}, QStringLiteral("Paste Gradient"));

@@ -3,7 +3,7 @@
 #include "app/programdirectory.h"
 #include "app/settings.h"
 #include "app/windowfit.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 #include "gui/gradient/blendcommands.h"
 #include "gui/gradient/diagnosticspanel.h"
 #include "gui/gradient/stopcommands.h"

@@ -3,7 +3,7 @@
 #include "core/contrast.h"
 
 #include "core/code/numberformat.h"
-#include "core/gradientlimits.h"
+#include "core/limits.h"
 #include "gui/window/elidedlabel.h"
 
 #include <QDoubleSpinBox>

@@ -8,6 +8,9 @@
 
 namespace quillet {
 
+// Every size, count and magnitude the program holds to, in one place, and
+// the words its messages give them in.
+//
 // What a gradient may hold, wherever stops come from: the document, the
 // importers, the drawn gradient and the exporter.
 //
@@ -23,9 +26,20 @@ constexpr float LargestComponent = 1e6f;
 // The exporter's list of stops (--stops) is a fit's input, not a gradient to
 // edit: it may be longer, within limits that bound what a typo can cost.
 constexpr int MostListedStops = 4096;
-// A stop list is a few lines; anything longer is not one (and /dev/zero or an
-// endless pipe must not fill the memory).
-constexpr qint64 LargestStopListBytes = 1 << 20;
+// The largest text file read whole: a gradient file of any format, a pasted
+// gradient, the exporter's stop list, the stored history. Each is a few
+// kilobytes; anything longer is not one (and /dev/zero or an endless pipe
+// must not fill the memory).
+constexpr qint64 LargestTextFileBytes = qint64(1) << 20;
+
+// The samples of the gradient every fit the program makes takes: the
+// document's maps, the copies, the diagnostics, the exporter's default.
+constexpr int MapSamples = 256;
+
+// A size as messages give it: "1 MiB", "256 MiB", "1 GiB", else bytes.
+QString sizeText(qint64 bytes);
+// LargestComponent as messages give it: "±1,000,000".
+QString largestComponentText();
 
 // A colour as a stop: nothing for components that are not finite or beyond
 // ±LargestComponent.
