@@ -99,6 +99,7 @@ void GradientDocument::_show(const std::vector<Color> &stops)
     _shown = ColorGradient(stops, _blend);
     _maps.reset();
     _cyclicMaps.reset();
+    _cosineMaps.reset();
     Q_EMIT shownChanged();
 }
 
@@ -114,6 +115,13 @@ const std::vector<FittedMap> &GradientDocument::cyclicMaps() const
     if (!_cyclicMaps)
         _cyclicMaps = _shown.allCyclicMaps();
     return *_cyclicMaps;
+}
+
+const std::vector<FittedMap> &GradientDocument::cosineMaps() const
+{
+    if (!_cosineMaps)
+        _cosineMaps = _shown.allCosineMaps();
+    return *_cosineMaps;
 }
 
 void GradientDocument::showDrawing(const std::vector<Color> &stops)

@@ -84,6 +84,7 @@ public:
     const ColorGradient &gradient() const { return _shown; }
     const std::vector<ColorMap> &allColorMaps() const;
     const std::vector<FittedMap> &cyclicMaps() const;
+    const std::vector<FittedMap> &cosineMaps() const;
     void showDrawing(const std::vector<Color> &stops);
     // The stops again: the drawing is over, kept or not.
     void endDrawing();
@@ -111,6 +112,7 @@ private:
     ColorGradient _shown = DefaultGradient;
     mutable std::optional<std::vector<ColorMap>> _maps;
     mutable std::optional<std::vector<FittedMap>> _cyclicMaps;
+    mutable std::optional<std::vector<FittedMap>> _cosineMaps;
 };
 
 } // namespace quillet

@@ -559,14 +559,23 @@ std::vector<ColorMap> ColorGradient::allColorMaps() const
     return maps;
 }
 
-std::vector<FittedMap> ColorGradient::allCyclicMaps() const
+std::vector<FittedMap> ColorGradient::_allMaps(const quillet::MapBasis &basis) const
 {
     std::vector<FittedMap> maps;
-    maps.reserve(6);
-    const quillet::MapBasis fourier = quillet::MapBasis::fourier();
+    maps.reserve(quillet::MapBands.size());
     for (const quillet::MapBand &band : quillet::MapBands)
-        maps.push_back(_fitMap(fourier, quillet::MapSamples, band.weight, band.mix, false, false));
+        maps.push_back(_fitMap(basis, quillet::MapSamples, band.weight, band.mix, false, false));
     return maps;
+}
+
+std::vector<FittedMap> ColorGradient::allCyclicMaps() const
+{
+    return _allMaps(quillet::MapBasis::fourier());
+}
+
+std::vector<FittedMap> ColorGradient::allCosineMaps() const
+{
+    return _allMaps(quillet::MapBasis::cosine());
 }
 
 ExactGradient ColorGradient::exactGradient(GradientWeight weight, GradientMix mix) const

@@ -92,6 +92,9 @@ public:
     // The six cyclic maps (3 harmonics, 256 samples) in allColorMaps' order,
     // their reports without deltaE OK, as allColorMaps'.
     std::vector<FittedMap> allCyclicMaps() const;
+    // The six cosine palettes likewise: what View > Diagnostics shows of
+    // its Cosine form.
+    std::vector<FittedMap> allCosineMaps() const;
 
     ExactGradient exactGradient(GradientWeight weight, GradientMix mix) const;
 
@@ -136,6 +139,9 @@ private:
 
     Color _blendSegment(std::size_t lowerStop, std::size_t upperStop, double u, GradientMix mix) const;
     // fitMap, its report's deltaE OK measured or left out.
+    // The six maps in one basis, in MapBands' order, their deltaE left to
+    // whoever shows it.
+    std::vector<FittedMap> _allMaps(const quillet::MapBasis &basis) const;
     FittedMap _fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix, bool linear,
                       bool measured) const;
 

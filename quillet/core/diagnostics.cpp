@@ -3,7 +3,10 @@
 #include "core/blend.h"
 #include "core/srgb.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <limits>
 
@@ -241,6 +244,33 @@ FlatRun longestFlatRun(const Diagnostics &d)
         return {};
     const double from = double(bestStart % n) / double(n);
     return {from, from + double(bestLength) / double(n)};
+}
+
+QImage sineRampImage(const FittedMap &map, VisionDeficiency type, double severity, QSize size)
+{
+    const int width = size.width();
+    const int height = std::max(size.height(), 2);
+    QImage image(width, height, QImage::Format_RGB32);
+    const MapBasis basis = map.basis();
+    for (int row = 0; row < height; ++row) {
+        const double y = double(row) / double(height - 1);
+        const double amplitude = 0.05 * (1.0 - y) * (1.0 - y);
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int column = 0; column < width; ++column) {
+            const double x = (double(column) + 0.5) / double(width);
+            double t = x + amplitude * std::sin(2.0 * std::numbers::pi * (8.0 * x + 24.0 * x * x));
+            t -= std::floor(t);
+            glm::vec3 c;
+            for (int channel = 0; channel < 3; ++channel) {
+                const double v = basis.value(t, map.coefficients, channel);
+                c[channel] = float(map.linear ? linearToSrgb(v) : v);
+            }
+            c = simulateDeficiency(glm::clamp(c, 0.0f, 1.0f), type, severity);
+            const auto byte = [](float v) { return qRound(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+            line[column] = qRgb(byte(c.x), byte(c.y), byte(c.z));
+        }
+    }
+    return image;
 }
 
 } // namespace quillet

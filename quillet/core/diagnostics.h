@@ -4,6 +4,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -58,6 +60,11 @@ QString visionDeficiencyName(VisionDeficiency type);
 std::array<std::array<double, 3>, 3> deficiencyMatrix(VisionDeficiency type, double severity);
 // A colour (sRGB-encoded) as it looks with the deficiency, sRGB-encoded.
 glm::vec3 simulateDeficiency(const glm::vec3 &srgb, VisionDeficiency type, double severity);
+
+// A map seen in use, `size` pixels: t = x + a(y) sin(2 pi (8 x + 24 x^2)),
+// x and y in 0..1 across and down, a(y) = 0.05 (1 - y)^2, so that its
+// steps and bands show as they would in a shader; then simulated.
+QImage sineRampImage(const FittedMap &map, VisionDeficiency type, double severity, QSize size);
 
 struct StopPair {
     int first = 0;

@@ -212,12 +212,10 @@ double DiagnosticsPanel::simulationSeverity() const
     return _severity->value();
 }
 
-void DiagnosticsPanel::showGradient(const ColorGradient &gradient, const std::vector<ColorMap> &maps,
-                                    const std::vector<FittedMap> &cyclicMaps)
+void DiagnosticsPanel::followDocument(const quillet::GradientDocument &document)
 {
-    _gradient = gradient;
-    _maps = maps;
-    _cyclicMaps = cyclicMaps;
+    _document = &document;
+    connect(&document, &quillet::GradientDocument::shownChanged, this, &DiagnosticsPanel::_update);
     _update();
 }
 
@@ -287,50 +285,28 @@ QStringList DiagnosticsPanel::figureLines(const Diagnostics &d, const QString &f
 
 QImage DiagnosticsPanel::sineRamp(const FittedMap &map, VisionDeficiency type, double severity)
 {
-    QImage image(StripWidth, StripHeight, QImage::Format_RGB32);
-    const MapBasis basis = map.basis();
-    for (int row = 0; row < StripHeight; ++row) {
-        const double y = double(row) / double(StripHeight - 1);
-        const double amplitude = 0.05 * (1.0 - y) * (1.0 - y);
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int column = 0; column < StripWidth; ++column) {
-            const double x = (double(column) + 0.5) / double(StripWidth);
-            double t = x + amplitude * std::sin(2.0 * std::numbers::pi * (8.0 * x + 24.0 * x * x));
-            t -= std::floor(t);
-            glm::vec3 c;
-            for (int channel = 0; channel < 3; ++channel) {
-                const double v = basis.value(t, map.coefficients, channel);
-                c[channel] = float(map.linear ? linearToSrgb(v) : v);
-            }
-            c = simulateDeficiency(glm::clamp(c, 0.0f, 1.0f), type, severity);
-            const auto byte = [](float v) { return qRound(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-            line[column] = qRgb(byte(c.x), byte(c.y), byte(c.z));
-        }
-    }
-    return image;
+    return sineRampImage(map, type, severity, QSize(StripWidth, StripHeight));
 }
 
 void DiagnosticsPanel::_update()
 {
     // Hidden, the panel measures nothing; showEvent catches up.
-    if (_maps.size() != MapBands.size() || isHidden())
+    if (!_document || isHidden())
         return;
-    const int band = std::max(_band->currentIndex(), 0);
-    const auto [weight, mix] = MapBands[std::size_t(band)];
-    _diagnostics = diagnose(_gradient, weight, mix);
+    const ColorGradient &gradient = _document->gradient();
+    const std::size_t band = std::size_t(std::max(_band->currentIndex(), 0));
+    const auto [weight, mix] = MapBands[band];
+    _diagnostics = diagnose(gradient, weight, mix);
     FittedMap map;
     switch (Form(std::max(_form->currentIndex(), 0))) {
-    case Polynomial: map = fittedOf(_maps[std::size_t(band)]); break;
-    case Cyclic:
-        map = _cyclicMaps.size() == MapBands.size() ? _cyclicMaps[std::size_t(band)]
-                                                    : _gradient.fitMap(MapBasis::fourier(), quillet::MapSamples, weight, mix);
-        break;
-    case Cosine: map = _gradient.fitMap(MapBasis::cosine(), quillet::MapSamples, weight, mix); break;
+    case Polynomial: map = fittedOf(_document->allColorMaps()[band]); break;
+    case Cyclic: map = _document->cyclicMaps()[band]; break;
+    case Cosine: map = _document->cosineMaps()[band]; break;
     }
     const MapError error = mapDeltaE(map, _diagnostics.oklab);
-    _plots->showData(_diagnostics, _gradient.determineWeights(weight), error.errors);
+    _plots->showData(_diagnostics, gradient.determineWeights(weight), error.errors);
     _strip->setPixmap(QPixmap::fromImage(sineRamp(map, simulationType(), simulationSeverity())));
-    _figures->setText(figureLines(_diagnostics, _form->currentText(), error, _gradient._colors, simulationType(),
+    _figures->setText(figureLines(_diagnostics, _form->currentText(), error, gradient._colors, simulationType(),
                                   simulationSeverity())
                           .join(QLatin1Char('\n')));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gradientdocument.h"
 #include "core/colorgradient.h"
 #include "core/diagnostics.h"
 
@@ -56,9 +57,10 @@ public:
 
     explicit DiagnosticsPanel(QWidget *parent = nullptr);
 
-    // The gradient and the maps the preview shows (allColorMaps' order).
-    void showGradient(const ColorGradient &gradient, const std::vector<ColorMap> &maps,
-                      const std::vector<FittedMap> &cyclicMaps);
+    // Shows what the document shows, and follows it: its gradient and the
+    // maps fitted there (the panel fits none of its own); measured only
+    // while the panel is shown.
+    void followDocument(const quillet::GradientDocument &document);
     // A band in the preview's order.
     void setBand(int band);
 
@@ -98,9 +100,7 @@ private:
     DiagnosticsPlots *_plots;
     QLabel *_strip;
     QLabel *_figures;
-    ColorGradient _gradient = DefaultGradient;
-    std::vector<ColorMap> _maps;
-    std::vector<FittedMap> _cyclicMaps;
+    const quillet::GradientDocument *_document = nullptr;
     Diagnostics _diagnostics;
 };
 

@@ -122,7 +122,7 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     _diagnosticsPanel = new quillet::DiagnosticsPanel(this);
     editorSplitter->addWidget(_diagnosticsPanel);
     _diagnosticsPanel->hide();
-    _diagnosticsPanel->showGradient(gradient(), allColorMaps(), _document->cyclicMaps());
+    _diagnosticsPanel->followDocument(*_document);
     // A simulation shows wherever the stops' colours do.
     connect(_diagnosticsPanel, &quillet::DiagnosticsPanel::simulationChanged, this,
             [this](quillet::VisionDeficiency type, double severity) {
@@ -138,8 +138,6 @@ void GradientEditor::_showDocument()
     gradientPreview->setGradient(_document->gradient());
     gradientPreview->changeCyclicMaps(_document->cyclicMaps());
     gradientPreview->setBlend(_document->gradient().blend());
-    if (_diagnosticsPanel)
-        _diagnosticsPanel->showGradient(gradient(), allColorMaps(), _document->cyclicMaps());
 }
 
 GradientEditor::~GradientEditor()
