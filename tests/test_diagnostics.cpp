@@ -266,3 +266,25 @@ TEST(Contrast, WcagAndApcaAsPublished)
 }
 
 } // namespace
+
+// The stops a simulation makes alike: every pair closer than the bound,
+// in order, with its distance; under a deficiency the pairs are measured
+// as the report's closest pair is.
+TEST(AlikeStops, ArePairsCloserThanTheBoundUnderTheSimulation)
+{
+    const std::vector<Color> stops{Color(1.0f, 0.0f, 0.0f), Color(0.99f, 0.0f, 0.0f), Color(0.0f, 0.0f, 1.0f),
+                                   Color(0.0f, 0.5f, 0.0f)};
+    const std::vector<quillet::StopPair> plain = quillet::alikeStops(stops, quillet::VisionDeficiency::None, 1.0, 0.02);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].first, 0);
+    EXPECT_EQ(plain[0].second, 1);
+    EXPECT_GT(plain[0].deltaE, 0.0);
+    EXPECT_LT(plain[0].deltaE, 0.02);
+    const std::vector<Color> redGreen{Color(0.8f, 0.45f, 0.0f), Color(0.5f, 0.55f, 0.0f)};
+    EXPECT_TRUE(quillet::alikeStops(redGreen, quillet::VisionDeficiency::None, 1.0, 0.05).empty());
+    const double full = quillet::deficiencyFigures(redGreen, quillet::VisionDeficiency::Protanopia, 1.0).allPairsMin.deltaE;
+    const std::vector<quillet::StopPair> seen =
+        quillet::alikeStops(redGreen, quillet::VisionDeficiency::Protanopia, 1.0, full + 1e-9);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(seen[0].deltaE, full);
+}

@@ -246,6 +246,17 @@ FlatRun longestFlatRun(const Diagnostics &d)
     return {from, from + double(bestLength) / double(n)};
 }
 
+std::vector<StopPair> alikeStops(const std::vector<Color> &stops, VisionDeficiency type, double severity, double below)
+{
+    const std::vector<glm::dvec3> seen = perceivedStops(stops, type, severity);
+    std::vector<StopPair> alike;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        for (std::size_t j = i + 1; j < seen.size(); ++j)
+            if (const double e = deltaEOK(seen[i], seen[j]); e < below)
+                alike.push_back({int(i), int(j), e});
+    return alike;
+}
+
 QImage sineRampImage(const FittedMap &map, VisionDeficiency type, double severity, QSize size)
 {
     const int width = size.width();

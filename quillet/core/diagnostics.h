@@ -84,6 +84,10 @@ std::vector<glm::dvec3> perceivedStops(const std::vector<Color> &stops, VisionDe
 // for the report's full one.
 DeficiencyFigures deficiencyFigures(const std::vector<Color> &stops, VisionDeficiency type, double severity);
 
+// Every two stops closer than `below` (deltaE OK) under a simulation, in
+// the order of their first stop and then their second.
+std::vector<StopPair> alikeStops(const std::vector<Color> &stops, VisionDeficiency type, double severity, double below);
+
 struct Diagnostics {
     std::vector<glm::dvec3> oklab;  // the N samples
     std::vector<double> steps;      // s_i

@@ -270,12 +270,9 @@ QStringList DiagnosticsPanel::figureLines(const Diagnostics &d, const QString &f
                           QString::number(f.allPairsMin.first), QString::number(f.allPairsMin.second), verdict);
     }
     if (type != VisionDeficiency::None) {
-        const std::vector<glm::dvec3> seen = perceivedStops(stops, type, severity);
         QStringList alike;
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            for (std::size_t j = i + 1; j < seen.size(); ++j)
-                if (const double e = deltaEOK(seen[i], seen[j]); e < AlikeDeltaE)
-                    alike << QStringLiteral("%1 and %2 (%3)").arg(i).arg(j).arg(figure(e));
+        for (const StopPair &pair : alikeStops(stops, type, severity, AlikeDeltaE))
+            alike << QStringLiteral("%1 and %2 (%3)").arg(pair.first).arg(pair.second).arg(figure(pair.deltaE));
         const QString simulated = QStringLiteral("%1 %2 %").arg(visionDeficiencyName(type)).arg(qRound(severity * 100.0));
         lines << (alike.isEmpty() ? QStringLiteral("Simulated %1: no two stops closer than %2").arg(simulated, figure(AlikeDeltaE, 2))
                                   : QStringLiteral("Simulated %1: stops alike: %2").arg(simulated, alike.join(QStringLiteral(", "))));
