@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/pickformats.h"
+#include "intake/imagesample.h"
 
 #include <QCommandLineParser>
 
@@ -99,7 +100,7 @@ CommandLine readCommandLine(const QStringList &arguments, bool strict)
     if (parser.isSet(average)) {
         bool number = false;
         const int size = parser.value(average).toInt(&number);
-        if (!number || (size != 1 && size != 3 && size != 5 && size != 9))
+        if (!number || !isSampleSize(size))
             return refused(QStringLiteral("--average takes 1, 3, 5 or 9, not \"%1\"").arg(parser.value(average)));
         line.pick.sampleSize = size;
     }

@@ -6,7 +6,18 @@
 #include <QImage>
 #include <QPoint>
 
+#include <algorithm>
+#include <array>
+
 namespace quillet {
+
+// The squares a pick averages, as View > Sample offers them: the pixel
+// itself, then 3 x 3, 5 x 5 and 9 x 9.
+inline constexpr std::array<int, 4> SampleSizes{1, 3, 5, 9};
+constexpr bool isSampleSize(int size)
+{
+    return std::find(SampleSizes.begin(), SampleSizes.end(), size) != SampleSizes.end();
+}
 
 // What a pick of an image pixel takes: the mean of each channel over the
 // square of `size` pixels across centred on it, the square's pixels inside

@@ -2,6 +2,7 @@
 
 #include "intake/imagelimit.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 
@@ -41,6 +42,11 @@ ScreenCapture captureScreen(QScreen *screen)
     if (image.isNull())
         return {{}, QStringLiteral("the window system gave no picture of the screen")};
     return {image, {}};
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 #if QUILLET_HAS_DBUS

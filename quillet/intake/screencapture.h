@@ -29,6 +29,11 @@ struct ScreenCapture {
 // a null grab (Wayland) gives an error.
 ScreenCapture captureScreen(QScreen *screen);
 
+// Whether the program runs on Wayland, which lets no program read the
+// screen (captures go through the desktop portal) and places its windows
+// itself.
+bool onWayland();
+
 // The desktop's own colour picker through the portal (PickColor), for
 // where it gives no screenshot: one colour, its three fractions 0..1.
 struct PortalColor {

@@ -206,7 +206,7 @@ int PickableColorLabel::sampleSize() const
 
 void PickableColorLabel::setSampleSize(int size)
 {
-    if (size != 1 && size != 3 && size != 5 && size != 9)
+    if (!quillet::isSampleSize(size))
         return;
     const int before = _sampleSize;
     _sampleSize = size;

@@ -27,7 +27,7 @@ quillet::ScreenCapture ScreenGrabber::captureScreenOrPortal(QScreen *screen)
 {
 #if QUILLET_HAS_DBUS
     // Wayland lets no program read the screen; the portal asks the desktop.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (quillet::onWayland())
         return quillet::captureThroughPortal(QDBusConnection::sessionBus());
     quillet::ScreenCapture grabbed = quillet::captureScreen(screen);
     if (!grabbed.image.isNull())

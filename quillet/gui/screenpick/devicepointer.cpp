@@ -11,13 +11,25 @@
 
 namespace quillet {
 
+#if QUILLET_HAS_XCB
+namespace {
+
+// The X server's connection, where the window has a window there.
+xcb_connection_t *connectionFor(const QWidget &window)
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && window.internalWinId() ? x11->connection() : nullptr;
+}
+
+} // namespace
+#endif
+
 std::optional<QPoint> devicePointerIn(const QWidget &window)
 {
 #if QUILLET_HAS_XCB
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window.internalWinId())
+    xcb_connection_t *connection = connectionFor(window);
+    if (!connection)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
     xcb_query_pointer_reply_t *reply =
         xcb_query_pointer_reply(connection, xcb_query_pointer(connection, xcb_window_t(window.internalWinId())), nullptr);
     if (!reply)
@@ -36,12 +48,12 @@ std::optional<QPoint> devicePointerIn(const QWidget &window)
 bool moveDevicePointer(const QWidget &window, QPoint pixel)
 {
 #if QUILLET_HAS_XCB
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window.internalWinId())
+    xcb_connection_t *connection = connectionFor(window);
+    if (!connection)
         return false;
-    xcb_warp_pointer(x11->connection(), XCB_NONE, xcb_window_t(window.internalWinId()), 0, 0, 0, 0, qint16(pixel.x()),
+    xcb_warp_pointer(connection, XCB_NONE, xcb_window_t(window.internalWinId()), 0, 0, 0, 0, qint16(pixel.x()),
                      qint16(pixel.y()));
-    xcb_flush(x11->connection());
+    xcb_flush(connection);
     return true;
 #else
     Q_UNUSED(window);

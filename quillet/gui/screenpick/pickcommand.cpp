@@ -119,9 +119,6 @@ void report(int descriptor, int status)
     ::close(descriptor);
 }
 
-// The pick in this process; with `reportTo`, the status is written there
-// and the process stays, owning the clipboard, until something else is
-// copied.
 // Qt ends a program it cannot start (no display, no platform plugin) with
 // an abort; a pick ends with its error status and the reason instead.
 void endOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -133,6 +130,9 @@ void endOnFatal(QtMsgType type, const QMessageLogContext &context, const QString
     }
 }
 
+// The pick in this process; with `reportTo`, the status is written there
+// and the process stays, owning the clipboard, until something else is
+// copied.
 int pickHere(int &argc, char **argv, int reportTo)
 {
     qInstallMessageHandler(endOnFatal);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QTextStream;
 
 namespace quillet {
 

@@ -13,16 +13,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <iterator>
 
 namespace quillet {
 
 namespace {
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 #if QUILLET_HAS_DBUS
 // The portal's one picture of the whole desktop, cut into its screens.
@@ -91,7 +85,6 @@ PortalColor ScreenPick::pickWithDesktop()
 ScreenPick::ScreenPick(Capturer capturer, QObject *parent)
     : QObject(parent)
     , _capture(std::move(capturer))
-    , _loupeBlock(12)
 {
 }
 
@@ -103,7 +96,7 @@ ScreenPick::~ScreenPick()
 
 void ScreenPick::setSampleSize(int size)
 {
-    if (std::find(std::begin(SampleSizes), std::end(SampleSizes), size) == std::end(SampleSizes))
+    if (!isSampleSize(size))
         return;
     _sampleSize = size;
     for (auto &overlay : _overlays)
@@ -206,10 +199,9 @@ void ScreenPick::_pick(ScreenPickOverlay &overlay, QPoint pixel, bool more)
 
 void ScreenPick::_stepSampleSize(int direction)
 {
-    const auto *at = std::find(std::begin(SampleSizes), std::end(SampleSizes), _sampleSize);
-    const auto index = std::clamp(int(std::distance(std::begin(SampleSizes), at)) + direction, 0,
-                                  int(std::size(SampleSizes)) - 1);
-    setSampleSize(SampleSizes[index]);
+    const auto at = std::find(SampleSizes.begin(), SampleSizes.end(), _sampleSize);
+    const int index = std::clamp(int(at - SampleSizes.begin()) + direction, 0, int(SampleSizes.size()) - 1);
+    setSampleSize(SampleSizes[std::size_t(index)]);
 }
 
 void ScreenPick::_zoom(int steps)

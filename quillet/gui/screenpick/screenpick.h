@@ -25,7 +25,7 @@ class ScreenPickOverlay;
 // keys work on the screen the pointer was last on:
 //   Space, Return      pick the pixel (Ctrl: and go on)
 //   arrows             move one device pixel (Shift: ten)
-//   [ and ]            the average's size, through SampleSizes
+//   [ and ]            the average's size, through quillet::SampleSizes
 //   wheel              zoom the loupe
 //   Escape             cancel (a right click too)
 // A pick takes the mean of the square of the sample size about the pixel,
@@ -35,12 +35,14 @@ class ScreenPick : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int SampleSizes[] = {1, 3, 5, 9};
     // A desktop's shortcut that started the pick may still hold the
     // keyboard for a moment (the key that launched it is still down): the
     // grab is tried again this often, this many times.
     static constexpr int KeyboardGrabRetry = 50;
     static constexpr int KeyboardGrabTries = 40;
+    // The loupe's blocks, in pixels: larger at first than the window's
+    // loupe, a full screen having the room; the wheel changes them.
+    static constexpr int FirstLoupeBlock = 12;
     static constexpr int LeastLoupeBlock = 3;
     static constexpr int MostLoupeBlock = 30;
 
@@ -106,7 +108,7 @@ private:
     ScreenPickOverlay *_current = nullptr;
     QString _error;
     int _sampleSize = 1;
-    int _loupeBlock;
+    int _loupeBlock = FirstLoupeBlock;
     int _painted = 0;
     int _wheelRest = 0;
 };

@@ -3,9 +3,9 @@
 #include "app/pickoverlaylayout.h"
 #include "gui/picker/loupe.h"
 #include "gui/screenpick/devicepointer.h"
+#include "intake/screencapture.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -33,11 +33,6 @@ QPoint pixelOfEvent(const QWidget &widget, QPointF position)
             return *device;
     }
     return devicePixelAt(position, ratio);
-}
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -89,7 +84,7 @@ void ScreenPickOverlay::showOverScreen()
     // picks there.
     const QPoint pointer = mapFromGlobal(QCursor::pos(_screen));
     if (rect().contains(pointer))
-        _setPixel(devicePixelAt(QPointF(pointer), devicePixelRatioF()));
+        _setPixel(pixelOfEvent(*this, QPointF(pointer)));
 }
 
 QString ScreenPickOverlay::keysText() const

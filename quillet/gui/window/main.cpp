@@ -12,6 +12,12 @@
 
 namespace {
 
+int refuse(const quillet::CommandLine &line)
+{
+    std::cerr << "quillet: " << line.text.toStdString() << "\n(quillet --help lists the options)\n";
+    return quillet::PickFailedStatus;
+}
+
 // Answers what needs no window system (--help, --version, --list-formats,
 // a line that does not read) and says what else to do.
 std::optional<int> answerWithoutWindows(int &argc, char **argv, quillet::CommandLine &line)
@@ -32,8 +38,7 @@ std::optional<int> answerWithoutWindows(int &argc, char **argv, quillet::Command
         return 0;
     }
     case quillet::CommandLine::Action::Refused:
-        std::cerr << "quillet: " << line.text.toStdString() << "\n(quillet --help lists the options)\n";
-        return quillet::PickFailedStatus;
+        return refuse(line);
     case quillet::CommandLine::Action::Window:
     case quillet::CommandLine::Action::Pick:
         break;
@@ -58,10 +63,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Qt has taken its own options now: anything else unknown is refused.
     line = quillet::readCommandLine(QApplication::arguments(), true);
-    if (line.action == quillet::CommandLine::Action::Refused) {
-        std::cerr << "quillet: " << line.text.toStdString() << "\n(quillet --help lists the options)\n";
-        return quillet::PickFailedStatus;
-    }
+    if (line.action == quillet::CommandLine::Action::Refused)
+        return refuse(line);
     std::unique_ptr<MainWindow> window;
     try {
         // Fails when a data file the window cannot do without (the shader
