@@ -1,7 +1,11 @@
 // Reading a gradient of another program is bounded by the 1 MiB a file may
 // hold: a CSS text of that size, all hints between two colours, must read
 // in time that grows with its length, not its square.
-#include "core/formats/gradientimport.h"
+#include "core/formats/cssgradient.h"
+#include "core/formats/gimpgradient.h"
+#include "core/formats/gimppalette.h"
+#include "core/formats/gradientformats.h"
+#include "core/formats/svggradient.h"
 
 #include <benchmark/benchmark.h>
 

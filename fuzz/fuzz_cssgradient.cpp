@@ -2,8 +2,8 @@
 // 2 to 32 finite stops or a refusal that says why, never a crash or a hang.
 // A gradient that reads, written back as CSS, reads again to as many stops
 // within 8 bits.
-#include "core/csscolor.h"
-#include "core/formats/gradientexport.h"
+#include "core/css/csscolor.h"
+#include "core/formats/gradientformats.h"
 #include "importcheck.h"
 
 #include <QByteArray>
@@ -48,7 +48,7 @@ int testOneInput(const std::uint8_t *data, std::size_t size)
     // where the stops stay apart in 8 bits.
     const bool apart = !sameBytes(read.stops.back(), read.stops.front());
     const QByteArray css = quillet::writeGradient(ColorGradient(read.stops), GradientWeight::Unweighted, GradientMix::RGB,
-                                                  quillet::GradientFileFormat::Css);
+                                                  quillet::gradientFormat(QStringLiteral("css")));
     const quillet::ImportResult again = quillet::readCssGradient(css);
     const auto *reread = std::get_if<quillet::ImportedGradient>(&again);
     FUZZ_CHECK(reread || !apart);

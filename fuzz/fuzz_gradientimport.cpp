@@ -1,4 +1,4 @@
-// The readers of other programs' gradients, and Quillet's own files, on
+// Every reader of the format table, and the sniffing that picks one, on
 // any bytes: a result of 2 to 32 finite stops or a refusal that says why,
 // never a crash; a Quillet gradient that reads writes back to the same
 // stops.
@@ -13,8 +13,12 @@
 int testOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkImport(quillet::readGimpGradient(bytes));
-    checkImport(quillet::readGimpPalette(bytes));
+    for (const quillet::GradientFormat &format : quillet::gradientFormats()) {
+        checkImport(format.read(bytes));
+        if (format.readInMarkup)
+            if (const auto found = format.readInMarkup(bytes))
+                checkImport(*found);
+    }
     checkImport(quillet::readAnyGradient(bytes));
     const auto document = quillet::GradientFile::read(bytes);
     if (const auto *contents = std::get_if<quillet::GradientFile::FileContents>(&document)) {

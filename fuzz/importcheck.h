@@ -1,7 +1,11 @@
 #pragma once
 
 #include "fuzzing.h"
-#include "core/formats/gradientimport.h"
+#include "core/formats/cssgradient.h"
+#include "core/formats/gimpgradient.h"
+#include "core/formats/gimppalette.h"
+#include "core/formats/gradientformats.h"
+#include "core/formats/svggradient.h"
 
 #include <cmath>
 

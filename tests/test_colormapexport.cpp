@@ -560,8 +560,8 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("--gradient"), QStringLiteral("/nonexistent/g.qgrad")},
          "cannot read /nonexistent/g.qgrad: No such file or directory"},
         {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
-         "cannot read gradient /dev/null: not a gradient this program reads (GIMP gradient or palette, CSS, SVG, Quillet "
-         "gradient)"},
+         "cannot read gradient /dev/null: not a gradient this program reads (Quillet gradient, GIMP gradient, GIMP "
+         "palette, CSS, SVG)"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},

@@ -1,7 +1,7 @@
 #include "core/colorgradient.h"
 #include "core/srgb.h"
-#include "core/csscolor.h"
-#include "core/cssnumber.h"
+#include "core/css/csscolor.h"
+#include "core/css/cssnumber.h"
 
 #include <QColor>
 #include <QStringList>

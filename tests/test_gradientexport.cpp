@@ -1,7 +1,10 @@
-#include "core/csscolor.h"
-#include "core/formats/gradientexport.h"
-#include "core/formats/gradientimport.h"
+#include "core/css/csscolor.h"
+#include "core/formats/gradientformats.h"
+#include "core/formats/gradientknots.h"
+#include "core/formats/svggradient.h"
+#include "core/formats/cssgradient.h"
 
+#include <QFile>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -11,11 +14,11 @@
 
 namespace {
 
-using quillet::GradientFileFormat;
+using quillet::GradientFormat;
 using quillet::GradientKnot;
+using quillet::Blend;
+using quillet::BlendSpace;
 
-constexpr GradientFileFormat AllFormats[] = {GradientFileFormat::GimpGradient, GradientFileFormat::GimpPalette,
-                                             GradientFileFormat::Css, GradientFileFormat::Svg};
 constexpr GradientWeight AllWeights[] = {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab};
 
 std::vector<Color> randomStops(std::mt19937 &random)
@@ -29,27 +32,28 @@ std::vector<Color> randomStops(std::mt19937 &random)
 }
 
 // How closely a format gives the stops back: exactly, to 8 bits, or to the
-// six decimals of a percentage.
-float precisionOf(GradientFileFormat format)
+// six decimals of a percentage: half its step, and a float's rounding.
+float precisionOf(const GradientFormat &format)
 {
-    switch (format) {
-    case GradientFileFormat::GimpGradient: return 0.0f;
-    case GradientFileFormat::GimpPalette:
-    case GradientFileFormat::Css: return 0.5f / 255.0f + 1e-6f;
-    case GradientFileFormat::Svg: return 1e-7f;
-    }
-    return 0.0f;
+    return format.keeps.step == 0.0f ? 0.0f : 0.5f * format.keeps.step + 1e-6f * float(format.keeps.step > 1e-5f);
 }
 
+const GradientFormat &format(const char *id)
+{
+    return quillet::gradientFormat(QString::fromLatin1(id));
+}
+
+// Every row of the table that writes, read back by content and extension.
 TEST(GradientExport, RoundTripsGiveTheStopsBack)
 {
     std::mt19937 random(2026);
     for (int trial = 0; trial < 40; ++trial) {
         const ColorGradient gradient(randomStops(random));
-        for (const GradientFileFormat format : AllFormats)
+        for (const GradientFormat &format : quillet::gradientFormats())
             for (const GradientWeight weight : AllWeights) {
+                ASSERT_TRUE(format.write) << format.id.toStdString();
                 const QByteArray text = quillet::writeGradient(gradient, weight, GradientMix::RGB, format, QStringLiteral("trial"));
-                const auto read = quillet::readAnyGradient(text, QStringLiteral("g.") + quillet::gradientFileSuffix(format));
+                const auto read = quillet::readAnyGradient(text, QStringLiteral("g.") + format.extensions.front());
                 ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read))
                     << text.toStdString() << std::get<quillet::ImportRefusal>(read).why.toStdString();
                 const std::vector<Color> &stops = std::get<quillet::ImportedGradient>(read).stops;
@@ -58,24 +62,51 @@ TEST(GradientExport, RoundTripsGiveTheStopsBack)
                     for (int c = 0; c < 3; ++c)
                         EXPECT_NEAR(stops[k]._color[c], gradient._colors[k]._color[c], precisionOf(format))
                             << text.toStdString() << "stop " << k;
+                // No blend read is the default blend.
+                if (format.keeps.blend)
+                    EXPECT_EQ(std::get<quillet::ImportedGradient>(read).blend.value_or(Blend{}), gradient.blend())
+                        << format.id.toStdString();
             }
+    }
+}
+
+// The rows that say they keep the blend give back every blend, each in the
+// mix that writes it as it is.
+TEST(GradientExport, FormatsThatKeepTheBlendGiveItBack)
+{
+    const std::vector<Color> stops{Color(1, 0, 0), Color(0, 0.5f, 1), Color(0.2f, 0.9f, 0.1f)};
+    for (const GradientFormat &format : quillet::gradientFormats()) {
+        if (!format.keeps.blend)
+            continue;
+        for (const quillet::HuePath hue : quillet::HuePaths) {
+            const Blend blend{BlendSpace::Linear, hue};
+            const QByteArray text = quillet::writeGradient(ColorGradient(stops, blend), GradientWeight::Unweighted,
+                                                           hue == quillet::HuePath::None ? GradientMix::RGB : GradientMix::Oklab,
+                                                           format);
+            const auto read = quillet::readAnyGradient(text, QStringLiteral("g.") + format.extensions.front());
+            ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << text.toStdString();
+            const auto &imported = std::get<quillet::ImportedGradient>(read);
+            ASSERT_TRUE(imported.blend) << text.toStdString();
+            EXPECT_EQ(imported.blend->space, BlendSpace::Linear) << text.toStdString();
+            EXPECT_EQ(imported.blend->hue, hue) << text.toStdString();
+        }
     }
 }
 
 TEST(GradientExport, WritesTheFormatsDocumentedShapes)
 {
     const ColorGradient gradient{Color(1, 0, 0), Color(0, 0, 1)};
-    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::Css),
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, format("css")),
               "linear-gradient(to right, #ff0000 0%, #0000ff 50%, #ff0000 100%)\n");
-    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::GimpGradient,
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, format("ggr"),
                                      QStringLiteral("Two\nlines")),
               "GIMP Gradient\nName: Two lines\n2\n"
               "0.0 0.25 0.5 1 0 0 1 0 0 1 1 0 0 0 0\n"
               "0.5 0.75 1.0 0 0 1 1 1 0 0 1 0 0 0 0\n");
-    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::RGB, GradientFileFormat::GimpPalette),
+    EXPECT_EQ(quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::RGB, format("gpl")),
               "GIMP Palette\nName: Quillet\nColumns: 2\n#\n255   0   0\tStop 0\n  0   0 255\tStop 1\n");
     const QByteArray svg = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB,
-                                                  GradientFileFormat::Svg, QStringLiteral("<R&B>"));
+                                                  format("svg"), QStringLiteral("<R&B>"));
     EXPECT_TRUE(svg.contains("<title>&lt;R&amp;B&gt;</title>")) << svg.toStdString();
     EXPECT_TRUE(svg.contains("<stop offset=\"0.5\" stop-color=\"rgb(0%, 0%, 100%)\"/>")) << svg.toStdString();
     EXPECT_TRUE(svg.contains("fill=\"url(#gradient)\"")) << svg.toStdString();
@@ -83,9 +114,11 @@ TEST(GradientExport, WritesTheFormatsDocumentedShapes)
 
 TEST(GradientExport, FormatsByNameOrSuffix)
 {
-    EXPECT_EQ(quillet::gradientFileFormat(QStringLiteral("/tmp/a.GGR")), GradientFileFormat::GimpGradient);
-    EXPECT_EQ(quillet::gradientFileFormat(QStringLiteral("svg")), GradientFileFormat::Svg);
-    EXPECT_FALSE(quillet::gradientFileFormat(QStringLiteral("out.qgrad")));
+    EXPECT_EQ(quillet::findGradientFormat(QStringLiteral("/tmp/a.GGR")), &format("ggr"));
+    EXPECT_EQ(quillet::findGradientFormat(QStringLiteral("svg")), &format("svg"));
+    // Quillet's own file is opened and saved, not exported.
+    EXPECT_TRUE(quillet::findGradientFormat(QStringLiteral("out.qgrad"))->own);
+    EXPECT_FALSE(quillet::findGradientFormat(QStringLiteral("out.png")));
 }
 
 // Straight lines between the knots, as a program reading the file draws
@@ -152,11 +185,11 @@ TEST(GradientExport, OklabMixesAreSampledCloselyEnough)
             const std::vector<GradientKnot> knots = quillet::gradientKnots(gradient, weight, GradientMix::Oklab);
             EXPECT_GT(knots.size(), gradient._colors.size() + 1) << "an Oklab mix is a curve: more knots than stops";
             EXPECT_LE(furthestFromGradient(knots, gradient, weight), quillet::ExportTolerance);
-            const QByteArray ggr = quillet::writeGradient(gradient, weight, GradientMix::Oklab, GradientFileFormat::GimpGradient);
+            const QByteArray ggr = quillet::writeGradient(gradient, weight, GradientMix::Oklab, format("ggr"));
             const std::vector<GradientKnot> inGgr = knotsOfGimpGradient(ggr);
             ASSERT_EQ(inGgr.size(), knots.size());
             EXPECT_LE(furthestFromGradient(inGgr, gradient, weight), quillet::ExportTolerance);
-            const QByteArray svg = quillet::writeGradient(gradient, weight, GradientMix::Oklab, GradientFileFormat::Svg);
+            const QByteArray svg = quillet::writeGradient(gradient, weight, GradientMix::Oklab, format("svg"));
             const std::vector<GradientKnot> inSvg = knotsOfSvg(svg);
             ASSERT_EQ(inSvg.size(), knots.size());
             EXPECT_LE(furthestFromGradient(inSvg, gradient, weight), quillet::ExportTolerance + 1e-6);
@@ -183,11 +216,11 @@ TEST(GradientExport, BlendsAreSampledCloselyEnough)
                 const std::vector<GradientKnot> knots = quillet::gradientKnots(gradient, GradientWeight::Oklab, mix);
                 EXPECT_GT(knots.size(), gradient._colors.size() + 1);
                 const std::vector<GradientKnot> inGgr = knotsOfGimpGradient(
-                    quillet::writeGradient(gradient, GradientWeight::Oklab, mix, GradientFileFormat::GimpGradient));
+                    quillet::writeGradient(gradient, GradientWeight::Oklab, mix, format("ggr")));
                 EXPECT_LE(furthestFromGradient(inGgr, gradient, GradientWeight::Oklab, mix), quillet::ExportTolerance)
                     << quillet::blendDescription(blend).toStdString();
                 const std::vector<GradientKnot> inSvg =
-                    knotsOfSvg(quillet::writeGradient(gradient, GradientWeight::Oklab, mix, GradientFileFormat::Svg));
+                    knotsOfSvg(quillet::writeGradient(gradient, GradientWeight::Oklab, mix, format("svg")));
                 EXPECT_LE(furthestFromGradient(inSvg, gradient, GradientWeight::Oklab, mix, true),
                           quillet::ExportTolerance + 1e-6);
             }
@@ -220,7 +253,7 @@ TEST(GradientExport, CssInLinearLightIsExact)
     };
     for (const Case &c : cases) {
         const ColorGradient gradient(randomStops(random), {BlendSpace::Linear, c.hue});
-        const QByteArray css = quillet::writeGradient(gradient, GradientWeight::RGB, c.mix, GradientFileFormat::Css);
+        const QByteArray css = quillet::writeGradient(gradient, GradientWeight::RGB, c.mix, format("css"));
         EXPECT_TRUE(css.startsWith(c.head)) << css.toStdString();
         const std::vector<double> weights = gradient.determineWeights(GradientWeight::RGB);
         const QList<QByteArray> stops = css.mid(qsizetype(std::strlen(c.head))).chopped(2).split(',');
@@ -240,7 +273,7 @@ TEST(GradientExport, CssInLinearLightIsExact)
         EXPECT_EQ(*imported->blend, (quillet::Blend{BlendSpace::Linear, read_hue})) << css.toStdString();
     }
     const ColorGradient stored(randomStops(random), {BlendSpace::Stored, HuePath::Longer});
-    const QByteArray css = quillet::writeGradient(stored, GradientWeight::RGB, GradientMix::Oklab, GradientFileFormat::Css);
+    const QByteArray css = quillet::writeGradient(stored, GradientWeight::RGB, GradientMix::Oklab, format("css"));
     EXPECT_TRUE(css.startsWith("linear-gradient(to right, ")) << css.toStdString();
     EXPECT_GT(css.count(','), int(stored._colors.size()) + 1) << "sampled knots";
 }
@@ -264,13 +297,57 @@ TEST(GradientExport, SvgNamesHoldOnlyWhatXmlAllows)
 {
     const ColorGradient gradient(std::vector<Color>{Color(1.0f, 0.0f, 0.0f), Color(0.0f, 0.0f, 1.0f)});
     const QString name = QStringLiteral("Dusk") + QChar(0x01) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral(" & <dawn>");
-    const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, GradientFileFormat::Svg, name);
+    const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Unweighted, GradientMix::RGB, format("svg"), name);
     const auto read = quillet::readSvgGradient(text);
     ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << std::get<quillet::ImportRefusal>(read).why.toStdString();
     EXPECT_TRUE(text.contains("<title>Dusk")) << text.toStdString();
     EXPECT_TRUE(text.contains(" &amp; &lt;dawn&gt;</title>")) << text.toStdString();
     EXPECT_FALSE(text.contains('\x01'));
     EXPECT_FALSE(text.contains("\xef\xbf\xbf")) << "no U+FFFF";
+}
+
+} // namespace
+
+namespace {
+
+QString sourceFile(const char *path)
+{
+    QFile file(QStringLiteral(QUILLET_TEST_DATA_DIR "/../../%1").arg(QLatin1String(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Roff's escaped hyphen is a hyphen.
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+// Where a user learns what Quillet opens and writes, and where the desktop
+// learns which files to offer it: every row of the table is there.
+TEST(GradientFormats, TheManPagesAndTheDesktopEntryListEveryFormat)
+{
+    const QString program = sourceFile("docs/man/quillet.1");
+    const QString exporter = sourceFile("docs/man/quillet-colormap.1");
+    const QString desktop = sourceFile("packaging/org.brannock.Quillet.desktop");
+    const QString mime = sourceFile("packaging/org.brannock.Quillet.mime.xml");
+    ASSERT_FALSE(program.isEmpty() || exporter.isEmpty() || desktop.isEmpty() || mime.isEmpty());
+    QStringList listedTypes;
+    for (const QString &line : desktop.split(u'\n'))
+        if (line.startsWith(QLatin1String("MimeType=")))
+            listedTypes = line.mid(9).split(u';', Qt::SkipEmptyParts);
+    for (const GradientFormat &format : quillet::gradientFormats()) {
+        const std::string id = format.id.toStdString();
+        for (const QString &extension : format.extensions) {
+            EXPECT_TRUE(program.contains(u'.' + extension)) << id << ": quillet.1 names ." << extension.toStdString();
+            EXPECT_TRUE(exporter.contains(u'.' + extension)) << id << ": quillet-colormap.1 names ." << extension.toStdString();
+        }
+        if (format.write && !format.own)
+            EXPECT_TRUE(exporter.contains(QStringLiteral(".B %1\n").arg(format.id)))
+                << id << ": quillet-colormap.1 lists --format " << id;
+        for (const QString &type : format.mimeTypes) {
+            EXPECT_TRUE(listedTypes.contains(type)) << id << ": the desktop entry opens " << type.toStdString();
+            // Types of Quillet's own naming are defined with the package.
+            if (type.contains(QLatin1String("/x-")))
+                EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"%1\">").arg(type))) << type.toStdString();
+        }
+    }
 }
 
 } // namespace

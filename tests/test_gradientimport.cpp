@@ -1,7 +1,11 @@
-#include "core/formats/gradientimport.h"
+#include "core/formats/cssgradient.h"
+#include "core/formats/gimpgradient.h"
+#include "core/formats/gimppalette.h"
+#include "core/formats/gradientformats.h"
+#include "core/formats/svggradient.h"
 
 #include "core/colorgradient.h"
-#include "core/csscolor.h"
+#include "core/css/csscolor.h"
 
 #include "casename.h"
 

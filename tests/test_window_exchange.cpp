@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "core/formats/gradientformats.h"
+
 namespace {
 
 // The command line, drops and pastes of files open them as the menus do:
@@ -18,6 +20,27 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
     EXPECT_EQ(model().rowCount(), 9);
     EXPECT_EQ(window.picker->image().size(), QSize(5, 3));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet by Brannock - %1 \u2014 wide.qgrad[*]").arg(image));
+
+    // Every other format of the table imports, whatever its case: not tried
+    // as a picture.
+    const struct {
+        const char *file;
+        QByteArray text;
+    } others[] = {{"sunset.GGR", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 0 0\n"},
+                  {"warm.gpl", "GIMP Palette\n255 0 0\n0 0 255\n"},
+                  {"page.css", "body { background: linear-gradient(red, lime, blue); }"},
+                  {"logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><linearGradient id=\"g\"><stop stop-color=\"red\"/>"
+                               "<stop stop-color=\"#00f\"/></linearGradient></svg>"}};
+    answer = QMessageBox::Discard;
+    for (const auto &other : others) {
+        window.openFiles({writeFile(QString::fromLatin1(other.file), other.text)});
+        EXPECT_TRUE(window.noticeLabel()->text().startsWith(QStringLiteral("Imported ")))
+            << other.file << ": " << window.noticeLabel()->text().toStdString();
+        EXPECT_EQ(window.picker->image().size(), QSize(5, 3)) << other.file;
+        EXPECT_TRUE(window.gradientDocument()->path().isEmpty()) << other.file;
+    }
+    EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}}));
+    EXPECT_EQ(std::size(others) + 1, quillet::gradientFormats().size()) << "every row of the table";
 
     window.openFiles({files.filePath(QStringLiteral("gone.png"))});
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Could not open gone.png: file not found"));
@@ -111,6 +134,34 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
     window.actionPasteGradient->trigger();
     EXPECT_EQ(stops(), pasted);
     EXPECT_EQ(window.undoStack()->count(), 1) << "the redo of the first paste was replaced by the second";
+}
+
+// Copy Gradient carries every format of the table under its own type, and
+// Paste takes Quillet's own first: exact stops and the blend, which CSS's
+// hex would round.
+TEST_F(GradientDocumentInWindowTest, TheClipboardCarriesEveryFormat)
+{
+    doubleClickStop(1);
+    window.actionCopyGradient->trigger();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    for (const quillet::GradientFormat &format : quillet::gradientFormats()) {
+        ASSERT_TRUE(data->hasFormat(format.mimeTypes.front())) << format.id.toStdString();
+        const auto read = quillet::readAnyGradient(data->data(format.mimeTypes.front()));
+        EXPECT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << format.id.toStdString();
+    }
+
+    window.actionSpaceLinear->trigger();
+    window.actionCopyGradient->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("linear-gradient(to right in srgb-linear")));
+    const auto copied = stops();
+    const quillet::Blend blend = window.gradientDocument()->blend();
+    answer = QMessageBox::Discard;
+    window.gradientFiles()->newGradient();
+    ASSERT_NE(stops(), copied);
+    window.actionPasteGradient->trigger();
+    EXPECT_EQ(stops(), copied) << "to the bit, not to 8 bits";
+    EXPECT_EQ(window.gradientDocument()->blend(), blend);
 }
 
 // Export writes the format its name says, under the chosen spacing and

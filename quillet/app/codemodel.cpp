@@ -2,7 +2,7 @@
 
 #include "core/srgb.h"
 #include "core/colortext.h"
-#include "core/csscolor.h"
+#include "core/css/csscolor.h"
 #include "core/code/numberformat.h"
 #include "intake/picture.h"
 

@@ -1,13 +1,12 @@
 #include "cli/colormapexport.h"
 
-#include "core/csscolor.h"
+#include "core/css/csscolor.h"
 
 #include "core/colorgradient.h"
 #include "core/code/colormapcode.h"
 #include "core/code/colormaptext.h"
-#include "core/formats/gradientexport.h"
+#include "core/formats/gradientformats.h"
 #include "core/limits.h"
-#include "core/formats/gradientimport.h"
 #include "core/code/reporttext.h"
 
 #include <QColor>
@@ -57,7 +56,7 @@ struct OutputFormat {
     QString name;
     Kind kind;
     CodeLanguage language = CodeLanguage::GLSL;
-    GradientFileFormat file = GradientFileFormat::GimpGradient;
+    const GradientFormat *file = nullptr;
 };
 
 // Every --format, in the order --help lists them: the languages, then JSON,
@@ -68,9 +67,8 @@ QList<OutputFormat> outputFormats()
     for (const CodeLanguageEntry &entry : CodeLanguages)
         formats.append({QString::fromLatin1(entry.name), OutputFormat::Kind::Code, entry.language});
     formats.append({QStringLiteral("json"), OutputFormat::Kind::Json});
-    for (const GradientFileFormat file :
-         {GradientFileFormat::GimpGradient, GradientFileFormat::GimpPalette, GradientFileFormat::Css, GradientFileFormat::Svg})
-        formats.append({gradientFileSuffix(file), OutputFormat::Kind::File, CodeLanguage::GLSL, file});
+    for (const GradientFormat *file : exportedGradientFormats())
+        formats.append({file->id, OutputFormat::Kind::File, CodeLanguage::GLSL, file});
     return formats;
 }
 
@@ -202,28 +200,52 @@ QString commented(const QStringList &lines, const QString &marker)
     return text;
 }
 
-ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
+// The gradient files --format writes: "ggr, gpl, css and svg".
+QString fileFormatsListed()
 {
-    QCommandLineParser parser;
+    QStringList names;
+    for (const GradientFormat *format : exportedGradientFormats())
+        names << format->id;
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// "GIMP gradient, GIMP palette, CSS or SVG".
+QString fileTitlesListed()
+{
+    QStringList titles;
+    for (const GradientFormat *format : exportedGradientFormats())
+        titles << format->title;
+    return listed(titles);
+}
+
+// The files --gradient reads: "Quillet gradient (.qgrad), …".
+QString readFormatsListed()
+{
+    QStringList formats;
+    for (const GradientFormat &format : gradientFormats())
+        formats << QStringLiteral("%1 (.%2)").arg(format.title, format.extensions.join(QStringLiteral(", .")));
+    return listed(formats);
+}
+
+void addOptions(QCommandLineParser &parser, const QCommandLineOption &help, const QCommandLineOption &version)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Writes a gradient's colour maps as GLSL, HLSL, WGSL, C or Python functions,\n"
         "or as JSON with their fit reports: degree-6 polynomials of t in [0, 1],\n"
         "Fourier series that wrap (cyclic), cosine palettes a + b cos(2 pi (c t + d))\n"
-        "(cosine), or the gradient itself (exact); or the gradient as a GIMP gradient\n"
-        "or palette, CSS or SVG."));
+        "(cosine), or the gradient itself (exact); or the gradient as a file of\n"
+        "another program: %1.").arg(fileTitlesListed()));
     parser.addPositionalArgument(QStringLiteral("stops"),
                                  QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
                                  QStringLiteral("[stops...]"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOptions({
         help,
         version,
         {QStringLiteral("stops"), QStringLiteral("Read the stops from <file>, one per line; - reads standard input."),
          QStringLiteral("file")},
         {QStringLiteral("gradient"),
-         QStringLiteral("Read the stops from a gradient file: Quillet (.qgrad), GIMP gradient (.ggr) or palette (.gpl),\n"
-                        "CSS or SVG."),
+         QStringLiteral("Read the stops from a gradient file: %1.").arg(readFormatsListed()),
          QStringLiteral("file")},
         {QStringLiteral("weight"), QStringLiteral("Only the maps with this stop spacing: %1.").arg(listed(Weights)),
          QStringLiteral("weight")},
@@ -233,9 +255,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
          QStringLiteral("Name the functions cmap_<weight><mix>_<name> instead of with a random slug."),
          QStringLiteral("name")},
         {QStringLiteral("format"),
-         QStringLiteral("Write %1 (default glsl); ggr, gpl, css and svg write the gradient itself,\n"
+         QStringLiteral("Write %1 (default glsl); %2 write the gradient itself,\n"
                         "for one --weight (default unweighted) and --mix (default rgb).")
-             .arg(listedFormats()),
+             .arg(listedFormats(), fileFormatsListed()),
          QStringLiteral("format")},
         {QStringLiteral("form"), QStringLiteral("Write maps of this form: %1 (default polynomial).").arg(listed(Forms)),
          QStringLiteral("form")},
@@ -262,26 +284,34 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         {QStringLiteral("report"), QStringLiteral("Put each map's fit report above its function.")},
     });
 
-    if (!parser.parse(arguments))
-        throw Refusal(parser.errorText());
-    ExportOutcome outcome;
-    if (parser.isSet(help)) {
-        outcome.output = parser.helpText().toUtf8();
-        if (!outcome.output.endsWith('\n'))
-            outcome.output += '\n';
-        return outcome;
-    }
-    if (parser.isSet(version)) {
-        outcome.output = QStringLiteral("%1 %2\n").arg(QLatin1String(Program), QStringLiteral(QUILLET_VERSION)).toUtf8();
-        return outcome;
-    }
+}
 
-    const std::optional<int> weight = choose(parser, QStringLiteral("weight"), Weights);
-    const std::optional<int> mix = choose(parser, QStringLiteral("mix"), Mixes);
-    const OutputFormat format = chosenFormat(parser);
-    const bool gradientFile = format.kind == OutputFormat::Kind::File;
-    const bool json = format.kind == OutputFormat::Kind::Json;
-    if (gradientFile)
+// What the command line asks for, checked: every refusal of an option comes
+// from here, before any file is read.
+struct ExportRequest {
+    std::optional<int> weight;
+    std::optional<int> mix;
+    OutputFormat format;
+    MapForm form = MapForm::Polynomial;
+    bool linear = false;
+    int samples = MapSamples;
+    int harmonics = MapBasis::DefaultHarmonics;
+    std::optional<QString> name;
+    std::optional<int> space;
+    std::optional<int> hue;
+    bool report = false;
+
+    bool writesFile() const { return format.kind == OutputFormat::Kind::File; }
+    bool writesJson() const { return format.kind == OutputFormat::Kind::Json; }
+};
+
+ExportRequest readRequest(const QCommandLineParser &parser)
+{
+    ExportRequest request;
+    request.weight = choose(parser, QStringLiteral("weight"), Weights);
+    request.mix = choose(parser, QStringLiteral("mix"), Mixes);
+    request.format = chosenFormat(parser);
+    if (request.writesFile())
         // A gradient file is the gradient itself, one spacing and mix: no
         // fit, no function, no report.
         for (const char *option : {"form", "harmonics", "linear", "report", "name", "samples"})
@@ -289,7 +319,9 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                 throw Refusal(QStringLiteral("--%1 does not apply to --format %2")
                                   .arg(QLatin1String(option), parser.value(QStringLiteral("format")).toLower()));
     const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));
-    const bool linear = parser.isSet(QStringLiteral("linear"));
+    request.form = form;
+    request.linear = parser.isSet(QStringLiteral("linear"));
+    request.report = parser.isSet(QStringLiteral("report"));
     int samples = MapSamples;
     if (parser.isSet(QStringLiteral("samples"))) {
         bool ok = false;
@@ -329,17 +361,30 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
                           .arg(samples)
                           .arg(coefficients)
                           .arg(MaxSampleCoefficients / coefficients));
-    const std::optional<QString> name = parser.isSet(QStringLiteral("name"))
+    request.name = parser.isSet(QStringLiteral("name"))
                                             ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
                                             : std::nullopt;
 
-    const std::optional<int> space = choose(parser, QStringLiteral("space"), Spaces);
-    const std::optional<int> hue = choose(parser, QStringLiteral("hue"), Hues);
-    Blend blend;
+    request.space = choose(parser, QStringLiteral("space"), Spaces);
+    request.hue = choose(parser, QStringLiteral("hue"), Hues);
+    request.samples = samples;
+    request.harmonics = harmonics;
+    return request;
+}
+
+// The gradient the command line gives: stops, what a file calls it (the
+// imported one's name, or the file it came from), its blend.
+struct SourceGradient {
     std::vector<Color> stops;
-    // What a gradient file names the gradient: the imported one's name, or
-    // the file it came from.
-    QString gradientName;
+    QString name;
+    Blend blend;
+};
+
+SourceGradient readSource(const QCommandLineParser &parser, const ExportRequest &request,
+                          const std::function<QByteArray(qint64)> &readInput)
+{
+    SourceGradient source;
+    std::vector<Color> &stops = source.stops;
     const int sources = int(parser.isSet(QStringLiteral("stops"))) + int(parser.isSet(QStringLiteral("gradient")))
                         + int(!parser.positionalArguments().isEmpty());
     if (sources > 1)
@@ -353,12 +398,12 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
             throw Refusal(QStringLiteral("cannot read gradient %1: %2").arg(path, refusal->why));
         const auto &imported = std::get<quillet::ImportedGradient>(read);
         stops = imported.stops;
-        gradientName = imported.name.isEmpty() ? QFileInfo(path).completeBaseName() : imported.name;
-        blend = imported.blend.value_or(Blend{});
+        source.name = imported.name.isEmpty() ? QFileInfo(path).completeBaseName() : imported.name;
+        source.blend = imported.blend.value_or(Blend{});
     } else if (parser.isSet(QStringLiteral("stops"))) {
         stops = stopsFromFile(parser.value(QStringLiteral("stops")), readInput);
         if (parser.value(QStringLiteral("stops")) != QLatin1String("-"))
-            gradientName = QFileInfo(parser.value(QStringLiteral("stops"))).completeBaseName();
+            source.name = QFileInfo(parser.value(QStringLiteral("stops"))).completeBaseName();
     } else {
         for (const QString &argument : parser.positionalArguments())
             stops.push_back(stop(argument, {}));
@@ -369,25 +414,36 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         throw Refusal(QStringLiteral("1 stop: a gradient needs %1 at least").arg(quillet::MinimumStops));
     if (stops.size() > std::size_t(MostListedStops))
         throw Refusal(QStringLiteral("%1 stops are more than the %2 allowed").arg(stops.size()).arg(MostListedStops));
-    if (space)
-        blend.space = BlendSpace(*space);
-    if (hue)
-        blend.hue = HuePath(*hue);
-    const ColorGradient gradient(stops, blend);
-    if (gradientFile) {
-        if (stops.size() > std::size_t(quillet::MaximumStops) || stops.size() < std::size_t(quillet::MinimumStops))
-            throw Refusal(QStringLiteral("a gradient file holds %1 to %2 stops, not %3")
-                              .arg(quillet::MinimumStops)
-                              .arg(quillet::MaximumStops)
-                              .arg(stops.size()));
-        outcome.output = writeGradient(gradient, GradientWeight(weight.value_or(int(GradientWeight::Unweighted))),
-                                       GradientMix(mix.value_or(int(GradientMix::RGB))),
-                                       format.file, gradientName);
-        return outcome;
-    }
+    if (request.space)
+        source.blend.space = BlendSpace(*request.space);
+    if (request.hue)
+        source.blend.hue = HuePath(*request.hue);
+    return source;
+}
 
+QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient &source)
+{
+    const std::vector<Color> &stops = source.stops;
+    if (stops.size() > std::size_t(quillet::MaximumStops) || stops.size() < std::size_t(quillet::MinimumStops))
+        throw Refusal(QStringLiteral("a gradient file holds %1 to %2 stops, not %3")
+                          .arg(quillet::MinimumStops)
+                          .arg(quillet::MaximumStops)
+                          .arg(stops.size()));
+    return writeGradient(ColorGradient(stops, source.blend),
+                         GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
+                         GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file, source.name);
+}
+
+QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source)
+{
+    const std::vector<Color> &stops = source.stops;
+    const ColorGradient gradient(stops, source.blend);
+    const auto [weight, mix, form, linear, samples, harmonics] =
+        std::tuple(request.weight, request.mix, request.form, request.linear, request.samples, request.harmonics);
+    const bool json = request.writesJson();
+    const std::optional<QString> &name = request.name;
     // The maps as lists offer them: weights as declared, the Oklab mix first.
-    const CodeLanguage language = format.language;
+    const CodeLanguage language = request.format.language;
     const MapBasis basis = form == MapForm::Cyclic   ? MapBasis::fourier(harmonics)
                            : form == MapForm::Cosine ? MapBasis::cosine()
                                                      : MapBasis::polynomial();
@@ -418,7 +474,7 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
             continue;
         }
         const MapCode written = writeMapCode(gradient, {form, w, m, linear, samples, harmonics}, function, language);
-        if (written.fitted && parser.isSet(QStringLiteral("report"))) {
+        if (written.fitted && request.report) {
             QString title = colorMapTitle(w, m);
             if (!written.fitted->blend.isDefault())
                 title += QStringLiteral(", blended in %1").arg(blendDescription(written.fitted->blend));
@@ -434,10 +490,34 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
         const QJsonObject document{{QStringLiteral("samples"), samples},
                                    {QStringLiteral("stops"), stopNames},
                                    {QStringLiteral("maps"), maps}};
-        outcome.output = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    } else {
-        outcome.output = (codePreamble(language) + code).toUtf8();
+        return QJsonDocument(document).toJson(QJsonDocument::Indented);
     }
+    return (codePreamble(language) + code).toUtf8();
+}
+
+ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(qint64)> &readInput)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    addOptions(parser, help, version);
+    if (!parser.parse(arguments))
+        throw Refusal(parser.errorText());
+    ExportOutcome outcome;
+    if (parser.isSet(help)) {
+        outcome.output = parser.helpText().toUtf8();
+        if (!outcome.output.endsWith('\n'))
+            outcome.output += '\n';
+        return outcome;
+    }
+    if (parser.isSet(version)) {
+        outcome.output = QStringLiteral("%1 %2\n").arg(QLatin1String(Program), QStringLiteral(QUILLET_VERSION)).toUtf8();
+        return outcome;
+    }
+
+    const ExportRequest request = readRequest(parser);
+    const SourceGradient source = readSource(parser, request, readInput);
+    outcome.output = request.writesFile() ? writeGradientFile(request, source) : writeMaps(request, source);
     return outcome;
 }
 

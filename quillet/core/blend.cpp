@@ -1,6 +1,6 @@
 #include "core/blend.h"
 
-#include "core/cssnumber.h"
+#include "core/css/cssnumber.h"
 
 #include "core/color.h"
 #include "core/srgb.h"

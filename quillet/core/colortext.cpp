@@ -1,6 +1,6 @@
 #include "core/colortext.h"
 
-#include "core/cssnumber.h"
+#include "core/css/cssnumber.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "core/code/jsonzeros.h"
 #include "core/code/numberformat.h"
+#include "core/formats/gradientformats.h"
 #include "core/limits.h"
 
 #include <QJsonArray>
@@ -112,6 +113,37 @@ std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::re
         contents.stops.push_back(*color);
     }
     return contents;
+}
+
+namespace {
+
+bool isQuilletGradient(const QByteArray &text)
+{
+    return text.left(256).trimmed().startsWith('{');
+}
+
+ImportResult readQuilletGradient(const QByteArray &text)
+{
+    const auto read = GradientFile::read(text);
+    if (const auto *refused = std::get_if<GradientFile::Refusal>(&read))
+        return ImportRefusal{refused->why};
+    const auto &contents = std::get<GradientFile::FileContents>(read);
+    return ImportedGradient{contents.stops, contents.name, false, false, contents.blend};
+}
+
+QByteArray writeQuilletGradient(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name)
+{
+    return GradientFile::write(gradient._colors, name, gradient.blend());
+}
+
+} // namespace
+
+GradientFormat quilletGradientFormat()
+{
+    return {QLatin1String(GradientFile::FileSuffix), QStringLiteral("Quillet gradient"),
+            {QLatin1String(GradientFile::FileSuffix)}, {QLatin1String(GradientFile::MimeType)},
+            isQuilletGradient, readQuilletGradient, nullptr, writeQuilletGradient,
+            {.positions = false, .blend = true, .closingStop = false, .step = 0.0f}, true};
 }
 
 } // namespace quillet

@@ -3,8 +3,7 @@
 #include "core/limits.h"
 #include "app/codemodel.h"
 #include "core/code/colormaptext.h"
-#include "core/formats/gradientexport.h"
-#include "core/formats/gradientimport.h"
+#include "core/formats/gradientformats.h"
 #include "gui/picker/pickablecolorlabel.h"
 #include "gui/window/gradientfilecommands.h"
 #include "intake/pictureintake.h"
@@ -185,11 +184,15 @@ void ClipboardCommands::paste()
 
 void ClipboardCommands::pasteGradient()
 {
+    // A format's own type first, in the table's order (Quillet's own
+    // gradient, exact and with its blend, before the others), then text.
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QByteArray text;
-    if (data && data->hasFormat(QStringLiteral("image/svg+xml")))
-        text = data->data(QStringLiteral("image/svg+xml"));
-    else if (data && data->hasText())
+    for (const GradientFormat &format : gradientFormats())
+        for (const QString &type : format.mimeTypes)
+            if (text.isEmpty() && data && data->hasFormat(type))
+                text = data->data(type);
+    if (text.isEmpty() && data && data->hasText())
         text = data->text().toUtf8();
     if (text.trimmed().isEmpty()) {
         _notify(QStringLiteral("Nothing to paste: the clipboard holds no gradient"), NothingToPasteMessageTime);
@@ -205,9 +208,17 @@ void ClipboardCommands::pasteGradient()
 
 void ClipboardCommands::copyGradient()
 {
-    const QByteArray css = writeGradient(_gradient(), GradientWeight::Unweighted, GradientMix::RGB,
-                                         GradientFileFormat::Css);
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(css).trimmed());
+    // Every format under its type, so that each program takes the one it
+    // reads; text is the CSS, which editors and browsers take.
+    auto *data = new QMimeData;
+    for (const GradientFormat &format : gradientFormats())
+        if (format.write && !format.mimeTypes.isEmpty())
+            data->setData(format.mimeTypes.front(),
+                          writeGradient(_gradient(), GradientWeight::Unweighted, GradientMix::RGB, format));
+    const QByteArray css =
+        writeGradient(_gradient(), GradientWeight::Unweighted, GradientMix::RGB, gradientFormat(QStringLiteral("css")));
+    data->setText(QString::fromUtf8(css).trimmed());
+    QGuiApplication::clipboard()->setMimeData(data);
     _notify(QStringLiteral("Copied the gradient as CSS"), CopiedMessageTime);
 }
 

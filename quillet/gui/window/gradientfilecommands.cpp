@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "core/code/colormaptext.h"
 #include "core/colorgradient.h"
-#include "core/formats/gradientexport.h"
+#include "core/formats/gradientformats.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,11 +25,9 @@ QString chooseGradientFileWithDialog(bool save)
     const QString folder = Settings::folder(Settings::GradientFolder);
     if (save)
         return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Gradient"), folder,
-                                            QStringLiteral("Quillet gradients (*.qgrad)"));
-    return QFileDialog::getOpenFileName(
-        nullptr, QStringLiteral("Open Gradient"), folder,
-        QStringLiteral("Gradients (*.qgrad *.ggr *.gpl *.css *.svg);;Quillet gradients (*.qgrad);;GIMP gradients and "
-                       "palettes (*.ggr *.gpl);;CSS and SVG (*.css *.svg);;All files (*)"));
+                                            gradientFormat(QLatin1String(GradientFile::FileSuffix)).filter());
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Gradient"), folder,
+                                        gradientOpenFilters().join(QStringLiteral(";;")));
 }
 
 // The six spacings and mixes in the copy selector's order, the one chosen
@@ -54,8 +52,9 @@ GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window, co
     const qsizetype index = std::max<qsizetype>(0, bands.indexOf(band));
     Settings::setExportBand(listedMapBand(int(index)));
     const MapBand chosen = listedMapBand(int(index));
-    const QStringList filters{QStringLiteral("GIMP gradient (*.ggr)"), QStringLiteral("GIMP palette (*.gpl)"),
-                              QStringLiteral("CSS (*.css)"), QStringLiteral("SVG (*.svg)")};
+    QStringList filters;
+    for (const GradientFormat *format : exportedGradientFormats())
+        filters << format->filter();
     QString filter = filters.front();
     QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Export Gradient"),
                                                 QDir(Settings::folder(Settings::GradientFolder)).filePath(proposed),
@@ -193,10 +192,15 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
 bool GradientFileCommands::exportGradient(const QString &path, GradientWeight weight, GradientMix mix)
 {
     const QString file = QFileInfo(path).fileName();
-    const std::optional<GradientFileFormat> format = gradientFileFormat(path);
-    if (!format) {
+    const GradientFormat *format = findGradientFormat(QFileInfo(path).suffix().isEmpty() ? QString() : path);
+    if (!format || format->own || !format->write) {
+        QStringList extensions;
+        for (const GradientFormat *exported : exportedGradientFormats())
+            extensions << u'.' + exported->extensions.front();
+        const QString last = extensions.takeLast();
         showRefusal(_window, QStringLiteral("Export Gradient"),
-                    QStringLiteral("Cannot export %1: the name ends in none of .ggr, .gpl, .css and .svg").arg(file));
+                    QStringLiteral("Cannot export %1: the name ends in none of %2 and %3")
+                        .arg(file, extensions.join(QStringLiteral(", ")), last));
         return false;
     }
     const QByteArray text =
@@ -217,7 +221,7 @@ QString GradientFileCommands::proposedExportFile() const
     for (QChar &c : file)
         if (c == u'/' || c == u'\\' || c == u':' || c.isSpace() || c.category() == QChar::Other_Control)
             c = u'-';
-    return file.left(100) + QStringLiteral(".ggr");
+    return file.left(100) + u'.' + exportedGradientFormats().front()->extensions.front();
 }
 
 QString GradientFileCommands::exportedName() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/colormapbasis.h"
-#include "core/formats/gradientimport.h"
+#include "core/formats/importedgradient.h"
 
 #include <QMessageBox>
 #include <QObject>

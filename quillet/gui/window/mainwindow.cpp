@@ -3,6 +3,7 @@
 #include "app/programdirectory.h"
 #include "app/settings.h"
 #include "app/windowfit.h"
+#include "core/formats/gradientformats.h"
 #include "core/limits.h"
 #include "gui/gradient/blendcommands.h"
 #include "gui/gradient/diagnosticspanel.h"
@@ -546,9 +547,15 @@ void MainWindow::open()
 void MainWindow::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (QFileInfo(path).suffix().compare(QLatin1String(quillet::GradientFile::FileSuffix), Qt::CaseInsensitive) == 0) {
+        // A gradient format's file is a gradient: Quillet's own opens, the
+        // others import; anything else is a picture.
+        const QString suffix = QFileInfo(path).suffix();
+        const quillet::GradientFormat *format = suffix.isEmpty() ? nullptr : quillet::findGradientFormat(path);
+        if (format && format->own) {
             if (_gradientFiles->maySetGradientAside())
                 _gradientFiles->openGradient(path);
+        } else if (format) {
+            _gradientFiles->importGradient(path);
         } else {
             openImage(path);
         }

@@ -1,4 +1,4 @@
-#include "core/cssnumber.h"
+#include "core/css/cssnumber.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "core/csscolor.h"
+#include "core/css/csscolor.h"
 
-#include "core/cssnumber.h"
+#include "core/css/cssnumber.h"
 #include "core/srgb.h"
 
 #include <QStringList>

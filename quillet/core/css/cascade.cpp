@@ -1,6 +1,6 @@
-#include "core/formats/svgstyle.h"
+#include "core/css/cascade.h"
 
-#include "core/cssnumber.h"
+#include "core/css/cssnumber.h"
 
 #include <QHash>
 

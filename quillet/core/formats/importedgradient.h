@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/blend.h"
+#include "core/color.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace quillet {
+
+// Gradients of other programs read as stops. Quillet's stops have no
+// positions of their own (the spacing rules give them), so an import keeps
+// the colours and their order: positions, midpoints and blend modes are
+// read and dropped, and said to be.
+//
+// Every import but a palette's follows the closing rule: Quillet's
+// gradients close by themselves, so a last stop equal to the first (in
+// RGB, alpha aside) is not repeated. A palette lists its colours as they
+// are. The result has 2 to 32 stops; more colours are refused with their
+// count, never cut.
+struct ImportedGradient {
+    std::vector<Color> stops;
+    QString name;
+    // Positions (or CSS's hints) were in the file and are not kept.
+    bool droppedPositions = false;
+    // Segments coloured round the hue circle (GIMP's HSV) were sampled into
+    // stops that follow the hue.
+    bool sampledHues = false;
+    // The blend the file says it has: a Quillet file's, or a CSS gradient's
+    // "in srgb" (stored), "in srgb-linear", "in oklab" or "in oklch [<path>
+    // hue]" (linear light; CSS's default path is shorter).
+    std::optional<Blend> blend = std::nullopt;
+    // A CSS space Quillet does not blend in ("display-p3", "hsl", ...): the
+    // stops are read and the space is not kept.
+    QString unkeptSpace = {};
+    // Segments' blending functions and midpoints (GIMP's) are not kept.
+    bool droppedBlendModes = false;
+};
+
+// Why a text is no gradient of its format, with the line where known:
+// "line 4: expected 15 numbers".
+struct ImportRefusal {
+    QString why;
+};
+
+using ImportResult = std::variant<ImportedGradient, ImportRefusal>;
+
+// What every reader shares.
+
+// The lines of a text, line endings of any platform.
+QStringList textLines(const QByteArray &text);
+// "line N: why", N counted from 1 for the line at index `line`.
+ImportRefusal lineRefusal(qsizetype line, const QString &why);
+
+// Whether a last stop equal to the first closes the loop (and goes), or is
+// a colour of its own.
+enum class Closing { Closes, AsListed };
+
+// The closing rule and the limits, which every reader ends with.
+ImportResult finishedImport(ImportedGradient gradient, Closing closing = Closing::Closes);
+
+} // namespace quillet
