@@ -3,7 +3,7 @@
 // the last bit where the blend is the default.
 #include "core/blend.h"
 #include "core/colorgradient.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include "blendreference.h"
 

@@ -1,5 +1,5 @@
 #include "app/codemodel.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "core/colorgradient.h"
 
 #include <QAbstractItemModelTester>

@@ -5,7 +5,7 @@
 #include "core/colorgradient.h"
 #include "polynomialcode.h"
 #include "externaltools.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "core/code/colormapcode.h"
 
 #include "blendreference.h"

@@ -1,7 +1,7 @@
 // The GLSL of the forms that wrap, drawn by Mesa into a floating-point
 // framebuffer of 1024 x 1 pixels over t in [-1.5, 2.5], against the core.
 #include "core/colorgradient.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "core/code/colormapcode.h"
 
 #include <QOffscreenSurface>

@@ -1,5 +1,5 @@
 #include "core/colorgradient.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "core/css/csscolor.h"
 #include "core/css/cssnumber.h"
 

@@ -63,9 +63,10 @@ TEST(GradientExport, RoundTripsGiveTheStopsBack)
                         EXPECT_NEAR(stops[k]._color[c], gradient._colors[k]._color[c], precisionOf(format))
                             << text.toStdString() << "stop " << k;
                 // No blend read is the default blend.
-                if (format.keeps.blend)
+                if (format.keeps.blend) {
                     EXPECT_EQ(std::get<quillet::ImportedGradient>(read).blend.value_or(Blend{}), gradient.blend())
                         << format.id.toStdString();
+                }
             }
     }
 }
@@ -338,14 +339,16 @@ TEST(GradientFormats, TheManPagesAndTheDesktopEntryListEveryFormat)
             EXPECT_TRUE(program.contains(u'.' + extension)) << id << ": quillet.1 names ." << extension.toStdString();
             EXPECT_TRUE(exporter.contains(u'.' + extension)) << id << ": quillet-colormap.1 names ." << extension.toStdString();
         }
-        if (format.write && !format.own)
+        if (format.write && !format.own) {
             EXPECT_TRUE(exporter.contains(QStringLiteral(".B %1\n").arg(format.id)))
                 << id << ": quillet-colormap.1 lists --format " << id;
+        }
         for (const QString &type : format.mimeTypes) {
             EXPECT_TRUE(listedTypes.contains(type)) << id << ": the desktop entry opens " << type.toStdString();
             // Types of Quillet's own naming are defined with the package.
-            if (type.contains(QLatin1String("/x-")))
+            if (type.contains(QLatin1String("/x-"))) {
                 EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"%1\">").arg(type))) << type.toStdString();
+            }
         }
     }
 }

@@ -1,5 +1,5 @@
 #include "core/colorgradient.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "app/gradientmodel.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,7 @@
 #include "gui/gradient/gradientpreview.h"
 
 #include "core/code/colormaptext.h"
+#include "core/colormath/srgbcurve.h"
 #include "glslang.h"
 #include "programdirectoryoverride.h"
 
@@ -403,6 +404,25 @@ TEST(PreviewShader, RenderedSourcesCompile)
         EXPECT_NE(source.find("uniform vec2 iResolution;"), std::string::npos);
         expectValidFragmentShader(QByteArray::fromStdString(source));
     }
+}
+
+// The simulation's round trip through linear light is the one sRGB curve:
+// its numbers come from the module that decodes everywhere else.
+TEST(PreviewShader, TheSimulationUsesTheOneSrgbCurve)
+{
+    GradientPreview preview;
+    preview.setSimulation(quillet::VisionDeficiency::Deuteranopia, 0.5);
+    const QString source = QString::fromStdString(preview.renderSource(DefaultGradient.allColorMaps()));
+    const auto number = [](double value) { return quillet::shortestNumberText(value); };
+    using namespace quillet::SrgbCurve;
+    const QString decode = QStringLiteral("vec3 light = mix(pow((shown + %1) / %2, vec3(%3)), shown / %4, step(shown, vec3(%5)));")
+                               .arg(number(Offset), number(Scale), number(Exponent), number(Slope), number(DecodeEdge));
+    const QString encode = QStringLiteral("shown = mix(%1 * pow(light, vec3(1.0 / %2)) - %3, %4 * light, step(light, vec3(%5)));")
+                               .arg(number(Scale), number(Exponent), number(Offset), number(Slope), number(EncodeEdge));
+    EXPECT_TRUE(source.contains(decode)) << source.toStdString();
+    EXPECT_TRUE(source.contains(encode)) << source.toStdString();
+    EXPECT_FALSE(source.contains(QLatin1String("{{")));
+    expectValidFragmentShader(source.toUtf8());
 }
 
 TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTextsInMapOrder)

@@ -2,7 +2,7 @@
 // implementation's, and the report's figures against values computed here.
 #include "core/code/colormapcode.h"
 #include "core/colorgradient.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include "externaltools.h"
 #include "glslang.h"

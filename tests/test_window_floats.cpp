@@ -1,7 +1,7 @@
 #include "windowfixture.h"
 
 #include <QFileInfo>
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 namespace {
 

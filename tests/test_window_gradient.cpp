@@ -1,5 +1,5 @@
 #include "windowfixture.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "gui/window/statusbar.h"
 #include "gui/gradient/diagnosticspanel.h"
 #include "app/settings.h"

@@ -1,6 +1,6 @@
 #include "app/codemodel.h"
 
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "core/colortext.h"
 #include "core/css/csscolor.h"
 #include "core/code/numberformat.h"

@@ -2,7 +2,7 @@
 
 #include "core/colorgradient.h"
 #include "core/code/numberformat.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <QMimeData>
 #include <QRegularExpression>

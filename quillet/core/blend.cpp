@@ -3,7 +3,7 @@
 #include "core/css/cssnumber.h"
 
 #include "core/color.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <QStringList>
 
@@ -26,37 +26,7 @@ glm::vec3 encoded(const glm::vec3 &c)
     return {float(linearToSrgb(c.x)), float(linearToSrgb(c.y)), float(linearToSrgb(c.z))};
 }
 
-// A matrix from its rows (glm keeps columns).
-glm::mat3 rows(const glm::vec3 &r0, const glm::vec3 &r1, const glm::vec3 &r2)
-{
-    return glm::mat3(r0.x, r1.x, r2.x, r0.y, r1.y, r2.y, r0.z, r1.z, r2.z);
-}
-
-// A hue in [0, 2 pi).
-double wrapped(double h)
-{
-    h = std::fmod(h, TwoPi);
-    if (h < 0.0)
-        h += TwoPi;
-    return h >= TwoPi ? 0.0 : h;
-}
-
 } // namespace
-
-const OklabMatrices &trueOklab()
-{
-    static const OklabMatrices m{
-        rows({0.4122214708f, 0.5363325363f, 0.0514459929f}, {0.2119034982f, 0.6806995451f, 0.1073969566f},
-             {0.0883024619f, 0.2817188376f, 0.6299787005f}),
-        rows({0.2104542553f, 0.7936177850f, -0.0040720468f}, {1.9779984951f, -2.4285922050f, 0.4505937099f},
-             {0.0259040371f, 0.7827717662f, -0.8086757660f}),
-        rows({1.0f, 0.3963377774f, 0.2158037573f}, {1.0f, -0.1055613458f, -0.0638541728f},
-             {1.0f, -0.0894841775f, -1.2914855480f}),
-        rows({4.0767416621f, -3.3077115913f, 0.2309699292f}, {-1.2684380046f, 2.6097574011f, -0.3413193965f},
-             {-0.0041960863f, -0.7034186147f, 1.7076147010f}),
-    };
-    return m;
-}
 
 QString blendSpaceName(BlendSpace space)
 {
@@ -99,17 +69,6 @@ QString blendDescription(const Blend &blend)
     if (blend.hue != HuePath::None)
         parts << QStringLiteral("OKLCH %1 hue").arg(huePathName(blend.hue));
     return parts.join(QStringLiteral(", "));
-}
-
-glm::dvec3 oklabOfLight(const glm::dvec3 &light)
-{
-    const OklabMatrices &m = trueOklab();
-    const auto row = [](const glm::mat3 &matrix, int r, const glm::dvec3 &v) {
-        return double(matrix[0][r]) * v.x + double(matrix[1][r]) * v.y + double(matrix[2][r]) * v.z;
-    };
-    const glm::dvec3 root{std::cbrt(row(m.rgbToLms, 0, light)), std::cbrt(row(m.rgbToLms, 1, light)),
-                          std::cbrt(row(m.rgbToLms, 2, light))};
-    return {row(m.lmsToLab, 0, root), row(m.lmsToLab, 1, root), row(m.lmsToLab, 2, root)};
 }
 
 glm::dvec3 perceivedOklab(const glm::vec3 &srgb)
@@ -171,11 +130,8 @@ glm::vec3 blendRgbToRgb(const glm::vec3 &blended, BlendSpace space)
 
 glm::vec3 rgbToOklab(const glm::vec3 &stored, BlendSpace space)
 {
-    if (space == BlendSpace::Stored) {
-        Color c(stored.x, stored.y, stored.z, ColorSpace::RGB);
-        c.toColorSpace(ColorSpace::OKLAB);
-        return c._color;
-    }
+    if (space == BlendSpace::Stored)
+        return chainOklab(stored);
     const OklabMatrices &m = trueOklab();
     const glm::vec3 lms = productInDouble(m.rgbToLms, decoded(stored));
     return productInDouble(m.lmsToLab, {std::cbrt(lms.x), std::cbrt(lms.y), std::cbrt(lms.z)});
@@ -183,11 +139,8 @@ glm::vec3 rgbToOklab(const glm::vec3 &stored, BlendSpace space)
 
 glm::vec3 oklabToRgb(const glm::vec3 &lab, BlendSpace space)
 {
-    if (space == BlendSpace::Stored) {
-        Color c(lab.x, lab.y, lab.z, ColorSpace::OKLAB);
-        c.toColorSpace(ColorSpace::RGB);
-        return c._color;
-    }
+    if (space == BlendSpace::Stored)
+        return rgbOfChainOklab(lab);
     const OklabMatrices &m = trueOklab();
     const glm::vec3 root = productInDouble(m.labToLms, lab);
     return encoded(productInDouble(m.lmsToRgb, root * root * root));
@@ -200,8 +153,8 @@ void lchSegment(HuePath hue, const glm::vec3 &from, const glm::vec3 &to, glm::ve
     const double c2 = chroma(to);
     const bool powerless1 = c1 < PowerlessChroma;
     const bool powerless2 = c2 < PowerlessChroma;
-    double h1 = powerless1 ? 0.0 : wrapped(std::atan2(double(from.z), double(from.y)));
-    double h2 = powerless2 ? 0.0 : wrapped(std::atan2(double(to.z), double(to.y)));
+    double h1 = powerless1 ? 0.0 : hueInOneTurn(oklchHue(from.y, from.z));
+    double h2 = powerless2 ? 0.0 : hueInOneTurn(oklchHue(to.y, to.z));
     if (powerless1 && !powerless2)
         h1 = h2;
     else if (powerless2 && !powerless1)

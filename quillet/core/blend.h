@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colormapbasis.h"
+#include "core/colormath/oklab.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
@@ -76,24 +77,9 @@ std::optional<HuePath> huePathNamed(const QString &name);
 // "linear light, OKLCH longer hue"; empty for the defaults.
 QString blendDescription(const Blend &blend);
 
-// Oklab as its author published it for linear sRGB, rows = outputs:
-//   lms = RgbToLms * rgb,  Lab = LmsToLab * cbrt(lms)
-//   lms = (LabToLms * Lab)^3,  rgb = LmsToRgb * lms
-// the cube root odd, as Color's is. Single precision; products summed in
-// double.
-struct OklabMatrices {
-    glm::mat3 rgbToLms;
-    glm::mat3 lmsToLab;
-    glm::mat3 labToLms;
-    glm::mat3 lmsToRgb;
-};
-const OklabMatrices &trueOklab();
-
 // True Oklab of an sRGB-encoded colour in double precision: decoded, then
 // the published matrices (as the diagnostics measure every colour).
 glm::dvec3 perceivedOklab(const glm::vec3 &srgb);
-// Oklab of a colour already in linear light.
-glm::dvec3 oklabOfLight(const glm::dvec3 &light);
 // deltaE OK: the Euclidean distance in Oklab.
 double deltaEOK(const glm::dvec3 &a, const glm::dvec3 &b);
 

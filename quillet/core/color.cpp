@@ -1,5 +1,7 @@
 #include "core/color.h"
 
+#include "core/colormath/oklab.h"
+
 #include <glm/common.hpp>
 #include <glm/exponential.hpp>
 #include <glm/geometric.hpp>
@@ -37,6 +39,7 @@ glm::vec3 step(const ColorMatrices &m, glm::vec3 c, ColorSpace from, ColorSpace 
     case ColorSpace::OKLAB:
         if (to == ColorSpace::XYZ_SRGB)
             return productInDouble(m.M1Inv, glm::pow(productInDouble(m.M2Inv, c), glm::vec3(3.0f)));
+        // oklchHue's convention, in single precision as the chain is.
         return {c.x, glm::length(glm::vec2(c.y, c.z)), glm::atan(c.z, c.y)};
     case ColorSpace::OKLCH:
         return {c.x, c.y * glm::cos(c.z), c.y * glm::sin(c.z)};
@@ -68,16 +71,10 @@ const ColorMatrices &Color::matrices()
 {
     static const ColorMatrices built = [] {
         ColorMatrices m;
-        // glm::mat3 takes its nine numbers column by column.
-        m.Msrgb = glm::mat3(0.4124564f, 0.2126729f, 0.0193339f,
-                            0.3575761f, 0.7151522f, 0.119192f,
-                            0.1804375f, 0.072175f, 0.9503041f);
-        m.M1 = glm::mat3(0.8189330101f, 0.0329845436f, 0.0482003018f,
-                         0.3618667424f, 0.9293118715f, 0.2643662691f,
-                         -0.1288597137f, 0.0361456387f, 0.633851707f);
-        m.M2 = glm::mat3(0.2104542553f, 1.9779984951f, 0.0259040371f,
-                         0.793617785f, -2.428592205f, 0.7827717662f,
-                         -0.0040720468f, 0.4505937099f, -0.808675766f);
+        // The published tables in single precision.
+        m.Msrgb = quillet::singlePrecision(quillet::SrgbToXyz);
+        m.M1 = quillet::singlePrecision(quillet::OklabXyzToLms);
+        m.M2 = quillet::singlePrecision(quillet::OklabLmsToLab);
         // The inverse of each single-precision matrix, rounded once to single
         // precision. Inverting in float arithmetic rounds at every step of the
         // cofactor formula (M2's inverse then has 1.00000012 where 1 belongs),
@@ -143,3 +140,21 @@ std::string Color::toString() const
     std::snprintf(text.data(), text.size() + 1, format, x, y, z);
     return text;
 }
+
+namespace quillet {
+
+glm::vec3 chainOklab(const glm::vec3 &rgb)
+{
+    Color c(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
+    c.toColorSpace(ColorSpace::OKLAB);
+    return c._color;
+}
+
+glm::vec3 rgbOfChainOklab(const glm::vec3 &lab)
+{
+    Color c(lab.x, lab.y, lab.z, ColorSpace::OKLAB);
+    c.toColorSpace(ColorSpace::RGB);
+    return c._color;
+}
+
+} // namespace quillet

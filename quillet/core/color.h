@@ -9,7 +9,8 @@
 // The spaces a Color can be expressed in, along one conversion chain.
 //   RGB       red, green, blue as stored: linear, no transfer function
 //   XYZ_SRGB  CIE XYZ for the sRGB primaries and D65 white (white has Y = 1)
-//   OKLAB     Oklab L, a, b
+//   OKLAB     Oklab L, a, b of the stored components taken as linear light,
+//             through XYZ (the chain's Oklab: see chainOklab)
 //   OKLCH     L, chroma C = |(a, b)|, hue h = atan2(b, a) in radians, -pi..pi
 enum class ColorSpace : int { RGB = 0, XYZ_SRGB = 1, OKLAB = 2, OKLCH = 3 };
 
@@ -65,3 +66,13 @@ public:
     glm::vec3 _color;
     ColorSpace _space;
 };
+
+namespace quillet {
+
+// The chain's Oklab (ColorSpace::OKLAB) of stored components taken as linear
+// light, and back: what the weights, the maps and the Oklab mix of stored
+// values measure and blend. Not true Oklab (core/colormath/oklab.h).
+glm::vec3 chainOklab(const glm::vec3 &rgb);
+glm::vec3 rgbOfChainOklab(const glm::vec3 &lab);
+
+} // namespace quillet

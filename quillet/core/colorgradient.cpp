@@ -1,7 +1,7 @@
 #include "core/colorgradient.h"
 
 #include "core/limits.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/LevenbergMarquardt>

@@ -1,6 +1,6 @@
 #include "core/colormaptypes.h"
 
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <glm/mat3x3.hpp>
 
@@ -23,10 +23,7 @@ MapError mapDeltaE(const FittedMap &map, const std::vector<glm::dvec3> &samples)
     const quillet::OklabMatrices &m = quillet::trueOklab();
     // In single precision, which holds deltaE OK to 1e-6 at a third of the
     // cost: every fit pays this at 1,024 positions.
-    const auto decoded = [](float c) {
-        const float a = std::abs(c);
-        return std::copysign(a <= 0.04045f ? a / 12.92f : std::pow((a + 0.055f) / 1.055f, 2.4f), c);
-    };
+    const auto decoded = quillet::srgbToLinearFloat;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = double(i) / double(samples.size());
         const glm::vec3 v(basis.values(t, map.coefficients));

@@ -1,6 +1,6 @@
 #include "core/contrast.h"
 
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "core/diagnostics.h"
 
 #include "core/blend.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "intake/largeimage.h"
 
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 #include "intake/imagesample.h"
 
 #include <algorithm>

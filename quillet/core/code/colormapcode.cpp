@@ -1,5 +1,7 @@
 #include "core/code/colormapcode.h"
 
+#include "core/colormath/srgbcurve.h"
+
 #include "core/limits.h"
 #include "core/code/numberformat.h"
 #include "core/colorgradient.h"
@@ -10,6 +12,16 @@
 #include <glm/mat3x3.hpp>
 
 namespace {
+
+// The sRGB curve's numbers, from the one place that has them, in a line of
+// code: "{decodeEdge}", "{encodeEdge}", "{slope}", "{offset}", "{scale}",
+// "{exponent}".
+QString withCurveNumbers(QString text)
+{
+    for (const quillet::SrgbCurve::NamedNumber &number : quillet::SrgbCurve::Numbers)
+        text.replace(QStringLiteral("{%1}").arg(QLatin1String(number.name)), quillet::shortestNumberText(number.value));
+    return text;
+}
 
 using quillet::CodeLanguage;
 
@@ -311,12 +323,12 @@ QString exactShader(const ExactGradient &g, bool linear, const QString &name, Co
         const QString sign = language == CodeLanguage::HLSL ? QStringLiteral("float3(sign(c))") : QStringLiteral("sign(c)");
         text += wgsl ? QStringLiteral("    let a = abs(c);\n") : QStringLiteral("    %1 a = abs(c);\n").arg(words.vec3);
         if (transfer == Transfer::Decode) {
-            const QString edge = QStringLiteral("%1(0.04045)").arg(words.vec3);
-            text += QStringLiteral("    c = %4 * %1(pow((max(a, %2) + 0.055) / 1.055, %3(2.4)), a / 12.92, step(a, %2));\n")
+            const QString edge = withCurveNumbers(QStringLiteral("%1({decodeEdge})")).arg(words.vec3);
+            text += withCurveNumbers(QStringLiteral("    c = %4 * %1(pow((max(a, %2) + {offset}) / {scale}, %3({exponent})), a / {slope}, step(a, %2));\n"))
                         .arg(words.mix, edge, words.vec3, sign);
         } else {
-            const QString edge = QStringLiteral("%1(0.0031308)").arg(words.vec3);
-            text += QStringLiteral("    c = %4 * %1(1.055 * pow(max(a, %2), %3(1.0 / 2.4)) - 0.055, 12.92 * a, step(a, %2));\n")
+            const QString edge = withCurveNumbers(QStringLiteral("%1({encodeEdge})")).arg(words.vec3);
+            text += withCurveNumbers(QStringLiteral("    c = %4 * %1({scale} * pow(max(a, %2), %3(1.0 / {exponent})) - {offset}, {slope} * a, step(a, %2));\n"))
                         .arg(words.mix, edge, words.vec3, sign);
         }
     }
@@ -405,16 +417,16 @@ QString exactC(const ExactGradient &g, bool linear, const QString &name)
     case Transfer::None:
         break;
     case Transfer::Decode:
-        text += QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
-                               "        const double a = fabs(c[i]);\n"
-                               "        c[i] = copysign(a <= 0.04045 ? a / 12.92 : pow((a + 0.055) / 1.055, 2.4), c[i]);\n"
-                               "    }\n");
+        text += withCurveNumbers(QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
+                                                "        const double a = fabs(c[i]);\n"
+                                                "        c[i] = copysign(a <= {decodeEdge} ? a / {slope} : pow((a + {offset}) / {scale}, {exponent}), c[i]);\n"
+                                                "    }\n"));
         break;
     case Transfer::Encode:
-        text += QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
-                               "        const double a = fabs(c[i]);\n"
-                               "        c[i] = copysign(a <= 0.0031308 ? 12.92 * a : 1.055 * pow(a, 1.0 / 2.4) - 0.055, c[i]);\n"
-                               "    }\n");
+        text += withCurveNumbers(QStringLiteral("    for (int i = 0; i < 3; ++i) {\n"
+                                                "        const double a = fabs(c[i]);\n"
+                                                "        c[i] = copysign(a <= {encodeEdge} ? {slope} * a : {scale} * pow(a, 1.0 / {exponent}) - {offset}, c[i]);\n"
+                                                "    }\n"));
         break;
     }
     text += QStringLiteral("    for (int i = 0; i < 3; ++i)\n"
@@ -475,12 +487,12 @@ QString exactPython(const ExactGradient &g, bool linear, const QString &name)
     case Transfer::None:
         break;
     case Transfer::Decode:
-        text += QStringLiteral("    a = numpy.abs(c)\n"
-                               "    c = numpy.sign(c) * numpy.where(a <= 0.04045, a / 12.92, ((numpy.maximum(a, 0.04045) + 0.055) / 1.055) ** 2.4)\n");
+        text += withCurveNumbers(QStringLiteral("    a = numpy.abs(c)\n"
+                                                "    c = numpy.sign(c) * numpy.where(a <= {decodeEdge}, a / {slope}, ((numpy.maximum(a, {decodeEdge}) + {offset}) / {scale}) ** {exponent})\n"));
         break;
     case Transfer::Encode:
-        text += QStringLiteral("    a = numpy.abs(c)\n"
-                               "    c = numpy.sign(c) * numpy.where(a <= 0.0031308, 12.92 * a, 1.055 * numpy.maximum(a, 0.0031308) ** (1.0 / 2.4) - 0.055)\n");
+        text += withCurveNumbers(QStringLiteral("    a = numpy.abs(c)\n"
+                                                "    c = numpy.sign(c) * numpy.where(a <= {encodeEdge}, {slope} * a, {scale} * numpy.maximum(a, {encodeEdge}) ** (1.0 / {exponent}) - {offset})\n"));
         break;
     }
     text += QStringLiteral("    return c\n");

@@ -1,7 +1,9 @@
 #include "core/css/csscolor.h"
 
 #include "core/css/cssnumber.h"
-#include "core/srgb.h"
+#include "core/colormath/cylindrical.h"
+#include "core/colormath/oklab.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <QStringList>
 
@@ -286,52 +288,18 @@ Color fromRgb(const Component *c)
     return fromBytes(channels[0], channels[1], channels[2]);
 }
 
-std::array<double, 3> hslToRgb(double hue, double saturation, double lightness)
-{
-    hue = std::fmod(hue, 360.0);
-    if (hue < 0.0)
-        hue += 360.0;
-    saturation = std::clamp(saturation, 0.0, 1.0);
-    lightness = std::clamp(lightness, 0.0, 1.0);
-    const double a = saturation * std::min(lightness, 1.0 - lightness);
-    const auto f = [&](double n) {
-        const double k = std::fmod(n + hue / 30.0, 12.0);
-        return lightness - a * std::max(-1.0, std::min({k - 3.0, 9.0 - k, 1.0}));
-    };
-    return {f(0.0), f(8.0), f(4.0)};
-}
-
 Color encoded(const std::array<double, 3> &rgb)
 {
     return Color(float(rgb[0]), float(rgb[1]), float(rgb[2]), ColorSpace::RGB);
 }
 
-// hwb(): the hue's pure colour mixed with white and black; white and black
-// that sum to 1 or more give the grey of their ratio, taken before either
-// is held to 1, as CSS's sample code takes it (hwb(120 20% 130%) is the
-// grey 0.2 / 1.5).
 Color fromHwb(double hue, double white, double black)
 {
-    white = std::max(white, 0.0);
-    black = std::max(black, 0.0);
-    if (white + black >= 1.0) {
-        const double grey = white / (white + black);
-        return encoded({grey, grey, grey});
-    }
-    std::array<double, 3> rgb = hslToRgb(hue, 1.0, 0.5);
-    for (double &c : rgb)
-        c = c * (1.0 - white - black) + white;
-    return encoded(rgb);
+    return encoded(hwbToRgb(hue, white, black));
 }
 
-using Matrix = std::array<std::array<double, 3>, 3>;
+using Matrix = RowMatrix;
 using Vector = std::array<double, 3>;
-
-Vector times(const Matrix &m, const Vector &v)
-{
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
 
 // CSS Color 4's published matrices, in double, as its sample code gives
 // them (rational where it gives them so).
@@ -396,11 +364,6 @@ Vector decoded(const Vector &encodedValues, Curve curve)
     return linear;
 }
 
-double srgbDecode(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 // color(): a predefined space, three components (numbers, or percentages
 // of 1).
 std::optional<Color> fromPredefined(const QString &space, const Vector &c)
@@ -410,7 +373,7 @@ std::optional<Color> fromPredefined(const QString &space, const Vector &c)
     if (space == QLatin1String("srgb-linear"))
         return fromLinearSrgb(c);
     if (space == QLatin1String("display-p3"))
-        return fromXyzD65(times(LinearP3ToXyzD65, decoded(c, srgbDecode)));
+        return fromXyzD65(times(LinearP3ToXyzD65, decoded(c, srgbToLinear)));
     if (space == QLatin1String("a98-rgb"))
         return fromXyzD65(times(LinearA98ToXyzD65, decoded(c, [](double v) { return std::pow(v, 563.0 / 256.0); })));
     if (space == QLatin1String("prophoto-rgb"))
@@ -436,12 +399,8 @@ std::optional<Color> fromPredefined(const QString &space, const Vector &c)
 Color fromOklab(double lightness, double a, double b)
 {
     lightness = std::clamp(lightness, 0.0, 1.0);
-    const double l = std::pow(lightness + 0.3963377774 * a + 0.2158037573 * b, 3.0);
-    const double m = std::pow(lightness - 0.1055613458 * a - 0.0638541728 * b, 3.0);
-    const double s = std::pow(lightness - 0.0894841775 * a - 1.2914855480 * b, 3.0);
-    return fromLinearSrgb({4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-                           -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-                           -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s});
+    const glm::dvec3 light = lightOfOklab({lightness, a, b});
+    return fromLinearSrgb({light.x, light.y, light.z});
 }
 
 // The components of a colour function, in either of CSS's two syntaxes:

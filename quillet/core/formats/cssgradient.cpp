@@ -3,6 +3,7 @@
 #include "core/css/csscolor.h"
 #include "core/css/cssnumber.h"
 #include "core/css/csstext.h"
+#include "core/colormath/oklab.h"
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
 
@@ -143,7 +144,7 @@ void resolveMissing(std::vector<Color> &stops, const std::vector<std::optional<C
             return chroma;
         if (chroma < PowerlessChroma)
             return std::nullopt;
-        return std::atan2(double(lab.z), double(lab.y)) * 180.0 / std::numbers::pi;
+        return oklchHue(lab.y, lab.z) * 180.0 / std::numbers::pi;
     };
     std::vector<Color> resolved = stops;
     for (std::size_t k = 0; k < stops.size(); ++k) {

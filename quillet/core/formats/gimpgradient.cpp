@@ -1,6 +1,7 @@
 #include "core/formats/gimpgradient.h"
 
 #include "core/code/numberformat.h"
+#include "core/colormath/cylindrical.h"
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
 
@@ -22,42 +23,19 @@ struct Segment {
     HueTurn turn = HueTurn::None;
 };
 
-struct Hsv {
-    double hue = 0.0; // turns, 0..1
-    double saturation = 0.0;
-    double value = 0.0;
-};
-
 constexpr double GimpGreyRange = 1e-4;
 
+// GIMP gives a colour whose channels differ by 1e-4 or less hue 0, so its
+// segments turn from red there, not from the hue of the noise.
 Hsv toHsv(const Color &color)
 {
-    const double r = color._color.r, g = color._color.g, b = color._color.b;
-    const double high = std::max({r, g, b});
-    const double low = std::min({r, g, b});
-    const double range = high - low;
-    Hsv hsv{0.0, high > 0.0 ? range / high : 0.0, high};
-    // GIMP gives a colour whose channels differ by 1e-4 or less hue 0, so
-    // its segments turn from red there, not from the hue of the noise.
-    if (range > GimpGreyRange) {
-        double sixths = high == r ? (g - b) / range : high == g ? 2.0 + (b - r) / range : 4.0 + (r - g) / range;
-        if (sixths < 0.0)
-            sixths += 6.0;
-        hsv.hue = sixths / 6.0;
-    }
-    return hsv;
+    return rgbToHsv({color._color.r, color._color.g, color._color.b}, GimpGreyRange);
 }
 
 Color fromHsv(const Hsv &hsv)
 {
-    double sixths = std::fmod(hsv.hue, 1.0) * 6.0;
-    if (sixths < 0.0)
-        sixths += 6.0;
-    const auto channel = [&](double n) {
-        const double k = std::fmod(n + sixths, 6.0);
-        return hsv.value - hsv.value * hsv.saturation * std::clamp(std::min(k, 4.0 - k), 0.0, 1.0);
-    };
-    return Color(float(channel(5.0)), float(channel(3.0)), float(channel(1.0)), ColorSpace::RGB);
+    const std::array<double, 3> rgb = hsvToRgb(hsv);
+    return Color(float(rgb[0]), float(rgb[1]), float(rgb[2]), ColorSpace::RGB);
 }
 
 // How far a segment turns, in turns: signed, at most one whole turn.

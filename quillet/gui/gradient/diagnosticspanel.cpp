@@ -2,7 +2,7 @@
 
 #include "core/limits.h"
 #include "core/code/colormaptext.h"
-#include "core/srgb.h"
+#include "core/colormath/srgbcurve.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

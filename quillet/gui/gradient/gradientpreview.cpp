@@ -1,5 +1,7 @@
 #include "gui/gradient/gradientpreview.h"
 
+#include "core/colormath/srgbcurve.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -262,6 +264,8 @@ kainjow::mustache::data GradientPreview::templateVariables(const std::vector<Col
     data variables;
     variables.set("colorMaps", maps);
     variables.set("simulated", simulated ? data(data::type::bool_true) : data(data::type::bool_false));
+    for (const quillet::SrgbCurve::NamedNumber &number : quillet::SrgbCurve::Numbers)
+        variables.set(number.name, quillet::shortestNumberText(number.value).toStdString());
     return variables;
 }
 

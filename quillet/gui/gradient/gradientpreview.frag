@@ -50,9 +50,9 @@ void main() {
     vec3 color = c0+t*(c1+t*(c2+t*(c3+t*(c4+t*(c5+t*c6)))));
     vec3 shown = clamp(color, 0.0, 1.0);
 {{#simulated}}
-    vec3 light = mix(pow((shown + 0.055) / 1.055, vec3(2.4)), shown / 12.92, step(shown, vec3(0.04045)));
+    vec3 light = mix(pow((shown + {{offset}}) / {{scale}}, vec3({{exponent}})), shown / {{slope}}, step(shown, vec3({{decodeEdge}})));
     light = clamp(simulation * light, 0.0, 1.0);
-    shown = mix(1.055 * pow(light, vec3(1.0 / 2.4)) - 0.055, 12.92 * light, step(light, vec3(0.0031308)));
+    shown = mix({{scale}} * pow(light, vec3(1.0 / {{exponent}})) - {{offset}}, {{slope}} * light, step(light, vec3({{encodeEdge}})));
 {{/simulated}}
 
     bool outside = any(lessThan(color, vec3(0.0))) || any(greaterThan(color, vec3(1.0)));
