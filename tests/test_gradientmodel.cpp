@@ -134,7 +134,7 @@ TEST_F(GradientModelTest, Headers)
 
 TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)
 {
-    const auto linearBefore = model.linearWeights();
+    const auto linearBefore = model.unweightedWeights();
     const auto rgbBefore = model.rgbWeights();
     ASSERT_TRUE(model.setData(model.index(2, 3), QColor(255, 0, 0), Qt::EditRole));
 
@@ -143,7 +143,7 @@ TEST_F(GradientModelTest, SettingAStopRefitsAndReweighsEverything)
         EXPECT_EQ(model.gradient()._colors[k]._color, expected) << "stop " << k;
         EXPECT_EQ(model.gradient()._colors[k]._space, ColorSpace::RGB);
     }
-    EXPECT_EQ(model.linearWeights(), linearBefore);
+    EXPECT_EQ(model.unweightedWeights(), linearBefore);
     EXPECT_NE(model.rgbWeights(), rgbBefore);
     EXPECT_EQ(model.rgbWeights(), model.gradient().determineWeights(GradientWeight::RGB));
     EXPECT_EQ(model.oklabWeights(), model.gradient().determineWeights(GradientWeight::Oklab));

@@ -45,7 +45,7 @@ GradientModel::GradientModel(QObject *parent)
 
 void GradientModel::_determineWeights()
 {
-    _linearWeights = _gradient.determineWeights(GradientWeight::Unweighted);
+    _unweightedWeights = _gradient.determineWeights(GradientWeight::Unweighted);
     _rgbWeights = _gradient.determineWeights(GradientWeight::RGB);
     _oklabWeights = _gradient.determineWeights(GradientWeight::Oklab);
 }
@@ -146,7 +146,7 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
                 return _valuesText(stop, _linear);
             return stopColor(stop);
         case 1:
-            return _linearWeights[row];
+            return _unweightedWeights[row];
         case 2:
             return _rgbWeights[row];
         case 3:

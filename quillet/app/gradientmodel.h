@@ -96,7 +96,7 @@ public:
     // The gradient shown, its maps as given, and its three weight lists.
     const ColorGradient &gradient() const { return _gradient; }
     const std::vector<ColorMap> &allColorMaps() const { return _allColorMaps; }
-    const std::vector<double> &linearWeights() const { return _linearWeights; }
+    const std::vector<double> &unweightedWeights() const { return _unweightedWeights; }
     const std::vector<double> &rgbWeights() const { return _rgbWeights; }
     const std::vector<double> &oklabWeights() const { return _oklabWeights; }
 
@@ -104,7 +104,7 @@ private:
     Color _simulated(const Color &stop) const;
     ColorGradient _gradient;
     std::vector<ColorMap> _allColorMaps;
-    std::vector<double> _linearWeights;
+    std::vector<double> _unweightedWeights;
     std::vector<double> _rgbWeights;
     std::vector<double> _oklabWeights;
     QString _valuesText(const Color &stop, bool linear) const;

@@ -18,16 +18,6 @@ struct ExportOutcome {
 
 constexpr int ExportRefused = 2;
 
-// The limits that bound what a typo can cost: every command line within them
-// finishes within a few seconds and writes a few megabytes at most (the stop
-// list's own are in core/limits.h).
-// A fit's work grows with samples times coefficients: 100000 samples of a
-// polynomial (7 coefficients), about 21000 of a 16-harmonic series (33).
-constexpr qint64 MaxSampleCoefficients = 700000;
-// Longer names only make the functions harder to read; glslang refuses
-// identifiers of about a thousand characters.
-constexpr int MaxNameLength = 64;
-
 // Runs the exporter on a command line (arguments[0] is the program's name).
 // readInput(n) gives at most n bytes of standard input, all of it when there
 // are fewer; it is called only for "--stops -".

@@ -26,6 +26,21 @@ constexpr float LargestComponent = 1e6f;
 // The exporter's list of stops (--stops) is a fit's input, not a gradient to
 // edit: it may be longer, within limits that bound what a typo can cost.
 constexpr int MostListedStops = 4096;
+// The exporter's other limits bound what a typo can cost: every command line
+// within them finishes within a few seconds and writes a few megabytes at
+// most. The samples of a fit: far more than a smooth map needs.
+constexpr int MinSamples = 7;
+constexpr int MaxSamples = 100000;
+// A fit's work grows with samples times coefficients: 100000 samples of a
+// polynomial (7 coefficients), about 21000 of a 16-harmonic series (33).
+constexpr qint64 MaxSampleCoefficients = 700000;
+// Longer names only make the functions harder to read; glslang refuses
+// identifiers of about a thousand characters.
+constexpr int MaxNameLength = 64;
+// A GIMP gradient of more segments is refused by its count before any is
+// read: no gradient here holds more than MaximumStops stops, and a segment
+// round the hue takes a few.
+constexpr int MostReadSegments = 4096;
 // The largest text file read whole: a gradient file of any format, a pasted
 // gradient, the exporter's stop list, the stored history. Each is a few
 // kilobytes; anything longer is not one (and /dev/zero or an endless pipe

@@ -4,6 +4,7 @@
 #include "core/colormath/cylindrical.h"
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
+#include "core/limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ double hueSweep(const Segment &segment)
 // a full saturation sweep), fewer when the 32 stops would not hold them.
 std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampledHues)
 {
-    constexpr int Budget = 32;
+    constexpr int Budget = MaximumStops;
     std::vector<int> pieces(segments.size(), 1);
     int total = 1;
     for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -140,7 +141,7 @@ ImportResult readGimpGradient(const QByteArray &text)
     const int segments = at < lines.size() ? lines[at].trimmed().toInt(&ok) : 0;
     if (!ok || segments < 1)
         return lineRefusal(at, QStringLiteral("expected the number of segments"));
-    if (segments > 4096)
+    if (segments > MostReadSegments)
         return lineRefusal(at, QStringLiteral("%1 segments are more than any gradient here holds").arg(segments));
     ++at;
     std::vector<Segment> read;

@@ -549,8 +549,7 @@ void MainWindow::openFiles(const QStringList &paths)
     for (const QString &path : paths) {
         // A gradient format's file is a gradient: Quillet's own opens, the
         // others import; anything else is a picture.
-        const QString suffix = QFileInfo(path).suffix();
-        const quillet::GradientFormat *format = suffix.isEmpty() ? nullptr : quillet::findGradientFormat(path);
+        const auto *format = QFileInfo(path).suffix().isEmpty() ? nullptr : quillet::findGradientFormat(path);
         if (format && format->own) {
             if (_gradientFiles->maySetGradientAside())
                 _gradientFiles->openGradient(path);

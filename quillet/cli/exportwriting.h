@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/exportsource.h"
+
+#include <QByteArray>
+
+namespace quillet {
+
+// The gradient as the file of --format, for one spacing and mix.
+QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient &source);
+
+// The maps of the request's bands: code in its language, or JSON with the
+// fit reports and diagnostics.
+QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source);
+
+} // namespace quillet
