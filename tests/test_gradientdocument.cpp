@@ -132,8 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"another format", "{\"format\": \"gimp\", \"version\": 1, \"stops\": [[0,0,0],[1,1,1]]}",
                     "the format is not"},
         RefusedFile{"no format", "{\"version\": 1, \"stops\": [[0,0,0],[1,1,1]]}", "the format is not"},
-        RefusedFile{"a later version", "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1]]}",
-                    "version 2 is newer"},
+        RefusedFile{"a later version", "{\"format\": \"quillet-gradient\", \"version\": 3, \"stops\": [[0,0,0],[1,1,1]]}",
+                    "version 3 is newer"},
+        RefusedFile{"positions not one per stop",
+                    "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1]], \"positions\": [0]}",
+                    "one per stop"},
+        RefusedFile{"positions out of order",
+                    "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1],[0,1,0]], "
+                    "\"positions\": [0, 0.6, 0.4]}",
+                    "before an earlier stop's"},
+        RefusedFile{"a position beyond 1",
+                    "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1]], \"positions\": [0, 1.5]}",
+                    "outside 0 to 1"},
+        RefusedFile{"a position that is text",
+                    "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1]], \"positions\": [0, \"a\"]}",
+                    "neither a number nor null"},
+        RefusedFile{"stop 0 elsewhere",
+                    "{\"format\": \"quillet-gradient\", \"version\": 2, \"stops\": [[0,0,0],[1,1,1]], \"positions\": [0.2, null]}",
+                    "stop 0 is at 0"},
         RefusedFile{"no version", "{\"format\": \"quillet-gradient\", \"stops\": [[0,0,0],[1,1,1]]}", "version"},
         RefusedFile{"one stop", withStops("[0, 0, 0]"), "1 stops: a gradient has 2 to 32"},
         RefusedFile{"no stops", withStops(""), "0 stops"},
@@ -156,6 +172,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"a later hue path", withStops("[0, 0, 0], [1, 1, 1]", "\"hue\": \"specified\", "),
                     "the hue path \"specified\" is not one this Quillet knows"}),
     CaseName());
+
+// Pins make a version 2 file with one position per stop; a gradient
+// without them stays a version 1 file, and version 1 reads as it did.
+TEST(GradientFile, PinsAreVersionTwoAndOnlyThen)
+{
+    const Stops stops{rgb(0.1f, 0.2f, 0.3f), rgb(1, 0, 0), rgb(0, 1, 0), rgb(0, 0, 1)};
+    const StopPins pins{std::nullopt, std::nullopt, 0.3, 1.0};
+    const QByteArray text = quillet::GradientFile::write(stops, QStringLiteral("p"), {}, pins);
+    EXPECT_TRUE(text.contains("\"version\": 2,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"positions\": [0, null, 0.3, 1.0]")) << text.toStdString();
+    const auto read = quillet::GradientFile::read(text);
+    const auto *contents = std::get_if<quillet::GradientFile::FileContents>(&read);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->pins, pins);
+    EXPECT_TRUE(sameBits(contents->stops, stops));
+
+    const QByteArray plain = quillet::GradientFile::write(stops, {}, {}, StopPins(stops.size()));
+    EXPECT_TRUE(plain.contains("\"version\": 1,"));
+    EXPECT_FALSE(plain.contains("positions"));
+    EXPECT_EQ(plain, quillet::GradientFile::write(stops));
+    // A version 1 file's keys are never pins, whatever they are called.
+    const auto old = quillet::GradientFile::read(withStops("[0, 0, 0], [1, 1, 1]", "\"positions\": [0, 0.5], "));
+    ASSERT_TRUE(std::holds_alternative<quillet::GradientFile::FileContents>(old));
+    EXPECT_TRUE(std::get<quillet::GradientFile::FileContents>(old).pins.empty());
+}
 
 TEST(GradientFile, UnknownKeysAreIgnoredAndTheNameKept)
 {
@@ -277,6 +318,55 @@ TEST(GradientDocumentChanges, ReverseKeepsStopZeroAndMirrorsTheMaps)
         }
 }
 
+// Pinning and unpinning are one command each, named for the user; a pin past
+// a pinned neighbour moves the stop to its place; undo gives back the stops
+// and pins to the bit; Reverse mirrors the pins; inserted and deleted stops
+// keep every other stop's pin.
+TEST(GradientDocumentChanges, PinsAreCommandsAndKeepTheOrder)
+{
+    quillet::GradientDocument document({rgb(0.1f, 0, 0), rgb(0.2f, 0, 0), rgb(0.3f, 0, 0), rgb(0.4f, 0, 0)});
+    EXPECT_FALSE(document.pinStop(0, 0.5)) << "stop 0 is at 0";
+    EXPECT_FALSE(document.pinStop(1, 1.5));
+    EXPECT_FALSE(document.unpinStop(2)) << "nothing to unpin";
+    ASSERT_TRUE(document.pinStop(2, 0.25));
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Pin Stop 2 at 25 %"));
+    EXPECT_EQ(document.pins(), (StopPins{std::nullopt, std::nullopt, 0.25, std::nullopt}));
+    EXPECT_EQ(document.gradient().determineWeights(GradientWeight::Unweighted)[2], 0.25);
+    EXPECT_EQ(document.gradient().determineWeights(GradientWeight::Unweighted)[1], 0.125) << "placed by the rule";
+
+    // Stop 1 pinned past stop 2's 0.25 moves after it.
+    ASSERT_TRUE(document.pinStop(1, 0.6));
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Pin Stop 1 at 60 % (now Stop 2)"));
+    EXPECT_TRUE(sameBits(document.stops(), {rgb(0.1f, 0, 0), rgb(0.3f, 0, 0), rgb(0.2f, 0, 0), rgb(0.4f, 0, 0)}));
+    EXPECT_EQ(document.pins(), (StopPins{std::nullopt, 0.25, 0.6, std::nullopt}));
+
+    document.reverseStops();
+    EXPECT_TRUE(sameBits(document.stops(), {rgb(0.1f, 0, 0), rgb(0.4f, 0, 0), rgb(0.2f, 0, 0), rgb(0.3f, 0, 0)}));
+    ASSERT_EQ(document.pins().size(), 4u);
+    EXPECT_FALSE(document.pins()[1]);
+    EXPECT_NEAR(*document.pins()[2], 0.4, 1e-15);
+    EXPECT_EQ(document.pins()[3], 0.75);
+    document.undoStack()->undo();
+
+    document.insertStop(1, rgb(0.5f, 0, 0));
+    EXPECT_EQ(document.pins(), (StopPins{std::nullopt, std::nullopt, 0.25, 0.6, std::nullopt}));
+    document.deleteStop(2);
+    EXPECT_EQ(document.pins(), (StopPins{std::nullopt, std::nullopt, 0.6, std::nullopt}));
+
+    ASSERT_TRUE(document.unpinStop(2));
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Unpin Stop 2"));
+    EXPECT_TRUE(document.pins().empty()) << "no pin left: no pins";
+    EXPECT_FALSE(document.gradient().hasPins());
+
+    // Back to the start, each state as it was.
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_TRUE(sameBits(document.stops(), {rgb(0.1f, 0, 0), rgb(0.2f, 0, 0), rgb(0.3f, 0, 0), rgb(0.4f, 0, 0)}));
+    EXPECT_TRUE(document.pins().empty());
+    document.undoStack()->redo();
+    EXPECT_EQ(document.pins(), (StopPins{std::nullopt, std::nullopt, 0.25, std::nullopt}));
+}
+
 TEST(GradientDocumentChanges, TheLimitsHold)
 {
     quillet::GradientDocument document({rgb(0, 0, 0), rgb(1, 1, 1)});
@@ -356,6 +446,20 @@ TEST_F(GradientFiles, SaveMakesTheStackCleanAndOpenStartsAfresh)
     EXPECT_FALSE(other.isModified());
     EXPECT_FALSE(other.undoStack()->canUndo()) << "opening is not undone";
     EXPECT_EQ(other.path(), path("a.qgrad"));
+}
+
+TEST_F(GradientFiles, PinsAreSavedAndOpened)
+{
+    quillet::GradientDocument document(DefaultGradient._colors);
+    ASSERT_TRUE(document.pinStop(3, 0.5));
+    ASSERT_TRUE(document.pinStop(7, 1.0));
+    ASSERT_EQ(document.save(path("p.qgrad")), std::nullopt);
+    quillet::GradientDocument other(DefaultGradient._colors);
+    ASSERT_EQ(other.open(path("p.qgrad")), std::nullopt);
+    EXPECT_EQ(other.pins(), document.pins());
+    EXPECT_EQ(other.gradient().determineWeights(GradientWeight::Oklab),
+              document.gradient().determineWeights(GradientWeight::Oklab));
+    EXPECT_EQ(other.gradient().determineWeights(GradientWeight::Oklab)[7], 1.0);
 }
 
 TEST_F(GradientFiles, ARefusedOpenChangesNothing)

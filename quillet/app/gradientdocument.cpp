@@ -13,36 +13,26 @@ namespace quillet {
 
 namespace {
 
-// One change: the stops and blend before and after, so that undo and redo
-// give back exactly what was there.
+// One change: the stops, their pins and the blend before and after, so that
+// undo and redo give back exactly what was there.
 class StopsCommand : public QUndoCommand
 {
 public:
-    StopsCommand(GradientDocument &document, std::vector<Color> before, std::vector<Color> after, const QString &text)
+    StopsCommand(GradientDocument &document, GradientDocument::State after, const QString &text)
         : QUndoCommand(text)
         , _document(document)
-        , _before(std::move(before))
+        , _before(document.state())
         , _after(std::move(after))
-        , _blendBefore(document.blend())
-        , _blendAfter(document.blend())
     {
     }
 
-    StopsCommand(GradientDocument &document, std::vector<Color> after, const Blend &blend, const QString &text)
-        : StopsCommand(document, document.stops(), std::move(after), text)
-    {
-        _blendAfter = blend;
-    }
-
-    void redo() override { _document.setGradient(_after, _blendAfter); }
-    void undo() override { _document.setGradient(_before, _blendBefore); }
+    void redo() override { _document.setState(_after); }
+    void undo() override { _document.setState(_before); }
 
 private:
     GradientDocument &_document;
-    std::vector<Color> _before;
-    std::vector<Color> _after;
-    Blend _blendBefore;
-    Blend _blendAfter;
+    GradientDocument::State _before;
+    GradientDocument::State _after;
 };
 
 bool finite(const Color &color)
@@ -79,13 +69,25 @@ void GradientDocument::setStops(std::vector<Color> stops)
 
 void GradientDocument::setGradient(std::vector<Color> stops, const Blend &blend)
 {
-    const bool stopsChange = !std::equal(stops.begin(), stops.end(), _stops.begin(), _stops.end(),
+    setState({std::move(stops), {}, blend});
+}
+
+GradientDocument::State GradientDocument::state() const
+{
+    return {_stops, _pins, _blend};
+}
+
+void GradientDocument::setState(State state)
+{
+    const bool stopsChange = !std::equal(state.stops.begin(), state.stops.end(), _stops.begin(), _stops.end(),
                                          [](const Color &a, const Color &b) {
                                              return a._color == b._color && a._space == b._space;
-                                         });
-    const bool blendChanges = blend != _blend;
-    _stops = std::move(stops);
-    _blend = blend;
+                                         })
+                             || state.pins != _pins;
+    const bool blendChanges = state.blend != _blend;
+    _stops = std::move(state.stops);
+    _pins = std::move(state.pins);
+    _blend = state.blend;
     _show(_stops);
     // A command that changes only the blend leaves the stops as they were.
     if (stopsChange || !blendChanges)
@@ -96,7 +98,8 @@ void GradientDocument::setGradient(std::vector<Color> stops, const Blend &blend)
 
 void GradientDocument::_show(const std::vector<Color> &stops)
 {
-    _shown = ColorGradient(stops, _blend);
+    // A drawing's stops are placed by the rule: the pins are the stops'.
+    _shown = ColorGradient(stops, _blend, &stops == &_stops ? _pins : StopPins{});
     _maps.reset();
     _cyclicMaps.reset();
     _cosineMaps.reset();
@@ -135,23 +138,37 @@ void GradientDocument::endDrawing()
     _show(_stops);
 }
 
+bool GradientDocument::_push(State after, const QString &text)
+{
+    // No pin left (every stop placed by the rule): no pins at all, as a
+    // file without them reads.
+    if (ColorGradient::whyNoPins(after.pins, after.stops.size())
+        || !ColorGradient(after.stops, after.blend, after.pins).hasPins())
+        after.pins.clear();
+    _undoStack.push(new StopsCommand(*this, std::move(after), text));
+    return true;
+}
+
 bool GradientDocument::_push(std::vector<Color> after, const QString &text)
 {
-    _undoStack.push(new StopsCommand(*this, _stops, std::move(after), text));
-    return true;
+    return _push(State{std::move(after), {}, _blend}, text);
 }
 
 bool GradientDocument::_push(std::vector<Color> after, const Blend &blend, const QString &text)
 {
-    _undoStack.push(new StopsCommand(*this, std::move(after), blend, text));
-    return true;
+    return _push(State{std::move(after), {}, blend}, text);
+}
+
+StopPins GradientDocument::_pinsOrNone() const
+{
+    return _pins.empty() ? StopPins(_stops.size()) : _pins;
 }
 
 bool GradientDocument::setBlendSpace(BlendSpace space)
 {
     if (space == _blend.space)
         return false;
-    return _push(_stops, {space, _blend.hue},
+    return _push(State{_stops, _pins, {space, _blend.hue}},
                  space == BlendSpace::Linear ? QStringLiteral("Blend in Linear Light")
                                              : QStringLiteral("Blend Stored Values"));
 }
@@ -160,7 +177,7 @@ bool GradientDocument::setHuePath(HuePath hue)
 {
     if (hue == _blend.hue)
         return false;
-    return _push(_stops, {_blend.space, hue}, QStringLiteral("Hue Path: %1").arg(huePathName(hue)));
+    return _push(State{_stops, _pins, {_blend.space, hue}}, QStringLiteral("Hue Path: %1").arg(huePathName(hue)));
 }
 
 bool GradientDocument::replaceStop(int row, const Color &color)
@@ -169,7 +186,7 @@ bool GradientDocument::replaceStop(int row, const Color &color)
         return false;
     std::vector<Color> after = _stops;
     after[std::size_t(row)] = inRgb(color);
-    return _push(std::move(after), QStringLiteral("Replace Stop %1").arg(row));
+    return _push(State{std::move(after), _pins, _blend}, QStringLiteral("Replace Stop %1").arg(row));
 }
 
 bool GradientDocument::insertStop(int row, const Color &color)
@@ -178,7 +195,11 @@ bool GradientDocument::insertStop(int row, const Color &color)
         return false;
     std::vector<Color> after = _stops;
     after.insert(after.begin() + row, inRgb(color));
-    return _push(std::move(after), QStringLiteral("Insert Stop %1").arg(row));
+    StopPins pins = _pinsOrNone();
+    pins.insert(pins.begin() + row, std::nullopt);
+    // A stop inserted before stop 0 becomes stop 0, at 0.
+    pins[0] = std::nullopt;
+    return _push(State{std::move(after), std::move(pins), _blend}, QStringLiteral("Insert Stop %1").arg(row));
 }
 
 bool GradientDocument::deleteStop(int row)
@@ -187,7 +208,10 @@ bool GradientDocument::deleteStop(int row)
         return false;
     std::vector<Color> after = _stops;
     after.erase(after.begin() + row);
-    return _push(std::move(after), QStringLiteral("Delete Stop %1").arg(row));
+    StopPins pins = _pinsOrNone();
+    pins.erase(pins.begin() + row);
+    pins[0] = std::nullopt;
+    return _push(State{std::move(after), std::move(pins), _blend}, QStringLiteral("Delete Stop %1").arg(row));
 }
 
 bool GradientDocument::moveStop(int from, int to)
@@ -199,14 +223,78 @@ bool GradientDocument::moveStop(int from, int to)
     const Color moved = after[std::size_t(from)];
     after.erase(after.begin() + from);
     after.insert(after.begin() + to, moved);
-    return _push(std::move(after), QStringLiteral("Move Stop %1").arg(from));
+    StopPins pins = _pinsOrNone();
+    const std::optional<double> pin = pins[std::size_t(from)];
+    pins.erase(pins.begin() + from);
+    pins.insert(pins.begin() + to, pin);
+    pins[0] = std::nullopt;
+    // A pin that would stand out of order among its new neighbours' goes:
+    // the stop is placed by the rule where it was put.
+    if (ColorGradient::whyNoPins(pins, pins.size()))
+        pins[std::size_t(to)] = std::nullopt;
+    if (ColorGradient::whyNoPins(pins, pins.size()))
+        pins.assign(pins.size(), std::nullopt);
+    return _push(State{std::move(after), std::move(pins), _blend}, QStringLiteral("Move Stop %1").arg(from));
 }
 
 bool GradientDocument::reverseStops()
 {
     std::vector<Color> after = _stops;
     std::reverse(after.begin() + 1, after.end());
-    return _push(std::move(after), QStringLiteral("Reverse Stops"));
+    // Pins mirror: p -> 1 - p, stop 0 staying at 0.
+    StopPins pins = _pinsOrNone();
+    std::reverse(pins.begin() + 1, pins.end());
+    for (std::size_t k = 1; k < pins.size(); ++k)
+        if (pins[k])
+            pins[k] = 1.0 - *pins[k];
+    return _push(State{std::move(after), std::move(pins), _blend}, QStringLiteral("Reverse Stops"));
+}
+
+bool GradientDocument::pinStop(int row, double position)
+{
+    const int count = int(_stops.size());
+    if (row < 1 || row >= count || !(position >= 0.0 && position <= 1.0))
+        return false;
+    StopPins pins = _pinsOrNone();
+    if (pins[std::size_t(row)] == position)
+        return false;
+    std::vector<Color> after = _stops;
+    // Stops stay in the order of their positions: past a pinned neighbour,
+    // the stop moves to its place, after the last pinned stop at or before
+    // the position.
+    const Color stop = after[std::size_t(row)];
+    after.erase(after.begin() + row);
+    pins.erase(pins.begin() + row);
+    std::size_t to = std::size_t(row);
+    std::size_t lastBefore = 0;
+    std::optional<std::size_t> firstAfter;
+    for (std::size_t k = 1; k < pins.size(); ++k) {
+        if (!pins[k])
+            continue;
+        if (*pins[k] <= position)
+            lastBefore = k;
+        else if (!firstAfter)
+            firstAfter = k;
+    }
+    if (to <= lastBefore)
+        to = lastBefore + 1;
+    if (firstAfter && to > *firstAfter)
+        to = *firstAfter;
+    after.insert(after.begin() + std::ptrdiff_t(to), stop);
+    pins.insert(pins.begin() + std::ptrdiff_t(to), position);
+    const QString where = QStringLiteral("%1 %").arg(QString::number(position * 100.0, 'g', 6));
+    const QString text = int(to) == row ? QStringLiteral("Pin Stop %1 at %2").arg(row).arg(where)
+                                        : QStringLiteral("Pin Stop %1 at %2 (now Stop %3)").arg(row).arg(where).arg(to);
+    return _push(State{std::move(after), std::move(pins), _blend}, text);
+}
+
+bool GradientDocument::unpinStop(int row)
+{
+    if (row < 1 || row >= int(_pins.size()) || !_pins[std::size_t(row)])
+        return false;
+    StopPins pins = _pins;
+    pins[std::size_t(row)] = std::nullopt;
+    return _push(State{_stops, std::move(pins), _blend}, QStringLiteral("Unpin Stop %1").arg(row));
 }
 
 bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &text)
@@ -260,14 +348,14 @@ std::optional<QString> GradientDocument::open(const QString &path)
     _undoStack.clear();
     _path = path;
     _name = gradient.name;
-    setGradient(gradient.stops, gradient.blend);
+    setState({gradient.stops, gradient.pins, gradient.blend});
     Q_EMIT fileChanged();
     return std::nullopt;
 }
 
 std::optional<QString> GradientDocument::save(const QString &path)
 {
-    if (std::optional<QString> why = quillet::saveWholeFile(path, quillet::GradientFile::write(_stops, _name, _blend)))
+    if (std::optional<QString> why = quillet::saveWholeFile(path, quillet::GradientFile::write(_stops, _name, _blend, _pins)))
         return why;
     _path = path;
     _undoStack.setClean();

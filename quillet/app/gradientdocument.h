@@ -33,6 +33,8 @@ public:
     ~GradientDocument() override;
 
     const std::vector<Color> &stops() const { return _stops; }
+    // Each stop's pinned position, or none; empty where no stop is pinned.
+    const StopPins &pins() const { return _pins; }
     const Blend &blend() const { return _blend; }
     QUndoStack *undoStack() { return &_undoStack; }
     // The file's path; empty for a gradient never saved or opened.
@@ -48,9 +50,14 @@ public:
     bool deleteStop(int row);
     // Moves a stop one place up (-1) or down (+1), or to another row.
     bool moveStop(int from, int to);
-    // Stop 0 stays; the others in reverse order: every map becomes its
-    // mirror image, t -> 1 - t.
+    // Stop 0 stays; the others in reverse order, pins mirrored: every map
+    // becomes its mirror image, t -> 1 - t.
     bool reverseStops();
+    // Pins a stop (not stop 0) at a position in [0, 1], moving it past
+    // pinned neighbours to keep the order of positions: one command
+    // ("Pin Stop 3 at 25 %"). Unpinning gives it back to the rule.
+    bool pinStop(int row, double position);
+    bool unpinStop(int row);
     // All stops at once (an import), one command of that name.
     bool replaceStops(std::vector<Color> stops, const QString &text);
     // The same with a blend (an import that says how it blends).
@@ -72,7 +79,16 @@ public:
     // was and the document modified.
     std::optional<QString> save(const QString &path);
 
-    // Sets the stops as they are, and the blend; for the commands.
+    // Everything a command changes.
+    struct State {
+        std::vector<Color> stops;
+        StopPins pins;
+        Blend blend;
+    };
+    State state() const;
+    // Sets the stops, pins and blend as they are; for the commands.
+    void setState(State state);
+    // The same without pins.
     void setStops(std::vector<Color> stops);
     void setGradient(std::vector<Color> stops, const Blend &blend);
 
@@ -100,11 +116,15 @@ Q_SIGNALS:
     void shownChanged();
 
 private:
+    bool _push(State after, const QString &text);
     bool _push(std::vector<Color> after, const QString &text);
     bool _push(std::vector<Color> after, const Blend &blend, const QString &text);
     void _show(const std::vector<Color> &stops);
+    // The pins, one per stop (none where there are none).
+    StopPins _pinsOrNone() const;
 
     std::vector<Color> _stops;
+    StopPins _pins;
     Blend _blend;
     QString _path;
     QString _name;

@@ -192,7 +192,7 @@ bool GradientModel::setData(const QModelIndex &index, const QVariant &value, int
     const auto color = value.value<QColor>();
     std::vector<Color> stops = _gradient._colors;
     stops[std::size_t(index.row())] = Color(color.redF(), color.greenF(), color.blueF(), ColorSpace::RGB);
-    _gradient = ColorGradient(std::move(stops), _gradient.blend());
+    _gradient = ColorGradient(std::move(stops), _gradient.blend(), _gradient.pins());
     _allColorMaps = _gradient.allColorMaps();
     _determineWeights();
     // Every row's RGB and Oklab weights can move with one stop.

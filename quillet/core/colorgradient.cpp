@@ -332,12 +332,47 @@ private:
 
 } // namespace
 
-ColorGradient::ColorGradient(std::vector<Color> colors, quillet::Blend blend)
+ColorGradient::ColorGradient(std::vector<Color> colors, quillet::Blend blend, StopPins pins)
     : _colors(std::move(colors))
     , _blend(blend)
+    , _pins(std::move(pins))
 {
     if (_colors.empty())
         throw std::invalid_argument("a colour gradient needs at least one stop");
+    if (const std::optional<QString> why = whyNoPins(_pins, _colors.size()))
+        throw std::invalid_argument(why->toStdString());
+    if (!hasPins())
+        _pins.clear();
+}
+
+std::optional<QString> ColorGradient::whyNoPins(const StopPins &pins, std::size_t stops)
+{
+    if (pins.empty())
+        return std::nullopt;
+    if (pins.size() != stops)
+        return QStringLiteral("%1 positions for %2 stops").arg(pins.size()).arg(stops);
+    if (pins[0] && *pins[0] != 0.0)
+        return QStringLiteral("stop 0 is at 0, not at %1").arg(*pins[0]);
+    double last = 0.0;
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        if (!pins[k])
+            continue;
+        const double p = *pins[k];
+        if (!(p >= 0.0 && p <= 1.0))
+            return QStringLiteral("stop %1's position %2 is outside 0 to 1").arg(k).arg(p);
+        if (p < last)
+            return QStringLiteral("stop %1's position %2 is before an earlier stop's %3").arg(k).arg(p).arg(last);
+        last = p;
+    }
+    return std::nullopt;
+}
+
+bool ColorGradient::hasPins() const
+{
+    for (std::size_t k = 1; k < _pins.size(); ++k)
+        if (_pins[k])
+            return true;
+    return false;
 }
 
 ColorGradient::ColorGradient(std::initializer_list<Color> colors)
@@ -362,6 +397,12 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
             weights[k] = double(k) / double(n);
     };
     if (weight == GradientWeight::Unweighted) {
+        if (!_pins.empty()) {
+            for (std::size_t k = 0; k < n; ++k)
+                weights[k] = 1.0;
+            _pinnedWeights(weights);
+            return;
+        }
         evenly();
         return;
     }
@@ -387,6 +428,10 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
         total += weights[k];
         previous = next;
     }
+    if (!_pins.empty()) {
+        _pinnedWeights(weights);
+        return;
+    }
     // No length (all stops equal), or none that can be measured (a stop with
     // an infinite or undefined component): even spacing.
     if (!(total > 0.0) || !std::isfinite(total)) {
@@ -400,6 +445,42 @@ void ColorGradient::determineWeights(GradientWeight weight, std::span<double> we
         // past it; a weight of 1 is position 0, so weights stay below it.
         weights[k] = std::min(running, BelowOne);
         running += length / total;
+    }
+}
+
+void ColorGradient::_pinnedWeights(std::span<double> weights) const
+{
+    // `weights` holds the segments' lengths; each stretch from one pinned
+    // stop to the next is split as the whole circle is without pins.
+    const std::size_t n = _colors.size();
+    std::size_t a = 0;
+    double from = 0.0;
+    while (a < n) {
+        std::size_t b = a + 1;
+        while (b < n && !_pins[b])
+            ++b;
+        const double to = b < n ? *_pins[b] : 1.0;
+        double total = 0.0;
+        for (std::size_t k = a; k < b; ++k)
+            total += weights[k];
+        const bool even = !(total > 0.0) || !std::isfinite(total);
+        double running = 0.0;
+        for (std::size_t k = a; k < b; ++k) {
+            const double length = even ? 1.0 : weights[k];
+            const double share = even ? 1.0 / double(b - a) : length / total;
+            double position = from + (to - from) * running;
+            // Placed stops stay within their stretch, and below 1 unless
+            // pinned there: the position 1 is 0.
+            position = std::min(position, to);
+            if (k == a)
+                position = from;
+            else if (position >= 1.0 && from < 1.0)
+                position = BelowOne;
+            weights[k] = position;
+            running += share;
+        }
+        a = b;
+        from = to;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,17 @@
 // Weights never reach 1 (the position 1 is 0): an empty closing segment, or
 // rounding in the sum, leaves the last weight at the largest double below 1.
 //
+// Pinned stops: a stop may be pinned at a position p in [0, 1] (stop 0 is
+// always at 0; pins never decrease in stop order). Between two neighbouring
+// pinned stops a and b (stop 0 pinned at 0, and again at 1 for the closing
+// segment) the stops between split [p_a, p_b] by the rule's lengths
+// d_a .. d_(b-1) as the weights above split [0, 1]: evenly for Unweighted,
+// equal shares where the lengths sum to 0 or to no finite number. Stops at
+// one position make a hard edge (the later one takes over there); a stop
+// pinned at 1 leaves the closing segment empty, so a gradient that does not
+// wrap is drawn exactly. With no pin, the weights are the ones above, to the
+// bit.
+//
 // Evaluation at t: t <- t - floor(t), and 0 where that rounds to 1; the first segment k whose upper weight
 // is strictly above t, else the closing segment with upper weight 1; then
 //   u = (t - w_lower) / |w_upper - w_lower|,  colour = mix(stop_k, stop_k+1, u)
@@ -36,14 +48,25 @@
 // linear space every stop is decoded by the sRGB curve first (and RGB
 // distances, Oklab and its distances are those of the decoded stops), and
 // the blend is encoded again. A hue path blends the Oklab mix in OKLCH.
+// Each stop's pinned position, or none where the spacing rule places it;
+// empty for no pins at all.
+using StopPins = std::vector<std::optional<double>>;
+
 class ColorGradient
 {
 public:
-    // Refuses (std::invalid_argument) a gradient without stops.
-    explicit ColorGradient(std::vector<Color> colors, quillet::Blend blend = {});
+    // Refuses (std::invalid_argument) a gradient without stops, and pins
+    // that are not one per stop (or none), leave [0, 1], decrease in stop
+    // order or put stop 0 anywhere but 0.
+    explicit ColorGradient(std::vector<Color> colors, quillet::Blend blend = {}, StopPins pins = {});
     ColorGradient(std::initializer_list<Color> colors);
 
     const quillet::Blend &blend() const { return _blend; }
+    const StopPins &pins() const { return _pins; }
+    // Whether any stop but stop 0 is pinned.
+    bool hasPins() const;
+    // Why pins cannot be a gradient's, or nothing.
+    static std::optional<QString> whyNoPins(const StopPins &pins, std::size_t stops);
 
     std::vector<double> determineWeights(GradientWeight weight = GradientWeight::Oklab) const;
     // The same into a caller's buffer of n values; allocates nothing. Throws
@@ -145,7 +168,11 @@ private:
     FittedMap _fitMap(const quillet::MapBasis &basis, int amount, GradientWeight weight, GradientMix mix, bool linear,
                       bool measured) const;
 
+    // The weights between pinned stops, from the rule's segment lengths.
+    void _pinnedWeights(std::span<double> weights) const;
+
     quillet::Blend _blend;
+    StopPins _pins;
     std::shared_ptr<PerceivedCache> _perceived = std::make_shared<PerceivedCache>();
 };
 

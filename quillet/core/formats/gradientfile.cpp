@@ -23,10 +23,14 @@ Color inRgb(Color color)
 
 } // namespace
 
-QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &name, const Blend &blend)
+QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &name, const Blend &blend,
+                               const StopPins &pins)
 {
+    bool pinned = false;
+    for (std::size_t k = 1; k < pins.size(); ++k)
+        pinned = pinned || pins[k].has_value();
     QByteArray text = "{\n  \"format\": \"" + QByteArray(FileFormat) + "\",\n  \"version\": "
-                      + QByteArray::number(FileVersion) + ",\n";
+                      + QByteArray::number(pinned ? 2 : 1) + ",\n";
     if (!name.isEmpty()) {
         // QJson escapes the name as JSON needs it: ["..."] without brackets.
         const QByteArray quoted = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
@@ -43,7 +47,17 @@ QByteArray GradientFile::write(const std::vector<Color> &stops, const QString &n
                 + formatShortestFloat(c.z) + "]";
         text += k + 1 < stops.size() ? ",\n" : "\n";
     }
-    text += "  ]\n}\n";
+    text += "  ]";
+    if (pinned && pins.size() == stops.size()) {
+        text += ",\n  \"positions\": [";
+        for (std::size_t k = 0; k < pins.size(); ++k) {
+            if (k > 0)
+                text += ", ";
+            text += k == 0 ? QByteArray("0") : pins[k] ? formatShortest(*pins[k]).toLatin1() : QByteArray("null");
+        }
+        text += "]";
+    }
+    text += "\n}\n";
     return text;
 }
 
@@ -112,6 +126,27 @@ std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::re
             return Refusal{QStringLiteral("stop %1 is not three numbers within %2").arg(k).arg(largestComponentText())};
         contents.stops.push_back(*color);
     }
+    // Version 1 files read as they always did: no key of theirs is a pin.
+    const QJsonValue positions = object.value(QStringLiteral("positions"));
+    if (version.toDouble() >= 2 && !positions.isUndefined()) {
+        const QJsonArray listed = positions.toArray();
+        if (!positions.isArray() || listed.size() != stops.size())
+            return Refusal{QStringLiteral("the positions are not a list of one per stop")};
+        StopPins pins(std::size_t(listed.size()));
+        for (qsizetype k = 0; k < listed.size(); ++k) {
+            if (listed[k].isNull())
+                continue;
+            if (!listed[k].isDouble())
+                return Refusal{QStringLiteral("stop %1's position is neither a number nor null").arg(k)};
+            pins[std::size_t(k)] = listed[k].toDouble();
+        }
+        if (pins[0] == 0.0)
+            pins[0] = std::nullopt;
+        if (const std::optional<QString> why = ColorGradient::whyNoPins(pins, contents.stops.size()))
+            return Refusal{*why};
+        if (ColorGradient(contents.stops, contents.blend, pins).hasPins())
+            contents.pins = std::move(pins);
+    }
     return contents;
 }
 
@@ -133,7 +168,7 @@ ImportResult readQuilletGradient(const QByteArray &text)
 
 QByteArray writeQuilletGradient(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name)
 {
-    return GradientFile::write(gradient._colors, name, gradient.blend());
+    return GradientFile::write(gradient._colors, name, gradient.blend(), gradient.pins());
 }
 
 } // namespace
