@@ -385,6 +385,75 @@ TEST_F(GradientDocumentInWindowTest, AStopTakesTypedText)
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Not a colour in any code form: not a colour"));
 }
 
+// A position typed into a stop's position cell pins it there, in every
+// spacing, as one named command; a stop pinned before a pinned neighbour
+// moves to its place and stays current; an empty text unpins; text that is
+// no position is refused with a notice. Undo and redo give back each state.
+TEST_F(GradientDocumentInWindowTest, APositionTypedPinsTheStop)
+{
+    QTableView *table = window.gradientEditor->tableView;
+    table->setFocus();
+    const auto type = [&](int row, int column, const QString &text) {
+        table->setCurrentIndex(model().index(row, column));
+        QTest::keyClick(table, Qt::Key_F2);
+        auto *editor = table->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the editor's text through a posted call, and the
+        // typed position reaches the document through another.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto position = [&](int row, int column) { return model().index(row, column).data().toDouble(); };
+    const auto colourOf = [&](int row) { return window.gradientDocument()->stops()[std::size_t(row)]._color; };
+
+    type(3, 2, QStringLiteral("25%"));
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Pin Stop 3 at 25 %"));
+    for (int column = 1; column <= 3; ++column) {
+        EXPECT_EQ(position(3, column), 0.25) << column;
+        EXPECT_TRUE(model().index(3, column).data(Qt::FontRole).value<QFont>().bold()) << "marked as pinned";
+    }
+    EXPECT_FALSE(model().index(2, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_LT(position(2, 3), 0.25) << "the stops before it placed between 0 and 0.25";
+
+    const glm::vec3 fifth = colourOf(5);
+    type(5, 1, QStringLiteral("0.1"));
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Pin Stop 5 at 10 % (now Stop 3)"));
+    EXPECT_EQ(colourOf(3), fifth);
+    EXPECT_EQ(position(3, 1), 0.1);
+    EXPECT_EQ(position(4, 1), 0.25);
+    EXPECT_EQ(table->currentIndex().row(), 3) << "the stop stays current where it went";
+
+    const int changes = window.undoStack()->count();
+    type(4, 3, QStringLiteral("a quarter"));
+    EXPECT_EQ(window.undoStack()->count(), changes);
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Not a position from 0 to 1 or 0 % to 100 %: a quarter"));
+    type(4, 3, QStringLiteral("150%"));
+    EXPECT_EQ(window.undoStack()->count(), changes) << "beyond 100 % is no position";
+
+    type(4, 2, QString());
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Unpin Stop 4"));
+    EXPECT_FALSE(model().isPinned(4));
+    EXPECT_TRUE(model().isPinned(3));
+
+    window.actionUndo->trigger();
+    EXPECT_TRUE(model().isPinned(4));
+    window.actionUndo->trigger();
+    window.actionUndo->trigger();
+    EXPECT_FALSE(model().isPinned(3));
+    EXPECT_FALSE(model().isPinned(4));
+    EXPECT_TRUE(window.gradientDocument()->pins().empty());
+    window.actionRedo->trigger();
+    EXPECT_TRUE(model().isPinned(3));
+    EXPECT_EQ(position(3, 2), 0.25);
+    expectEverywhere();
+}
+
 // Rows dragged within the table move their stop; colours dropped on a row
 // (from the history strip, from other programs, as #rrggbb text) set it.
 // A stop beyond 0..1 (a bright float pick) shows the values it holds, at

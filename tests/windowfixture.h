@@ -205,7 +205,8 @@ protected:
     // Everything a stop change reaches agrees with the document.
     void expectEverywhere()
     {
-        const ColorGradient gradient(window.gradientDocument()->stops());
+        const ColorGradient gradient(window.gradientDocument()->stops(), window.gradientDocument()->blend(),
+                                     window.gradientDocument()->pins());
         GradientEditor &editor = *window.gradientEditor;
         ASSERT_EQ(model().rowCount(), int(gradient._colors.size()));
         for (std::size_t k = 0; k < gradient._colors.size(); ++k) {

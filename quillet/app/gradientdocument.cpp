@@ -1,6 +1,7 @@
 #include "app/gradientdocument.h"
 
 #include "app/savedfile.h"
+#include "core/stopposition.h"
 
 #include <QFile>
 #include <QUndoCommand>
@@ -250,14 +251,14 @@ bool GradientDocument::reverseStops()
     return _push(State{std::move(after), std::move(pins), _blend}, QStringLiteral("Reverse Stops"));
 }
 
-bool GradientDocument::pinStop(int row, double position)
+std::optional<int> GradientDocument::pinStop(int row, double position)
 {
     const int count = int(_stops.size());
     if (row < 1 || row >= count || !(position >= 0.0 && position <= 1.0))
-        return false;
+        return std::nullopt;
     StopPins pins = _pinsOrNone();
     if (pins[std::size_t(row)] == position)
-        return false;
+        return std::nullopt;
     std::vector<Color> after = _stops;
     // Stops stay in the order of their positions: past a pinned neighbour,
     // the stop moves to its place, after the last pinned stop at or before
@@ -282,10 +283,11 @@ bool GradientDocument::pinStop(int row, double position)
         to = *firstAfter;
     after.insert(after.begin() + std::ptrdiff_t(to), stop);
     pins.insert(pins.begin() + std::ptrdiff_t(to), position);
-    const QString where = QStringLiteral("%1 %").arg(QString::number(position * 100.0, 'g', 6));
+    const QString where = percentText(position);
     const QString text = int(to) == row ? QStringLiteral("Pin Stop %1 at %2").arg(row).arg(where)
                                         : QStringLiteral("Pin Stop %1 at %2 (now Stop %3)").arg(row).arg(where).arg(to);
-    return _push(State{std::move(after), std::move(pins), _blend}, text);
+    _push(State{std::move(after), std::move(pins), _blend}, text);
+    return int(to);
 }
 
 bool GradientDocument::unpinStop(int row)

@@ -55,8 +55,9 @@ public:
     bool reverseStops();
     // Pins a stop (not stop 0) at a position in [0, 1], moving it past
     // pinned neighbours to keep the order of positions: one command
-    // ("Pin Stop 3 at 25 %"). Unpinning gives it back to the rule.
-    bool pinStop(int row, double position);
+    // ("Pin Stop 3 at 25 %"): the stop's row after, nothing when refused or
+    // already there. Unpinning gives it back to the rule.
+    std::optional<int> pinStop(int row, double position);
     bool unpinStop(int row);
     // All stops at once (an import), one command of that name.
     bool replaceStops(std::vector<Color> stops, const QString &text);

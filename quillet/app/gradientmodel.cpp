@@ -1,5 +1,9 @@
 #include "app/gradientmodel.h"
 
+#include "core/stopposition.h"
+
+#include <QFont>
+
 #include "core/colorgradient.h"
 #include "core/code/numberformat.h"
 #include "core/colormath/srgbcurve.h"
@@ -156,7 +160,21 @@ QVariant GradientModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         return stopColor(_simulated(stop));
     case Qt::ToolTipRole:
-        return index.column() == 0 ? QVariant(stopValues(stop)) : QVariant();
+        if (index.column() == 0)
+            return stopValues(stop);
+        if (isPinned(index.row()))
+            return QStringLiteral("Pinned at %1 in every spacing; type another position to move it, or clear the "
+                                  "text to give it back to the spacing rule")
+                .arg(quillet::percentText(*_gradient.pins()[row]));
+        return {};
+    case Qt::FontRole:
+        if (index.column() > 0 && isPinned(index.row())) {
+            QFont pinned;
+            pinned.setBold(true);
+            pinned.setUnderline(true);
+            return pinned;
+        }
+        return {};
     case Qt::ForegroundRole:
         return textColor(_simulated(stop));
     }
@@ -172,6 +190,12 @@ QVariant GradientModel::headerData(int section, Qt::Orientation orientation, int
         return QString::fromLatin1(ColumnToolTips[std::size_t(section)]);
     }
     return quillet::tableHeaderData(ColumnTitles, section, orientation, role);
+}
+
+bool GradientModel::isPinned(int row) const
+{
+    const StopPins &pins = _gradient.pins();
+    return row > 0 && std::size_t(row) < pins.size() && pins[std::size_t(row)].has_value();
 }
 
 Qt::ItemFlags GradientModel::flags(const QModelIndex &index) const

@@ -96,6 +96,9 @@ public:
     // The gradient shown, its maps as given, and its three weight lists.
     const ColorGradient &gradient() const { return _gradient; }
     const std::vector<ColorMap> &allColorMaps() const { return _allColorMaps; }
+    // Whether a stop is pinned: its three position cells show the pin, in
+    // bold and underlined.
+    bool isPinned(int row) const;
     const std::vector<double> &unweightedWeights() const { return _unweightedWeights; }
     const std::vector<double> &rgbWeights() const { return _rgbWeights; }
     const std::vector<double> &oklabWeights() const { return _oklabWeights; }

@@ -1,5 +1,7 @@
 #include "gui/gradient/gradienteditor.h"
 
+#include "core/stopposition.h"
+
 #include "gui/gradient/diagnosticspanel.h"
 
 #include "app/codemodel.h"
@@ -33,17 +35,30 @@ public:
         return new QLineEdit(parent);
     }
 
-    // A stop beyond 0..1 opens with a form that holds its values.
+    // A stop beyond 0..1 opens with a form that holds its values; a
+    // position cell with the position it shows.
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QLineEdit *>(editor)->setText(_editor->gradientModel()->editedText(index.row()));
+        static_cast<QLineEdit *>(editor)->setText(_editedText(index));
     }
 
-    // The model is not told: the typed colour goes to whoever keeps the
-    // gradient, as one change.
+    // The model is not told: the typed colour or position goes to whoever
+    // keeps the gradient, as one change.
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (index.column() > 0) {
+            if (text == _editedText(index))
+                return;
+            const std::optional<quillet::TypedPosition> typed = quillet::readStopPosition(text);
+            if (!typed)
+                Q_EMIT _editor->positionTextRefused(text);
+            else if (typed->unpinned)
+                Q_EMIT _editor->positionCleared(index.row());
+            else
+                Q_EMIT _editor->positionTyped(index.row(), typed->position);
+            return;
+        }
         if (text == _editor->gradientModel()->editedText(index.row()))
             return;
         if (const std::optional<QColor> color = readAnyRepresentation(text))
@@ -52,6 +67,15 @@ public:
             Q_EMIT _editor->stopTextRefused(text);
     }
 
+private:
+    QString _editedText(const QModelIndex &index) const
+    {
+        if (index.column() == 0)
+            return _editor->gradientModel()->editedText(index.row());
+        return QString::number(index.data().toDouble(), 'g', 6);
+    }
+
+public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem plain(option);
@@ -95,7 +119,7 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     _gradientModel = std::make_unique<GradientModel>();
     tableView->setModel(_gradientModel.get());
     tableView->setItemDelegate(new StopCellDelegate(this));
-    quillet::editColumnOnKeys(tableView, 0);
+    quillet::editColumnOnKeys(tableView, 0, 1);
     // A row dragged moves its stop; colours from the history strip and
     // other programs drop on rows. The selection is only the drag's: cells
     // are drawn in their stop's colour regardless.

@@ -51,6 +51,11 @@ Q_SIGNALS:
     void doubleClicked(const QModelIndex &index);
     void stopTyped(int row, const QColor &color);
     void stopTextRefused(const QString &text);
+    // A position typed into a stop's position cell: pin it there, or (an
+    // empty text) give it back to the spacing rule.
+    void positionTyped(int row, double position);
+    void positionCleared(int row);
+    void positionTextRefused(const QString &text);
 
 private:
     void _fitWeightColumns();

@@ -92,6 +92,22 @@ StopCommands::StopCommands(GradientDocument &document, GradientEditor *editor, c
     connect(editor, &GradientEditor::stopTextRefused, this, [notify](const QString &text) {
         notify(QStringLiteral("Not a colour in any code form: %1").arg(text.left(80)), RefusedStopNoticeTime);
     });
+    // After the editor has closed: a pin may move rows, which the view
+    // would otherwise meet with its editor still open.
+    connect(editor, &GradientEditor::positionTyped, this, [this, notify](int row, double position) {
+        if (row == 0) {
+            notify(QStringLiteral("Stop 0 is always at 0"), RefusedStopNoticeTime);
+            return;
+        }
+        // The stop may move past a pinned neighbour: it stays the current one.
+        if (const std::optional<int> now = _document.pinStop(row, position))
+            _setCurrentStop(*now);
+    }, Qt::QueuedConnection);
+    connect(editor, &GradientEditor::positionCleared, this, [this](int row) { _document.unpinStop(row); },
+            Qt::QueuedConnection);
+    connect(editor, &GradientEditor::positionTextRefused, this, [notify](const QString &text) {
+        notify(QStringLiteral("Not a position from 0 to 1 or 0 % to 100 %: %1").arg(text.left(80)), RefusedStopNoticeTime);
+    });
     updateActions();
 }
 

@@ -12,10 +12,11 @@ namespace {
 class EditKeys : public QObject
 {
 public:
-    EditKeys(QAbstractItemView *view, int column)
+    EditKeys(QAbstractItemView *view, int column, int ownFrom)
         : QObject(view)
         , _view(view)
         , _column(column)
+        , _ownFrom(ownFrom)
     {
     }
 
@@ -35,7 +36,8 @@ public:
         const QModelIndex current = _view->currentIndex();
         if (!current.isValid())
             return false;
-        const QModelIndex cell = current.siblingAtColumn(_column);
+        const bool own = _ownFrom >= 0 && current.column() >= _ownFrom;
+        const QModelIndex cell = own ? current : current.siblingAtColumn(_column);
         _view->setCurrentIndex(cell);
         _view->edit(cell);
         return true;
@@ -44,13 +46,14 @@ public:
 private:
     QAbstractItemView *_view;
     int _column;
+    int _ownFrom;
 };
 
 } // namespace
 
-void editColumnOnKeys(QAbstractItemView *view, int column)
+void editColumnOnKeys(QAbstractItemView *view, int column, int ownFrom)
 {
-    view->installEventFilter(new EditKeys(view, column));
+    view->installEventFilter(new EditKeys(view, column, ownFrom));
 }
 
 } // namespace quillet

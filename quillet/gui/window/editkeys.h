@@ -9,6 +9,8 @@ namespace quillet {
 // form, a stop), and its editable cell is the one to type into. The
 // platform's edit key alone would open nothing on a row's other cells, and
 // Return would open nothing at all.
-void editColumnOnKeys(QAbstractItemView *view, int column);
+// Cells of columns from `ownFrom` on (a stop's positions) open their own
+// editor.
+void editColumnOnKeys(QAbstractItemView *view, int column, int ownFrom = -1);
 
 } // namespace quillet
