@@ -484,6 +484,49 @@ TEST(Stops, ReadAsCssColoursAsEverywhereElse)
     EXPECT_EQ(oklch.status, 0) << oklch.error.toStdString();
 }
 
+// A stop may carry its positions as CSS writes them, on the command line
+// and in a stop file: they pin the stop, CSS's rules filling in the rest,
+// and the JSON says where every band puts each stop and which are pinned.
+TEST(Stops, CarryPositionsAsCssWritesThem)
+{
+    const QStringList json{QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--weight"),
+                           QStringLiteral("oklab"), QStringLiteral("--mix"), QStringLiteral("rgb"),
+                           QStringLiteral("--name"), QStringLiteral("p")};
+    const Outcome pinned =
+        colormap(QStringList{QStringLiteral("#ff0000 0%"), QStringLiteral("#0000ff 30%"), QStringLiteral("lime 100%")} + json);
+    ASSERT_EQ(pinned.status, 0) << pinned.error.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(pinned.output).object();
+    EXPECT_EQ(document.value(QStringLiteral("pinned")).toArray(), (QJsonArray{false, true, true}));
+    const QJsonObject positions = document.value(QStringLiteral("positions")).toObject();
+    for (const char *weight : {"unweighted", "rgb", "oklab"})
+        EXPECT_EQ(positions.value(QLatin1String(weight)).toArray(), (QJsonArray{0.0, 0.3, 1.0})) << weight;
+    const Outcome listed = colormap(QStringList{QStringLiteral("--stops"), QStringLiteral("-")} + json,
+                                    "#ff0000 0%\n#0000ff 30%\nlime 100%\n");
+    EXPECT_EQ(listed.output, pinned.output) << "a stop file reads as the arguments";
+
+    // Two positions are two stops; the colour holds flat before the first
+    // and after the last; the written CSS has the stops where they are.
+    const Outcome css = colormap({QStringLiteral("red 10%"), QStringLiteral("rgb(0 0 255) 40% 60%"),
+                                  QStringLiteral("--format"), QStringLiteral("css")});
+    ASSERT_EQ(css.status, 0) << css.error.toStdString();
+    EXPECT_EQ(css.output, "linear-gradient(to right, #ff0000 0%, #ff0000 10%, #0000ff 40%, #0000ff 60%, #0000ff 100%)\n");
+    // No position: the spacing rule, and the gradient wraps as it always has.
+    const Outcome plain = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css")});
+    EXPECT_EQ(plain.output, "linear-gradient(to right, #ff0000 0%, #0000ff 50%, #ff0000 100%)\n");
+
+    const struct {
+        const char *stop;
+        const char *why;
+    } refused[] = {{"red 10px", "quillet-colormap: a stop's position is a percentage, not '10px'\n"},
+                   {"red 120%", "quillet-colormap: a stop's position is from 0% to 100%, not '120%'\n"},
+                   {"red 10% 20% 30%", "quillet-colormap: not a colour: 'red 10% 20% 30%'\n"}};
+    for (const auto &r : refused) {
+        const Outcome run = colormap({QString::fromLatin1(r.stop), QStringLiteral("blue")});
+        EXPECT_EQ(run.status, 2) << r.stop;
+        EXPECT_EQ(run.error, QByteArray(r.why)) << r.stop;
+    }
+}
+
 TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
 {
     const struct {

@@ -145,7 +145,7 @@ void addExportOptions(QCommandLineParser &parser, const QCommandLineOption &help
         "(cosine), or the gradient itself (exact); or the gradient as a file of\n"
         "another program: %1.").arg(fileTitlesListed()));
     parser.addPositionalArgument(QStringLiteral("stops"),
-                                 QStringLiteral("The gradient's stops: #rgb, #rrggbb or a colour name."),
+                                 QStringLiteral("The gradient's stops: CSS colours, each with up to two positions (\"#ff0000 30%\")."),
                                  QStringLiteral("[stops...]"));
     parser.addOptions({
         help,

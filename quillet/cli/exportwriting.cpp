@@ -32,7 +32,7 @@ QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient 
                           .arg(quillet::MinimumStops)
                           .arg(quillet::MaximumStops)
                           .arg(stops.size()));
-    return writeGradient(ColorGradient(stops, source.blend),
+    return writeGradient(ColorGradient(stops, source.blend, source.pins),
                          GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
                          GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file, source.name);
 }
@@ -40,7 +40,7 @@ QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient 
 QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source)
 {
     const std::vector<Color> &stops = source.stops;
-    const ColorGradient gradient(stops, source.blend);
+    const ColorGradient gradient(stops, source.blend, source.pins);
     const auto [weight, mix, form, linear, samples, harmonics] =
         std::tuple(request.weight, request.mix, request.form, request.linear, request.samples, request.harmonics);
     const bool json = request.writesJson();
@@ -88,10 +88,25 @@ QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source)
 
     if (json) {
         QJsonArray stopNames;
-        for (const Color &c : stops)
+        QJsonArray pinned;
+        for (std::size_t k = 0; k < stops.size(); ++k) {
+            const Color &c = stops[k];
             stopNames.append(QColor::fromRgbF(c._color.r, c._color.g, c._color.b).name());
+            pinned.append(k > 0 && k < gradient.pins().size() && gradient.pins()[k].has_value());
+        }
+        // Where each spacing puts each stop; a pinned stop is where it is
+        // pinned in every one.
+        QJsonObject positions;
+        for (const GradientWeight w : {GradientWeight::Unweighted, GradientWeight::RGB, GradientWeight::Oklab}) {
+            QJsonArray placed;
+            for (const double position : gradient.determineWeights(w))
+                placed.append(position);
+            positions.insert(gradientWeightName(w).toLower(), placed);
+        }
         const QJsonObject document{{QStringLiteral("samples"), samples},
                                    {QStringLiteral("stops"), stopNames},
+                                   {QStringLiteral("pinned"), pinned},
+                                   {QStringLiteral("positions"), positions},
                                    {QStringLiteral("maps"), maps}};
         return QJsonDocument(document).toJson(QJsonDocument::Indented);
     }

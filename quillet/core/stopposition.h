@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/colorgradient.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace quillet {
 
@@ -17,5 +20,22 @@ std::optional<TypedPosition> readStopPosition(const QString &text);
 
 // "25 %", "12.5 %": a position as commands and notices name it.
 QString percentText(double position);
+
+// Stops as CSS writes them, each with none, one or two positions (fractions
+// of 1), made pinned stops by CSS's rules: a position before an earlier
+// one moves up to it; once any stop has a position, a first stop without
+// one is at 0 and a last one at 1, a stop of two positions is two stops of
+// its colour, and the colour holds flat before the first and after the last
+// position (a stop of that colour at 0, or pinned at 1). Stops without any
+// position are placed by the spacing rule: no pins.
+struct PositionedStop {
+    Color color;
+    std::vector<double> positions;
+};
+struct PlacedStops {
+    std::vector<Color> stops;
+    StopPins pins;
+};
+PlacedStops placeAsCss(const std::vector<PositionedStop> &stops);
 
 } // namespace quillet

@@ -274,7 +274,8 @@ QByteArray exactCss(const ColorGradient &gradient, GradientWeight weight, Gradie
     QStringList stops;
     for (std::size_t k = 0; k < colours.size(); ++k)
         stops << QStringLiteral("%1 %2%").arg(hexOf(colours[k]), trimmedNumber(weights[k] * 100.0, 4));
-    stops << QStringLiteral("%1 100%").arg(hexOf(colours.front()));
+    if (weights.back() < 1.0)
+        stops << QStringLiteral("%1 100%").arg(hexOf(colours.front()));
     return QStringLiteral("linear-gradient(to right in %1, %2)\n").arg(space, stops.join(QStringLiteral(", "))).toUtf8();
 }
 

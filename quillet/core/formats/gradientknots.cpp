@@ -85,7 +85,10 @@ std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientW
         if (curved && to.position > from.position)
             split(gradient, weights, mix, clamped, from, to, 0, knots);
     }
-    knots.push_back({1.0, stops.front()});
+    // A last stop pinned at 1 ends a gradient that does not wrap: no closing
+    // segment back to stop 0.
+    if (weights.back() < 1.0)
+        knots.push_back({1.0, stops.front()});
     return knots;
 }
 

@@ -25,7 +25,8 @@ struct GradientKnot {
     Color color;
 };
 
-// From position 0 (stop 0) to position 1 (stop 0 again), never decreasing.
+// From position 0 (stop 0) to position 1 (stop 0 again, unless the last
+// stop is pinned at 1), never decreasing.
 // `clamped`: for a format that clamps to 0..1 (CSS, SVG), close enough once
 // clamped, where the gradient leaves 0..1 (a hue path often does).
 std::vector<GradientKnot> gradientKnots(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,

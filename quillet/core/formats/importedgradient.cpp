@@ -31,7 +31,9 @@ ImportResult finishedImport(ImportedGradient gradient, Closing closing)
     for (std::size_t k = 0; k < gradient.stops.size(); ++k)
         if (const std::optional<QString> why = quillet::whyNoStop(gradient.stops[k]))
             return ImportRefusal{QStringLiteral("colour %1: %2").arg(k + 1).arg(*why)};
-    if (closing == Closing::Closes && gradient.stops.size() > 1 && sameRgb(gradient.stops.back(), gradient.stops.front()))
+    // A gradient with pins says where its stops are: none is dropped.
+    if (closing == Closing::Closes && gradient.pins.empty() && gradient.stops.size() > 1
+        && sameRgb(gradient.stops.back(), gradient.stops.front()))
         gradient.stops.pop_back();
     if (gradient.stops.size() > std::size_t(MaximumStops))
         return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(gradient.stops.size()).arg(MaximumStops)};

@@ -2,6 +2,7 @@
 
 #include "core/blend.h"
 #include "core/color.h"
+#include "core/colorgradient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +41,8 @@ struct ImportedGradient {
     QString unkeptSpace = {};
     // Segments' blending functions and midpoints (GIMP's) are not kept.
     bool droppedBlendModes = false;
+    // The stops' pinned positions (a Quillet file's); empty for none.
+    StopPins pins = {};
 };
 
 // Why a text is no gradient of its format, with the line where known:
