@@ -10,8 +10,9 @@
 #include <cmath>
 
 // What every gradient reader promises of any input: a refusal that says
-// why, or 2 to 32 stops, each within ±1,000,000. The gradient read, if any, inside
-// `result`.
+// why, or 2 to 32 stops, each within ±1,000,000, and pins a gradient can
+// hold (one per stop, in order, within 0..1) or none. The gradient read, if
+// any, inside `result`.
 inline const quillet::ImportedGradient *checkImport(const quillet::ImportResult &result)
 {
     if (const auto *refused = std::get_if<quillet::ImportRefusal>(&result)) {
@@ -23,5 +24,6 @@ inline const quillet::ImportedGradient *checkImport(const quillet::ImportResult 
     for (const Color &stop : read.stops)
         for (int c = 0; c < 3; ++c)
             FUZZ_CHECK(std::abs(stop._color[c]) <= 1e6f);
+    FUZZ_CHECK(!ColorGradient::whyNoPins(read.pins, read.stops.size()));
     return &read;
 }

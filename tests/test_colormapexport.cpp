@@ -389,7 +389,23 @@ TEST(GradientFiles, WrittenForOneSpacingAndMixAndReadBack)
         file.close();
         const Outcome read = colormap(options + QStringList{QStringLiteral("--gradient"), path});
         EXPECT_EQ(read.status, 0) << format << ": " << read.error.toStdString();
-        EXPECT_EQ(read.output, colormap(WarmStops + options).output) << format;
+        if (QLatin1String(format) == QLatin1String("gpl") || QLatin1String(format) == QLatin1String("ggr")) {
+            // No positions read: the same stops, placed by the same rules.
+            EXPECT_EQ(read.output, colormap(WarmStops + options).output) << format;
+            continue;
+        }
+        // CSS and SVG keep the positions written: the stops pinned where
+        // the unweighted spacing put them (to the file's decimals).
+        const QStringList json{QStringLiteral("--format"), QStringLiteral("json")};
+        const QJsonObject again =
+            QJsonDocument::fromJson(colormap(json + QStringList{QStringLiteral("--gradient"), path}).output).object();
+        const QJsonObject original = QJsonDocument::fromJson(colormap(WarmStops + json).output).object();
+        EXPECT_EQ(again.value(QStringLiteral("stops")), original.value(QStringLiteral("stops"))) << format;
+        const QJsonArray placed = again.value(QStringLiteral("positions")).toObject().value(QStringLiteral("oklab")).toArray();
+        const QJsonArray even = original.value(QStringLiteral("positions")).toObject().value(QStringLiteral("unweighted")).toArray();
+        ASSERT_EQ(placed.size(), even.size()) << format;
+        for (qsizetype k = 0; k < placed.size(); ++k)
+            EXPECT_NEAR(placed[k].toDouble(), even[k].toDouble(), 1e-6) << format << " stop " << k;
     }
 }
 

@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"a system colour", "linear-gradient(red, Canvas)", {}, "line 1: \"Canvas\" is a system colour"},
         ImportCase{"an unknown first word", "linear-gradient(foo, red, blue)", {},
                    "line 1: \"foo\" is neither a direction, shape or position nor a colour"},
-        ImportCase{"a colour first with a position", "linear-gradient(lime 10%, red, blue)", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}},
+        // Flat before its position: lime at 0 and again at 10 %.
+        ImportCase{"a colour first with a position", "linear-gradient(lime 10%, red, blue)",
+                   {{0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}},
         ImportCase{"settings of every kind", "radial-gradient(farthest-corner ellipse at 20px 30% in oklch longer hue, red, blue)",
                    {{1, 0, 0}, {0, 0, 1}}},
         ImportCase{"a url is passed over", "background: url(\"linear-gradient(lime, yellow).png\"), linear-gradient(red, blue)",
@@ -277,14 +279,47 @@ TEST(CssGradients, BlendInOklchAsCssDoes)
     }
 }
 
-TEST(CssGradients, SayWhetherPositionsWereDropped)
+// Percentages pin the stops where CSS draws them; a length that depends on
+// the box drawn (pixels) keeps none and says so, as does a hint.
+TEST(CssGradients, KeepPositionsOrSayWhyNot)
 {
-    const auto plain = quillet::readCssGradient("linear-gradient(to right, red, blue)");
-    const auto placed = quillet::readCssGradient("linear-gradient(red 10%, blue)");
-    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(plain));
-    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(placed));
-    EXPECT_FALSE(std::get<ImportedGradient>(plain).droppedPositions);
-    EXPECT_TRUE(std::get<ImportedGradient>(placed).droppedPositions);
+    const auto read = [](const char *css) {
+        const auto result = quillet::readCssGradient(css);
+        EXPECT_TRUE(std::holds_alternative<ImportedGradient>(result)) << css;
+        return std::holds_alternative<ImportedGradient>(result) ? std::get<ImportedGradient>(result) : ImportedGradient{};
+    };
+    const ImportedGradient plain = read("linear-gradient(to right, red, blue)");
+    EXPECT_FALSE(plain.droppedPositions);
+    EXPECT_TRUE(plain.pins.empty());
+    const ImportedGradient placed = read("linear-gradient(red 10%, blue)");
+    EXPECT_FALSE(placed.droppedPositions);
+    EXPECT_EQ(placed.stops.size(), 3u) << "red flat up to 10 %";
+    EXPECT_EQ(placed.pins, (StopPins{std::nullopt, 0.1, 1.0}));
+    // Two positions, and one before an earlier one moved up to it.
+    const ImportedGradient twice = read("linear-gradient(red 0% 30%, lime 20%, blue 100%)");
+    EXPECT_EQ(twice.pins, (StopPins{std::nullopt, 0.3, 0.3, 1.0}));
+    const ImportedGradient pixels = read("linear-gradient(red 10px, blue)");
+    EXPECT_TRUE(pixels.droppedPositions);
+    EXPECT_TRUE(pixels.pins.empty());
+    const ImportedGradient hinted = read("linear-gradient(red, 30%, blue)");
+    EXPECT_TRUE(hinted.droppedHints);
+    EXPECT_FALSE(hinted.droppedPositions);
+}
+
+// SVG offsets pin the stops where every stop has one; stops without any are
+// a list of colours.
+TEST(SvgGradientPositions, OffsetsArePins)
+{
+    const auto offsets = quillet::readSvgGradient(
+        "<svg><linearGradient><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"40%\" stop-color=\"lime\"/>"
+        "<stop offset=\"0.9\" stop-color=\"blue\"/></linearGradient></svg>");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(offsets));
+    EXPECT_EQ(std::get<ImportedGradient>(offsets).pins, (StopPins{std::nullopt, 0.4, 0.9, 1.0}));
+    EXPECT_EQ(std::get<ImportedGradient>(offsets).stops.size(), 4u) << "blue flat from 0.9 to the end";
+    const auto none = quillet::readSvgGradient(
+        "<svg><linearGradient><stop stop-color=\"red\"/><stop stop-color=\"blue\"/></linearGradient></svg>");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(none));
+    EXPECT_TRUE(std::get<ImportedGradient>(none).pins.empty());
 }
 
 // An HSV segment's end whose channels differ by 1e-4 at most has hue 0, as

@@ -111,9 +111,11 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
     QGuiApplication::clipboard()->setText(QStringLiteral("background: linear-gradient(90deg, #ff0000 0%, #0000ff 40%, lime);"));
     window.actionPasteGradient->trigger();
     EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
-    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 3 stops; positions are not kept"));
-    // A blend the gradient keeps is said as kept, not among what is lost.
-    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(in srgb-linear, red 10%, blue)"));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 3 stops"));
+    EXPECT_EQ(window.gradientDocument()->pins(), (StopPins{std::nullopt, 0.4, 1.0})) << "the positions kept";
+    // A blend the gradient keeps is said as kept, not among what is lost;
+    // a length in pixels is no position the gradient can keep.
+    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(in srgb-linear, red 10px, blue)"));
     window.actionPasteGradient->trigger();
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 2 stops; positions are not kept; blended in linear light"));
     window.actionUndo->trigger();
@@ -127,8 +129,8 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Cannot paste a gradient: line 1: \"bleu\" is no colour stop"));
 
     window.actionCopyGradient->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("linear-gradient(to right, #ff0000 0%, #0000ff 33.3333%, #00ff00 66.6667%, #ff0000 100%)"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("linear-gradient(to right, #ff0000 0%, #0000ff 40%, #00ff00 100%)"))
+        << "where the stops are: blue pinned at 40 %, lime at the end";
     window.actionUndo->trigger();
     EXPECT_EQ(stops(), before);
     window.actionPasteGradient->trigger();

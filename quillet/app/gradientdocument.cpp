@@ -299,24 +299,24 @@ bool GradientDocument::unpinStop(int row)
     return _push(State{_stops, std::move(pins), _blend}, QStringLiteral("Unpin Stop %1").arg(row));
 }
 
-bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &text)
+bool GradientDocument::replaceStops(std::vector<Color> stops, const QString &text, StopPins pins)
 {
     if (stops.size() < std::size_t(quillet::MinimumStops) || stops.size() > std::size_t(quillet::MaximumStops)
         || !std::all_of(stops.begin(), stops.end(), [](const Color &stop) { return finite(stop); }))
         return false;
     for (Color &stop : stops)
         stop = inRgb(stop);
-    return _push(std::move(stops), text);
+    return _push(State{std::move(stops), std::move(pins), _blend}, text);
 }
 
-bool GradientDocument::replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text)
+bool GradientDocument::replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text, StopPins pins)
 {
     if (stops.size() < std::size_t(quillet::MinimumStops) || stops.size() > std::size_t(quillet::MaximumStops)
         || !std::all_of(stops.begin(), stops.end(), [](const Color &stop) { return finite(stop); }))
         return false;
     for (Color &stop : stops)
         stop = inRgb(stop);
-    return _push(std::move(stops), blend, text);
+    return _push(State{std::move(stops), std::move(pins), blend}, text);
 }
 
 void GradientDocument::reset(std::vector<Color> stops, const Blend &blend)

@@ -59,10 +59,11 @@ public:
     // already there. Unpinning gives it back to the rule.
     std::optional<int> pinStop(int row, double position);
     bool unpinStop(int row);
-    // All stops at once (an import), one command of that name.
-    bool replaceStops(std::vector<Color> stops, const QString &text);
+    // All stops at once (an import), one command of that name, with the
+    // pins an import keeps (none by default).
+    bool replaceStops(std::vector<Color> stops, const QString &text, StopPins pins = {});
     // The same with a blend (an import that says how it blends).
-    bool replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text);
+    bool replaceGradient(std::vector<Color> stops, const Blend &blend, const QString &text, StopPins pins = {});
     // Another blend space or hue path: one command ("Blend in Linear Light",
     // "Hue Path: longer", ...); false, and no command, for the blend in force.
     bool setBlendSpace(BlendSpace space);

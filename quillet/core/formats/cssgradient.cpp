@@ -4,6 +4,7 @@
 #include "core/css/cssnumber.h"
 #include "core/css/csstext.h"
 #include "core/colormath/oklab.h"
+#include "core/stopposition.h"
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
 
@@ -188,6 +189,10 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
 
     ImportedGradient gradient;
     std::vector<std::optional<CssLch>> written;
+    // Each stop's percentages; a length of any other unit (or a calc())
+    // depends on the box drawn, and no position is kept then.
+    std::vector<std::vector<double>> positions;
+    bool keepable = true;
     QString space;
     const QList<CssPiece> arguments = topLevelCssPieces(text, open + 1, close, isCssComma);
     for (qsizetype a = 0; a < arguments.size(); ++a) {
@@ -224,7 +229,17 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
             for (const QString &word : std::as_const(rest))
                 if (!isLength(word))
                     return lineRefusal(line(), QStringLiteral("\"%1\" is no position of a colour stop").arg(word.left(40)));
-            gradient.droppedPositions = gradient.droppedPositions || !rest.isEmpty();
+            std::vector<double> at;
+            for (const QString &word : std::as_const(rest)) {
+                const std::optional<CssDimension> length = readCssDimension(word);
+                if (length && length->unit == QLatin1String("%") && std::isfinite(length->value))
+                    at.push_back(length->value / 100.0);
+                else
+                    keepable = false;
+            }
+            if (at.size() > 2)
+                keepable = false;
+            positions.push_back(at);
             gradient.stops.push_back(*color);
             written.push_back(lch);
             continue;
@@ -240,8 +255,8 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
             continue;
         }
         if (a > 0 && rest.size() == 1 && isLength(rest.front())) {
-            // A hint between two stops.
-            gradient.droppedPositions = true;
+            // A hint between two stops: not kept.
+            gradient.droppedHints = true;
             continue;
         }
         return lineRefusal(line(), QStringLiteral("\"%1\" is no colour stop").arg(argument.text.simplified().left(60)));
@@ -249,6 +264,19 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
     if (gradient.stops.empty())
         return lineRefusal(cssLineAt(text, open), QStringLiteral("the gradient has no colours"));
     resolveMissing(gradient.stops, written, space);
+    if (!keepable) {
+        gradient.droppedPositions = true;
+        return finishedImport(std::move(gradient));
+    }
+    // The stops where CSS draws them: a stop of two positions is two stops,
+    // a position before an earlier one moves up to it, the colour holds flat
+    // beyond the first and last.
+    std::vector<PositionedStop> positioned;
+    for (std::size_t k = 0; k < gradient.stops.size(); ++k)
+        positioned.push_back({gradient.stops[k], positions[k]});
+    PlacedStops placed = placeAsCss(positioned);
+    gradient.stops = std::move(placed.stops);
+    gradient.pins = std::move(placed.pins);
     return finishedImport(std::move(gradient));
 }
 
@@ -314,7 +342,7 @@ GradientFormat cssGradientFormat()
 {
     return {QStringLiteral("css"), QStringLiteral("CSS"), {QStringLiteral("css")}, {QStringLiteral("text/css")},
             isCssGradient, readCssGradient, readCssInMarkup, writeCssGradient,
-            {.positions = false, .blend = true, .closingStop = true, .step = float(1.0 / 255.0)}};
+            {.positions = true, .blend = true, .closingStop = true, .step = float(1.0 / 255.0)}};
 }
 
 } // namespace quillet

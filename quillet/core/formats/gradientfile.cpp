@@ -163,7 +163,8 @@ ImportResult readQuilletGradient(const QByteArray &text)
     if (const auto *refused = std::get_if<GradientFile::Refusal>(&read))
         return ImportRefusal{refused->why};
     const auto &contents = std::get<GradientFile::FileContents>(read);
-    ImportedGradient imported{contents.stops, contents.name, false, false, contents.blend};
+    ImportedGradient imported{contents.stops, contents.name};
+    imported.blend = contents.blend;
     imported.pins = contents.pins;
     return imported;
 }

@@ -1,5 +1,6 @@
 #include "core/formats/importedgradient.h"
 
+#include "core/colorgradient.h"
 #include "core/limits.h"
 
 namespace quillet {
@@ -31,10 +32,17 @@ ImportResult finishedImport(ImportedGradient gradient, Closing closing)
     for (std::size_t k = 0; k < gradient.stops.size(); ++k)
         if (const std::optional<QString> why = quillet::whyNoStop(gradient.stops[k]))
             return ImportRefusal{QStringLiteral("colour %1: %2").arg(k + 1).arg(*why)};
-    // A gradient with pins says where its stops are: none is dropped.
-    if (closing == Closing::Closes && gradient.pins.empty() && gradient.stops.size() > 1
-        && sameRgb(gradient.stops.back(), gradient.stops.front()))
+    // With pins, a last stop equal to the first closes the loop only where
+    // it is at 1: the closing segment draws it so.
+    if (closing == Closing::Closes && gradient.stops.size() > 1 && sameRgb(gradient.stops.back(), gradient.stops.front())
+        && (gradient.pins.empty() || gradient.pins.back() == 1.0)) {
         gradient.stops.pop_back();
+        if (!gradient.pins.empty())
+            gradient.pins.pop_back();
+    }
+    if (!gradient.pins.empty() && (gradient.stops.empty() || ColorGradient::whyNoPins(gradient.pins, gradient.stops.size())
+                                   || !ColorGradient(gradient.stops, {}, gradient.pins).hasPins()))
+        gradient.pins.clear();
     if (gradient.stops.size() > std::size_t(MaximumStops))
         return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(gradient.stops.size()).arg(MaximumStops)};
     if (gradient.stops.size() < 2)

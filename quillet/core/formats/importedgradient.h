@@ -14,10 +14,10 @@
 
 namespace quillet {
 
-// Gradients of other programs read as stops. Quillet's stops have no
-// positions of their own (the spacing rules give them), so an import keeps
-// the colours and their order: positions, midpoints and blend modes are
-// read and dropped, and said to be.
+// Gradients of other programs read as stops, with their positions as pins
+// where the format says where its stops are (CSS percentages, SVG offsets,
+// a Quillet file's); what is read and not kept (a GIMP midpoint or blend
+// function, a CSS hint, a length in pixels) is said to be.
 //
 // Every import but a palette's follows the closing rule: Quillet's
 // gradients close by themselves, so a last stop equal to the first (in
@@ -27,8 +27,10 @@ namespace quillet {
 struct ImportedGradient {
     std::vector<Color> stops;
     QString name;
-    // Positions (or CSS's hints) were in the file and are not kept.
+    // Positions were in the file and are not kept.
     bool droppedPositions = false;
+    // CSS's colour hints (a length between two stops) are not kept.
+    bool droppedHints = false;
     // Segments coloured round the hue circle (GIMP's HSV) were sampled into
     // stops that follow the hue.
     bool sampledHues = false;

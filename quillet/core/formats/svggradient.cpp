@@ -6,12 +6,14 @@
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
 #include "core/limits.h"
+#include "core/stopposition.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace quillet {
@@ -24,7 +26,20 @@ struct SvgStop {
     QString attribute;
     bool hasAttribute = false;
     qint64 line = 0;
+    // The offset attribute, a number or a percentage, held to 0..1; 0 when
+    // unreadable, as renderers take it; none when missing.
+    std::optional<double> offset;
 };
+
+std::optional<double> offsetOf(const QString &text)
+{
+    if (text.isNull())
+        return std::nullopt;
+    const std::optional<CssDimension> read = readCssDimension(text.trimmed());
+    if (!read || !(read->unit.isEmpty() || read->unit == QLatin1String("%")) || !std::isfinite(read->value))
+        return 0.0;
+    return std::clamp(read->unit.isEmpty() ? read->value : read->value / 100.0, 0.0, 1.0);
+}
 
 struct SvgGradient {
     QString id;
@@ -313,6 +328,7 @@ ImportResult readSvgGradient(const QByteArray &text)
                     if (a.qualifiedName() == QLatin1String("stop-color"))
                         stop.attribute = a.value().toString(), stop.hasAttribute = true;
                 stop.line = xml.lineNumber();
+                stop.offset = offsetOf(attribute(attributes, QLatin1String("offset")));
                 gradients[std::size_t(open)].stops.push_back(stop);
             } else if (name == QLatin1String("style") && styleDepth < 0) {
                 styleDepth = depth;
@@ -387,13 +403,30 @@ ImportResult readSvgGradient(const QByteArray &text)
         const std::size_t count = gradients[at].stops.size();
         if (count > std::size_t(MaximumStops) + 1)
             return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(count).arg(MaximumStops)};
-        ImportedGradient gradient{{}, gradients[first].id, true};
+        ImportedGradient gradient{{}, gradients[first].id};
+        std::vector<PositionedStop> positioned;
+        bool everyOffset = true;
         for (const SvgStop &stop : gradients[at].stops) {
             const auto color = stopColor(stop, elements, sheets);
             if (const auto *refused = std::get_if<ImportRefusal>(&color))
                 return *refused;
-            gradient.stops.push_back(std::get<Color>(color));
+            positioned.push_back({std::get<Color>(color), {stop.offset.value_or(0.0)}});
+            everyOffset = everyOffset && stop.offset;
         }
+        // Where every stop has its offset, each is pinned there by the same
+        // rules as CSS's (an offset before an earlier one moves up to it, the
+        // colour flat beyond the first and last). Stops without offsets, all
+        // at 0 for a renderer, are a list of colours: placed by the rule.
+        if (!everyOffset) {
+            for (const PositionedStop &stop : positioned)
+                gradient.stops.push_back(stop.color);
+            gradient.droppedPositions = std::any_of(gradients[at].stops.begin(), gradients[at].stops.end(),
+                                                    [](const SvgStop &stop) { return stop.offset.has_value(); });
+            return finishedImport(std::move(gradient));
+        }
+        PlacedStops placed = placeAsCss(positioned);
+        gradient.stops = std::move(placed.stops);
+        gradient.pins = std::move(placed.pins);
         return finishedImport(std::move(gradient));
     }
     if (linkFault)
@@ -405,7 +438,7 @@ GradientFormat svgGradientFormat()
 {
     return {QStringLiteral("svg"), QStringLiteral("SVG"), {QStringLiteral("svg")}, {QStringLiteral("image/svg+xml")},
             isSvgDocument, readSvgGradient, readSvgInMarkup, writeSvgGradient,
-            {.positions = false, .blend = false, .closingStop = true, .step = 2e-7f}};
+            {.positions = true, .blend = false, .closingStop = true, .step = 2e-7f}};
 }
 
 } // namespace quillet

@@ -163,8 +163,9 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
     if (const auto *refused = std::get_if<ImportRefusal>(&result))
         return refuse(refused->why);
     const auto &imported = std::get<ImportedGradient>(result);
-    const bool taken = imported.blend ? _document.replaceGradient(imported.stops, *imported.blend, commandText)
-                                      : _document.replaceStops(imported.stops, commandText);
+    const bool taken = imported.blend
+                           ? _document.replaceGradient(imported.stops, *imported.blend, commandText, imported.pins)
+                           : _document.replaceStops(imported.stops, commandText, imported.pins);
     if (!taken) {
         for (const Color &stop : imported.stops)
             if (const std::optional<QString> why = whyNoStop(stop))
@@ -179,6 +180,8 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
         notice += QStringLiteral("; positions and blend modes are not kept");
     else if (imported.droppedPositions)
         notice += QStringLiteral("; positions are not kept");
+    if (imported.droppedHints)
+        notice += QStringLiteral("; colour hints are not kept");
     if (imported.sampledHues)
         notice += QStringLiteral("; segments turning round the hue are sampled into stops");
     if (!imported.unkeptSpace.isEmpty())
