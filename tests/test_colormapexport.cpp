@@ -389,12 +389,12 @@ TEST(GradientFiles, WrittenForOneSpacingAndMixAndReadBack)
         file.close();
         const Outcome read = colormap(options + QStringList{QStringLiteral("--gradient"), path});
         EXPECT_EQ(read.status, 0) << format << ": " << read.error.toStdString();
-        if (QLatin1String(format) == QLatin1String("gpl") || QLatin1String(format) == QLatin1String("ggr")) {
+        if (QLatin1String(format) == QLatin1String("gpl")) {
             // No positions read: the same stops, placed by the same rules.
             EXPECT_EQ(read.output, colormap(WarmStops + options).output) << format;
             continue;
         }
-        // CSS and SVG keep the positions written: the stops pinned where
+        // GIMP gradients, CSS and SVG keep the positions written: the stops pinned where
         // the unweighted spacing put them (to the file's decimals).
         const QStringList json{QStringLiteral("--format"), QStringLiteral("json")};
         const QJsonObject again =

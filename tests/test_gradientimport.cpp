@@ -57,8 +57,36 @@ TEST_P(GimpGradients, ReadAsStops)
     const auto result = quillet::readGimpGradient(GetParam().text);
     expectCase(GetParam(), result);
     if (const auto *read = std::get_if<ImportedGradient>(&result)) {
-        EXPECT_TRUE(read->droppedPositions) << "a GIMP gradient's positions are not kept";
+        EXPECT_FALSE(read->droppedPositions) << "a GIMP gradient's segment ends pin its stops";
     }
+}
+
+// A band off the even grid stays where the file puts it: the segment ends
+// pin the stops, a joint of two colours is a hard edge, and a curved
+// segment is said to be read as straight.
+TEST(GimpGradientPositions, SegmentEndsArePins)
+{
+    const auto read = quillet::readGimpGradient("GIMP Gradient\n3\n"
+                                                "0 0.45 0.9 1 0 0 1 0 0 1 1 0 0\n"
+                                                "0.9 0.92 0.95 0 1 0 1 0 1 0 1 0 0\n"
+                                                "0.95 0.975 1 0 0 1 1 1 1 1 1 0 0\n");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(read));
+    const ImportedGradient &gradient = std::get<ImportedGradient>(read);
+    // red, blue | green, green | blue, white: each joint changes colour.
+    EXPECT_EQ(gradient.stops.size(), 6u);
+    EXPECT_EQ(gradient.pins, (StopPins{std::nullopt, 0.9, 0.9, 0.95, 0.95, 1.0}));
+    EXPECT_TRUE(gradient.droppedBlendModes) << "the middle segment's midpoint is off its centre";
+    const ColorGradient drawn(gradient.stops, {}, gradient.pins);
+    const glm::vec3 at = drawn.evaluate(0.45, GradientWeight::Oklab, GradientMix::RGB)._color;
+    EXPECT_NEAR(at.r, 0.5f, 1e-6f) << "halfway through the first segment, whatever the spacing rule";
+    EXPECT_NEAR(at.b, 0.5f, 1e-6f);
+
+    const auto curved = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 1 0\n");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(curved));
+    EXPECT_TRUE(std::get<ImportedGradient>(curved).droppedBlendModes);
+    const auto straight = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 0 0\n");
+    ASSERT_TRUE(std::holds_alternative<ImportedGradient>(straight));
+    EXPECT_FALSE(std::get<ImportedGradient>(straight).droppedBlendModes);
 }
 
 const QByteArray TwoSegments = "GIMP Gradient\nName: Dusk\n2\n"

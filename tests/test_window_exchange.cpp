@@ -70,7 +70,8 @@ TEST_F(GradientDocumentInWindowTest, ImportsOpenAsANewUntitledGradient)
                                    "0.5 0.75 1 0 0 1 1 0 1 0 1 0 0 0 0\n");
     ASSERT_TRUE(window.gradientFiles()->importGradient(path));
     EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
-    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Imported 3 stops from sunset.ggr; positions and blend modes are not kept"));
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Imported 3 stops from sunset.ggr"));
+    EXPECT_EQ(window.gradientDocument()->pins(), (StopPins{std::nullopt, 0.5, 1.0})) << "where the segments end";
     EXPECT_TRUE(window.gradientDocument()->path().isEmpty());
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Untitled gradient (sunset)"))) << window.windowTitle().toStdString();
     EXPECT_TRUE(window.isWindowModified());

@@ -5,6 +5,7 @@
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
 #include "core/limits.h"
+#include "core/stopposition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,11 @@ struct Segment {
     Color left;
     Color right;
     HueTurn turn = HueTurn::None;
+    // Where the segment lies, and whether it blends as a straight line from
+    // end to end (linear, its midpoint in the middle), as Quillet's does.
+    double from = 0.0;
+    double to = 1.0;
+    bool straight = true;
 };
 
 constexpr double GimpGreyRange = 1e-4;
@@ -54,7 +60,7 @@ double hueSweep(const Segment &segment)
 // coloured in HSV is sampled at each sixth of the hue circle it passes
 // (where HSV's colours bend; straight RGB lines between them are exact for
 // a full saturation sweep), fewer when the 32 stops would not hold them.
-std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampledHues)
+std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampledHues, std::vector<double> &positions)
 {
     constexpr int Budget = MaximumStops;
     std::vector<int> pieces(segments.size(), 1);
@@ -74,15 +80,21 @@ std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampled
         --total;
     }
     std::vector<Color> stops;
-    const auto add = [&](const Color &color) {
-        if (stops.empty() || stops.back()._color != color._color)
+    const auto add = [&](const Color &color, double position) {
+        if (stops.empty() || stops.back()._color != color._color) {
             stops.push_back(color);
+            positions.push_back(position);
+        }
     };
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const Segment &segment = segments[k];
-        if (k > 0 && segments[k - 1].right._color != segment.left._color)
+        // A joint that changes colour is a hard edge: both colours there.
+        if (k > 0 && segments[k - 1].right._color != segment.left._color) {
             stops.push_back(segments[k - 1].right);
+            positions.push_back(segments[k - 1].to);
+        }
         stops.push_back(segment.left);
+        positions.push_back(segment.from);
         if (segment.turn == HueTurn::None)
             continue;
         sampledHues = true;
@@ -92,10 +104,12 @@ std::vector<Color> gimpStops(const std::vector<Segment> &segments, bool &sampled
         for (int p = 1; p < pieces[k]; ++p) {
             const double t = double(p) / pieces[k];
             add(fromHsv({from.hue + sweep * t, from.saturation + (to.saturation - from.saturation) * t,
-                         from.value + (to.value - from.value) * t}));
+                         from.value + (to.value - from.value) * t}),
+                segment.from + (segment.to - segment.from) * t);
         }
     }
     stops.push_back(segments.back().right);
+    positions.push_back(segments.back().to);
     return stops;
 }
 
@@ -132,8 +146,6 @@ ImportResult readGimpGradient(const QByteArray &text)
     if (lines.isEmpty() || lines[0].trimmed() != QLatin1String("GIMP Gradient"))
         return lineRefusal(0, QStringLiteral("not a GIMP gradient (no \"GIMP Gradient\" line)"));
     ImportedGradient gradient;
-    gradient.droppedPositions = true;
-    gradient.droppedBlendModes = true;
     qsizetype at = 1;
     if (at < lines.size() && lines[at].startsWith(QLatin1String("Name:")))
         gradient.name = lines[at++].mid(5).trimmed();
@@ -160,11 +172,35 @@ ImportResult readGimpGradient(const QByteArray &text)
                 return lineRefusal(at, QStringLiteral("\"%1\" is no number").arg(fields[f].left(40)));
         }
         const int coloring = int(numbers[12]);
+        // The positions as written, in double: Quillet writes them so.
+        const double from = fields[0].toDouble();
+        const double middle = fields[1].toDouble();
+        const double to = fields[2].toDouble();
+        const bool straight = int(numbers[11]) == 0 && std::abs(middle - 0.5 * (from + to)) <= 1e-6 * std::max(1.0, to - from);
         read.push_back({Color(numbers[3], numbers[4], numbers[5], ColorSpace::RGB),
                         Color(numbers[7], numbers[8], numbers[9], ColorSpace::RGB),
-                        coloring == 1 ? HueTurn::Increasing : coloring == 2 ? HueTurn::Decreasing : HueTurn::None});
+                        coloring == 1 ? HueTurn::Increasing : coloring == 2 ? HueTurn::Decreasing : HueTurn::None, from,
+                        to, straight});
     }
-    gradient.stops = gimpStops(read, gradient.sampledHues);
+    std::vector<double> positions;
+    gradient.stops = gimpStops(read, gradient.sampledHues, positions);
+    gradient.droppedBlendModes =
+        std::any_of(read.begin(), read.end(), [](const Segment &segment) { return !segment.straight; });
+    // The segments' ends pin the stops, where they lie in order within 0..1
+    // as GIMP writes them; a file that says otherwise keeps its colours.
+    bool ordered = positions.front() >= 0.0 && positions.back() <= 1.0;
+    for (std::size_t k = 1; k < positions.size(); ++k)
+        ordered = ordered && positions[k] >= positions[k - 1];
+    if (!ordered) {
+        gradient.droppedPositions = true;
+        return finishedImport(std::move(gradient));
+    }
+    std::vector<PositionedStop> positioned;
+    for (std::size_t k = 0; k < gradient.stops.size(); ++k)
+        positioned.push_back({gradient.stops[k], {positions[k]}});
+    PlacedStops placed = placeAsCss(positioned);
+    gradient.stops = std::move(placed.stops);
+    gradient.pins = std::move(placed.pins);
     return finishedImport(std::move(gradient));
 }
 
@@ -172,7 +208,7 @@ GradientFormat gimpGradientFormat()
 {
     return {QStringLiteral("ggr"), QStringLiteral("GIMP gradient"), {QStringLiteral("ggr")},
             {QStringLiteral("application/x-gimp-gradient")}, isGimpGradient, readGimpGradient, nullptr,
-            writeGimpGradient, {.positions = false, .blend = false, .closingStop = true, .step = 0.0f}};
+            writeGimpGradient, {.positions = true, .blend = false, .closingStop = true, .step = 0.0f}};
 }
 
 } // namespace quillet
