@@ -1,4 +1,6 @@
 #include "windowfixture.h"
+
+#include "gui/gradient/gradientstrip.h"
 #include "core/colormath/srgbcurve.h"
 #include "gui/window/statusbar.h"
 #include "gui/gradient/diagnosticspanel.h"
@@ -452,6 +454,44 @@ TEST_F(GradientDocumentInWindowTest, APositionTypedPinsTheStop)
     EXPECT_TRUE(model().isPinned(3));
     EXPECT_EQ(position(3, 2), 0.25);
     expectEverywhere();
+}
+
+// The gradient drawn exactly above the bands: a stop's mark dragged pins it
+// where it is let go (Shift: to hundredths), the status bar saying where
+// while it moves; a double-click unpins it; each is undone like any change.
+// Where a hue path takes the gradient beyond 0..1, the strip says so.
+TEST_F(GradientDocumentInWindowTest, TheStripPinsStopsByDragging)
+{
+    quillet::GradientStrip *strip = window.gradientEditor->gradientStrip;
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_GT(strip->width(), 100);
+    const int y = strip->height() - 6;
+    const int from = strip->markX(3);
+    const int to = int(std::lround(0.3 * (strip->width() - 1))) + 1;
+    QTest::mousePress(strip, Qt::LeftButton, Qt::ShiftModifier, QPoint(from, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(to, y), strip->mapToGlobal(QPointF(to, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(strip, &move);
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Stop 3 at 30 %"));
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::ShiftModifier, QPoint(to, y));
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Pin Stop 3 at 30 %"));
+    EXPECT_EQ(window.gradientDocument()->pins()[3], 0.3) << "snapped to hundredths";
+    EXPECT_EQ(strip->markX(3), int(std::lround(0.3 * (strip->width() - 1))));
+    EXPECT_TRUE(model().isPinned(3));
+
+    QTest::mouseDClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(strip->markX(3), y));
+    EXPECT_EQ(window.undoStack()->undoText(), QStringLiteral("Unpin Stop 3"));
+    EXPECT_FALSE(model().isPinned(3));
+    window.actionUndo->trigger();
+    EXPECT_TRUE(model().isPinned(3));
+    expectEverywhere();
+
+    EXPECT_EQ(strip->outOfRange(), 0.0) << "the default gradient stays within 0..1";
+    ASSERT_TRUE(window.gradientDocument()->replaceStops({Color(1, 0, 0), Color(0, 0, 1)}, QStringLiteral("Two")));
+    window.actionSpaceLinear->trigger();
+    window.actionHueLonger->trigger();
+    EXPECT_GT(strip->outOfRange(), 0.01) << "the long way round from red to blue leaves sRGB";
 }
 
 // Rows dragged within the table move their stop; colours dropped on a row

@@ -1,6 +1,9 @@
 #include "gui/gradient/gradienteditor.h"
 
 #include "core/stopposition.h"
+#include "gui/gradient/gradientstrip.h"
+
+#include <QVBoxLayout>
 
 #include "gui/gradient/diagnosticspanel.h"
 
@@ -142,6 +145,20 @@ GradientEditor::GradientEditor(QWidget *parent, Qt::WindowFlags flags)
     connect(_gradientModel.get(), &QAbstractItemModel::modelReset, this, &GradientEditor::_fitWeightColumns);
     connect(tableView, &QTableView::doubleClicked, this, &GradientEditor::doubleClicked);
     connect(_document.get(), &quillet::GradientDocument::shownChanged, this, &GradientEditor::_showDocument);
+
+    // The gradient itself above its fitted bands, in one pane with them.
+    auto *bands = new QWidget(this);
+    auto *bandsLayout = new QVBoxLayout(bands);
+    bandsLayout->setContentsMargins(0, 0, 0, 0);
+    // The strip takes what the bands gave up of their least height: the
+    // window needs no more room than before.
+    bandsLayout->setSpacing(0);
+    gradientStrip = new quillet::GradientStrip(bands);
+    gradientStrip->setObjectName(QStringLiteral("gradientStrip"));
+    editorSplitter->replaceWidget(editorSplitter->indexOf(gradientPreview), bands);
+    bandsLayout->addWidget(gradientStrip);
+    bandsLayout->addWidget(gradientPreview, 1);
+    gradientStrip->followDocument(*_document);
 
     _diagnosticsPanel = new quillet::DiagnosticsPanel(this);
     editorSplitter->addWidget(_diagnosticsPanel);

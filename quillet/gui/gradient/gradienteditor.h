@@ -27,6 +27,7 @@
 // weight columns fit their texts after every change.
 namespace quillet {
 class DiagnosticsPanel;
+class GradientStrip;
 }
 
 class GradientEditor : public QWidget, public Ui::GradientEditor
@@ -44,6 +45,8 @@ public:
     const ColorGradient &gradient() const { return _document->gradient(); }
     const std::vector<ColorMap> &allColorMaps() const { return _document->allColorMaps(); }
     GradientModel *gradientModel() const { return _gradientModel.get(); }
+    // The gradient itself, above the preview's bands.
+    quillet::GradientStrip *gradientStrip = nullptr;
     // Below the preview, hidden until View > Diagnostics shows it.
     quillet::DiagnosticsPanel *diagnosticsPanel() const { return _diagnosticsPanel; }
 

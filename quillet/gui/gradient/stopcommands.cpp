@@ -1,5 +1,7 @@
 #include "gui/gradient/stopcommands.h"
 
+#include "gui/gradient/gradientstrip.h"
+
 #include "intake/imagesample.h"
 #include "app/gradientdocument.h"
 #include "core/limits.h"
@@ -105,6 +107,11 @@ StopCommands::StopCommands(GradientDocument &document, GradientEditor *editor, c
     }, Qt::QueuedConnection);
     connect(editor, &GradientEditor::positionCleared, this, [this](int row) { _document.unpinStop(row); },
             Qt::QueuedConnection);
+    // Where a dragged mark would pin its stop, while it is dragged.
+    connect(editor->gradientStrip, &GradientStrip::dragging, this, [notify](const QString &text) {
+        if (!text.isEmpty())
+            notify(text, RefusedStopNoticeTime);
+    });
     connect(editor, &GradientEditor::positionTextRefused, this, [notify](const QString &text) {
         notify(QStringLiteral("Not a position from 0 to 1 or 0 % to 100 %: %1").arg(text.left(80)), RefusedStopNoticeTime);
     });

@@ -28,7 +28,8 @@ void layOutWindow(const Ui::MainWindow &form)
     GradientEditor &editor = *form.gradientEditor;
     editor.editorSplitter->setStretchFactor(0, 0);
     editor.editorSplitter->setStretchFactor(1, 1);
-    editor.editorSplitter->setSizes({tableHeight(editor.tableView), editor.gradientPreview->minimumHeight()});
+    // The bands' pane at its least: the strip above the preview's smallest bands.
+    editor.editorSplitter->setSizes({tableHeight(editor.tableView), editor.editorSplitter->widget(1)->minimumSizeHint().height()});
 }
 
 } // namespace quillet
