@@ -425,6 +425,21 @@ TEST(PreviewShader, TheSimulationUsesTheOneSrgbCurve)
     expectValidFragmentShader(source.toUtf8());
 }
 
+// Where every stop is pinned the three spacings are one: the bands say so.
+TEST(PreviewBands, SayWhenEveryStopIsPlacedByHand)
+{
+    GradientPreview preview;
+    const std::vector<Color> stops{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1)};
+    const ColorGradient pinned(stops, {}, {std::nullopt, 0.2, 0.9});
+    preview.changeColorMaps(pinned.allColorMaps());
+    preview.setGradient(pinned);
+    EXPECT_TRUE(preview.bandSummary(0).contains(QStringLiteral("placed by hand"))) << preview.bandSummary(0).toStdString();
+    EXPECT_EQ(preview.colorMaps()[0].coefficients, preview.colorMaps()[4].coefficients)
+        << "the unweighted and Oklab-spaced RGB bands alike";
+    preview.setGradient(ColorGradient(stops, {}, {std::nullopt, 0.2, std::nullopt}));
+    EXPECT_FALSE(preview.bandSummary(0).contains(QStringLiteral("placed by hand")));
+}
+
 TEST(PreviewShader, CoefficientsAreTheCopiedFunctionsTextsInMapOrder)
 {
     const GradientPreview preview;

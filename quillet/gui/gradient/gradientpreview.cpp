@@ -127,6 +127,11 @@ QString GradientPreview::bandSummary(int band) const
     const quillet::Blend blend = quillet::blendOfMix(_blend, _colorMaps[std::size_t(band)].mix);
     if (!blend.isDefault())
         summary += QStringLiteral("\nBlended in %1").arg(quillet::blendDescription(blend));
+    // Every stop pinned: the three spacings place them alike.
+    if (_gradient && _gradient->hasPins()
+        && std::all_of(_gradient->pins().begin() + 1, _gradient->pins().end(),
+                       [](const std::optional<double> &pin) { return pin.has_value(); }))
+        summary += QStringLiteral("\nEvery stop is placed by hand: the bands of one mix are alike");
     return summary;
 }
 
