@@ -200,6 +200,45 @@ TEST(GradientExport, OklabMixesAreSampledCloselyEnough)
 
 // Every other blend space and hue path is a curve in RGB too: the GIMP
 // gradient and the SVG follow it as closely as an Oklab mix.
+// A gradient with pins is written where its stops are: drawn back by GIMP's
+// and SVG's rule (straight lines between the written stops, the later of
+// two at one position taking over there), it is the gradient, hard edges
+// and an end at 1 included, in the RGB mix and the Oklab mix alike.
+TEST(GradientExport, PinnedStopsAreWrittenWhereTheyAre)
+{
+    const std::vector<Color> stops{Color(0.9f, 0.3f, 0.1f), Color(1, 0.8f, 0.2f), Color(0.2f, 0.1f, 0.5f),
+                                   Color(0.1f, 0.6f, 0.9f), Color(0.3f, 0.9f, 0.4f)};
+    const StopPins cases[] = {
+        {std::nullopt, 0.7, std::nullopt, std::nullopt, std::nullopt},
+        {std::nullopt, 0.4, 0.4, std::nullopt, 1.0},
+        {std::nullopt, std::nullopt, 0.15, 0.9, 0.95},
+    };
+    for (const StopPins &pins : cases) {
+        const ColorGradient gradient(stops, {}, pins);
+        for (const GradientMix mix : {GradientMix::RGB, GradientMix::Oklab}) {
+            const QByteArray ggr = quillet::writeGradient(gradient, GradientWeight::Oklab, mix, format("ggr"));
+            EXPECT_LE(furthestFromGradient(knotsOfGimpGradient(ggr), gradient, GradientWeight::Oklab, mix), 1.0 / 255.0)
+                << ggr.toStdString();
+            const QByteArray svg = quillet::writeGradient(gradient, GradientWeight::Oklab, mix, format("svg"));
+            EXPECT_LE(furthestFromGradient(knotsOfSvg(svg), gradient, GradientWeight::Oklab, mix, true), 1.0 / 255.0)
+                << svg.toStdString();
+            // Read back, the pinned stops are pinned again where they were.
+            if (mix == GradientMix::Oklab)
+                continue; // written as many knots, more than a gradient holds
+            const auto read = quillet::readAnyGradient(ggr, QStringLiteral("g.ggr"));
+            ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read))
+                << std::get<quillet::ImportRefusal>(read).why.toStdString() << ggr.toStdString();
+            const ColorGradient again(std::get<quillet::ImportedGradient>(read).stops, {},
+                                      std::get<quillet::ImportedGradient>(read).pins);
+            for (const double t : {0.05, 0.3, 0.42, 0.69, 0.71, 0.93, 0.97})
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(again.evaluate(t, GradientWeight::Unweighted, GradientMix::RGB)._color[channel],
+                                gradient.evaluate(t, GradientWeight::Oklab, mix)._color[channel], 1.0 / 255.0)
+                        << ggr.toStdString() << " t " << t;
+        }
+    }
+}
+
 TEST(GradientExport, BlendsAreSampledCloselyEnough)
 {
     std::mt19937 random(39);
