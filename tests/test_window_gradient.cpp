@@ -607,6 +607,19 @@ TEST_F(GradientDocumentInWindowTest, DrawnGradients)
     window.actionUndo->trigger();
     EXPECT_EQ(stops(), before);
 
+    // A drawing pins nothing: its stops are placed by the rule, over a
+    // gradient with pins too, and undo gives the pins back.
+    ASSERT_TRUE(window.gradientDocument()->pinStop(2, 0.5));
+    mouse::press(window.picker, at(0.0, 0.5), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    mouse::move(window.picker, at(0.5, 0.5), Qt::LeftButton);
+    mouse::release(window.picker, at(1.2, 0.5));
+    EXPECT_EQ(stops(), drawn);
+    EXPECT_TRUE(window.gradientDocument()->pins().empty());
+    window.actionUndo->trigger();
+    EXPECT_EQ(window.gradientDocument()->pins()[2], 0.5);
+    window.actionUndo->trigger();
+    EXPECT_EQ(stops(), before);
+
     // The mode draws without Shift; the count stays the user's.
     window.actionDrawGradient->trigger();
     mouse::press(window.picker, at(0.99, 0.5));
