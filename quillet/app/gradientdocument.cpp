@@ -53,7 +53,7 @@ GradientDocument::GradientDocument(std::vector<Color> stops, QObject *parent)
     : QObject(parent)
     , _stops(std::move(stops))
 {
-    _show(_stops);
+    _show(_stops, _pins);
     connect(&_undoStack, &QUndoStack::cleanChanged, this, &GradientDocument::fileChanged);
 }
 
@@ -89,7 +89,7 @@ void GradientDocument::setState(State state)
     _stops = std::move(state.stops);
     _pins = std::move(state.pins);
     _blend = state.blend;
-    _show(_stops);
+    _show(_stops, _pins);
     // A command that changes only the blend leaves the stops as they were.
     if (stopsChange || !blendChanges)
         Q_EMIT stopsChanged();
@@ -97,10 +97,9 @@ void GradientDocument::setState(State state)
         Q_EMIT blendChanged();
 }
 
-void GradientDocument::_show(const std::vector<Color> &stops)
+void GradientDocument::_show(const std::vector<Color> &stops, const StopPins &pins)
 {
-    // A drawing's stops are placed by the rule: the pins are the stops'.
-    _shown = ColorGradient(stops, _blend, &stops == &_stops ? _pins : StopPins{});
+    _shown = ColorGradient(stops, _blend, pins);
     _maps.reset();
     _cyclicMaps.reset();
     _cosineMaps.reset();
@@ -130,13 +129,14 @@ const std::vector<FittedMap> &GradientDocument::cosineMaps() const
 
 void GradientDocument::showDrawing(const std::vector<Color> &stops)
 {
+    // A drawing's stops are placed by the rule: no pins.
     if (stops.size() >= std::size_t(quillet::MinimumStops))
-        _show(stops);
+        _show(stops, {});
 }
 
 void GradientDocument::endDrawing()
 {
-    _show(_stops);
+    _show(_stops, _pins);
 }
 
 bool GradientDocument::_push(State after, const QString &text)
@@ -144,7 +144,7 @@ bool GradientDocument::_push(State after, const QString &text)
     // No pin left (every stop placed by the rule): no pins at all, as a
     // file without them reads.
     if (ColorGradient::whyNoPins(after.pins, after.stops.size())
-        || !ColorGradient(after.stops, after.blend, after.pins).hasPins())
+        || !ColorGradient::anyPinned(after.pins))
         after.pins.clear();
     _undoStack.push(new StopsCommand(*this, std::move(after), text));
     return true;

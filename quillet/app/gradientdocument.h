@@ -121,7 +121,7 @@ private:
     bool _push(State after, const QString &text);
     bool _push(std::vector<Color> after, const QString &text);
     bool _push(std::vector<Color> after, const Blend &blend, const QString &text);
-    void _show(const std::vector<Color> &stops);
+    void _show(const std::vector<Color> &stops, const StopPins &pins);
     // The pins, one per stop (none where there are none).
     StopPins _pinsOrNone() const;
 

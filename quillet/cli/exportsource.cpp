@@ -33,7 +33,7 @@ PositionedStop stop(const QString &text, const QString &where)
             if (length->unit != QLatin1String("%"))
                 throw CommandRefusal(QStringLiteral("%1a stop's position is a percentage, not '%2'").arg(where, word));
             if (!(length->value >= 0.0 && length->value <= 100.0))
-                throw CommandRefusal(QStringLiteral("%1a stop's position is from 0%% to 100%%, not '%2'").arg(where, word).replace(QLatin1String("%%"), QLatin1String("%")));
+                throw CommandRefusal(QStringLiteral("%1a stop's position is from 0% to 100%, not '%2'").arg(where, word));
             positions.insert(positions.begin(), length->value / 100.0);
             trimmed = trimmed.left(words.back().offset).trimmed();
             words.pop_back();

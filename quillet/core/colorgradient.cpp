@@ -367,10 +367,10 @@ std::optional<QString> ColorGradient::whyNoPins(const StopPins &pins, std::size_
     return std::nullopt;
 }
 
-bool ColorGradient::hasPins() const
+bool ColorGradient::anyPinned(const StopPins &pins)
 {
-    for (std::size_t k = 1; k < _pins.size(); ++k)
-        if (_pins[k])
+    for (std::size_t k = 1; k < pins.size(); ++k)
+        if (pins[k])
             return true;
     return false;
 }

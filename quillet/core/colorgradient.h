@@ -64,7 +64,8 @@ public:
     const quillet::Blend &blend() const { return _blend; }
     const StopPins &pins() const { return _pins; }
     // Whether any stop but stop 0 is pinned.
-    bool hasPins() const;
+    bool hasPins() const { return anyPinned(_pins); }
+    static bool anyPinned(const StopPins &pins);
     // Why pins cannot be a gradient's, or nothing.
     static std::optional<QString> whyNoPins(const StopPins &pins, std::size_t stops);
 

@@ -144,7 +144,7 @@ std::variant<GradientFile::FileContents, GradientFile::Refusal> GradientFile::re
             pins[0] = std::nullopt;
         if (const std::optional<QString> why = ColorGradient::whyNoPins(pins, contents.stops.size()))
             return Refusal{*why};
-        if (ColorGradient(contents.stops, contents.blend, pins).hasPins())
+        if (ColorGradient::anyPinned(pins))
             contents.pins = std::move(pins);
     }
     return contents;

@@ -40,8 +40,7 @@ ImportResult finishedImport(ImportedGradient gradient, Closing closing)
         if (!gradient.pins.empty())
             gradient.pins.pop_back();
     }
-    if (!gradient.pins.empty() && (gradient.stops.empty() || ColorGradient::whyNoPins(gradient.pins, gradient.stops.size())
-                                   || !ColorGradient(gradient.stops, {}, gradient.pins).hasPins()))
+    if (ColorGradient::whyNoPins(gradient.pins, gradient.stops.size()) || !ColorGradient::anyPinned(gradient.pins))
         gradient.pins.clear();
     if (gradient.stops.size() > std::size_t(MaximumStops))
         return ImportRefusal{QStringLiteral("%1 colours: a gradient has at most %2").arg(gradient.stops.size()).arg(MaximumStops)};
