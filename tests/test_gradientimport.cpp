@@ -62,8 +62,9 @@ TEST_P(GimpGradients, ReadAsStops)
 }
 
 // A band off the even grid stays where the file puts it: the segment ends
-// pin the stops, a joint of two colours is a hard edge, and a curved
-// segment is said to be read as straight.
+// pin the stops, and a joint of two colours is a hard edge. A midpoint off
+// centre in a segment of one colour bends nothing, and a curved segment
+// with its midpoint in the middle is straight: no stop is added for either.
 TEST(GimpGradientPositions, SegmentEndsArePins)
 {
     const auto read = quillet::readGimpGradient("GIMP Gradient\n3\n"
@@ -75,7 +76,10 @@ TEST(GimpGradientPositions, SegmentEndsArePins)
     // red, blue | green, green | blue, white: each joint changes colour.
     EXPECT_EQ(gradient.stops.size(), 6u);
     EXPECT_EQ(gradient.pins, (StopPins{std::nullopt, 0.9, 0.9, 0.95, 0.95, 1.0}));
-    EXPECT_TRUE(gradient.droppedBlendModes) << "the middle segment's midpoint is off its centre";
+    EXPECT_FALSE(gradient.droppedBlendModes);
+    EXPECT_EQ(gradient.sampledStops, 0);
+    ASSERT_TRUE(gradient.curveDifference.has_value()) << "the middle segment's midpoint is off its centre";
+    EXPECT_EQ(*gradient.curveDifference, 0.0);
     const ColorGradient drawn(gradient.stops, {}, gradient.pins);
     const glm::vec3 at = drawn.evaluate(0.45, GradientWeight::Oklab, GradientMix::RGB)._color;
     EXPECT_NEAR(at.r, 0.5f, 1e-6f) << "halfway through the first segment, whatever the spacing rule";
@@ -83,10 +87,11 @@ TEST(GimpGradientPositions, SegmentEndsArePins)
 
     const auto curved = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 1 0\n");
     ASSERT_TRUE(std::holds_alternative<ImportedGradient>(curved));
-    EXPECT_TRUE(std::get<ImportedGradient>(curved).droppedBlendModes);
+    EXPECT_EQ(std::get<ImportedGradient>(curved).stops.size(), 2u);
+    EXPECT_LT(std::get<ImportedGradient>(curved).curveDifference.value_or(1.0), 1e-6);
     const auto straight = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 0 0\n");
     ASSERT_TRUE(std::holds_alternative<ImportedGradient>(straight));
-    EXPECT_FALSE(std::get<ImportedGradient>(straight).droppedBlendModes);
+    EXPECT_FALSE(std::get<ImportedGradient>(straight).curveDifference.has_value());
 }
 
 const QByteArray TwoSegments = "GIMP Gradient\nName: Dusk\n2\n"
@@ -98,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImportCase{"two segments joined", TwoSegments, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, "", "Dusk"},
         ImportCase{"a joint of two colours gives both",
-                   "GIMP Gradient\n2\n0 0.5 0.5 0 0 0 1 1 1 1 1 0 0\n0.5 0.7 1 0.5 0.5 0.5 1 0.25 0 0 1 0 0\n",
+                   "GIMP Gradient\n2\n0 0.25 0.5 0 0 0 1 1 1 1 1 0 0\n0.5 0.75 1 0.5 0.5 0.5 1 0.25 0 0 1 0 0\n",
                    {{0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {0.25f, 0, 0}}},
         ImportCase{"a last colour equal to the first is not repeated",
-                   "GIMP Gradient\n2\n0 0.5 0.5 0 0 0 1 1 1 1 1 0 0\n0.5 0.7 1 1 1 1 0.5 0 0 0 0.2 0 0\n",
+                   "GIMP Gradient\n2\n0 0.25 0.5 0 0 0 1 1 1 1 1 0 0\n0.5 0.75 1 1 1 1 0.5 0 0 0 0.2 0 0\n",
                    {{0, 0, 0}, {1, 1, 1}}},
         ImportCase{"Windows line endings, alpha ignored", "GIMP Gradient\r\n1\r\n0 0.5 1 0.2 0.4 0.6 0 0.8 0.6 0.4 0.5 0 0\r\n",
                    {{0.2f, 0.4f, 0.6f}, {0.8f, 0.6f, 0.4f}}},
@@ -114,13 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"a number beyond a float", "GIMP Gradient\n1\n0 0.5 1 0 1e300 0 1 1 1 1 1 0 0\n", {},
                    "line 3: \"1e300\" is no number"},
         // GIMP's "Full saturation spectrum" gradients: one red-to-red
-        // segment turning round the hue, sampled at each sixth.
+        // segment turning round the hue, straight between its sixths.
         ImportCase{"hue increasing (CCW)", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 1 0 0 1 0 1\n",
                    {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}}},
         ImportCase{"hue decreasing (CW)", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 1 0 0 1 0 2\n",
                    {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {1, 1, 0}}},
-        ImportCase{"a third of the circle, value falling", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0.5 0 1 0 1\n",
-                   {{1, 0, 0}, {0.75f, 0.75f, 0}, {0, 0.5f, 0}}},
         ImportCase{"segments missing", "GIMP Gradient\n3\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\n", {}, "line 4: expected 3 segments, found 1"},
         ImportCase{"one colour only", "GIMP Gradient\n1\n0 0.5 1 0.5 0.5 0.5 1 0.5 0.5 0.5 1 0 0\n", {},
                    "1 colour: a gradient needs 2 at least"},
@@ -358,11 +361,11 @@ TEST(GimpGradientHues, NearGreyEndsHaveHueZero)
     const auto read = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.5 1 0.5 0.50005 0.5 1 0 0.7 0 1 0 1\n");
     const auto *gradient = std::get_if<ImportedGradient>(&read);
     ASSERT_NE(gradient, nullptr);
-    ASSERT_EQ(gradient->stops.size(), 3u);
-    const glm::vec3 middle = gradient->stops[1]._color;
-    EXPECT_NEAR(middle.r, 0.600025f, 1e-5f);
-    EXPECT_NEAR(middle.g, 0.600025f, 1e-5f);
-    EXPECT_NEAR(middle.b, 0.3f, 1e-4f);
+    const ColorGradient drawn(gradient->stops, {}, gradient->pins);
+    const glm::vec3 middle = drawn.evaluate(0.5, GradientWeight::Oklab, GradientMix::RGB)._color;
+    EXPECT_NEAR(middle.r, 0.600025f, 1.0f / 255.0f);
+    EXPECT_NEAR(middle.g, 0.600025f, 1.0f / 255.0f);
+    EXPECT_NEAR(middle.b, 0.3f, 1.0f / 255.0f);
 }
 
 class SvgGradients : public ::testing::TestWithParam<ImportCase> {};
@@ -541,32 +544,264 @@ TEST(AnyGradient, ToldByContentThenExtension)
     EXPECT_TRUE(std::get<ImportRefusal>(unknown).why.startsWith(QStringLiteral("not a gradient")));
 }
 
-// The colours a file lists, read line by line apart from the readers: a
-// palette's "R G B" lines as fractions of 255, a gradient's segment ends.
-std::vector<std::array<float, 3>> listedColours(const QByteArray &text, bool palette)
+// The colours a palette lists, read line by line apart from the reader: its
+// "R G B" lines as fractions of 255.
+std::vector<std::array<float, 3>> listedColours(const QByteArray &text)
 {
     std::vector<std::array<float, 3>> colours;
     const QList<QByteArray> lines = text.split('\n');
-    for (qsizetype k = palette ? 1 : 3; k < lines.size(); ++k) {
+    for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArray> fields = lines[k].simplified().split(' ');
         bool ok = false;
-        if (palette && fields.size() >= 3 && (fields[0].toInt(&ok), ok)) {
+        if (fields.size() >= 3 && (fields[0].toInt(&ok), ok))
             colours.push_back({byte(fields[0].toInt()), byte(fields[1].toInt()), byte(fields[2].toInt())});
-        } else if (!palette && fields.size() >= 13) {
-            colours.push_back({float(fields[3].toDouble()), float(fields[4].toDouble()), float(fields[5].toDouble())});
-            colours.push_back({float(fields[7].toDouble()), float(fields[8].toDouble()), float(fields[9].toDouble())});
-        }
     }
     return colours;
 }
 
+// GIMP's drawing of a gradient file, written from the format's definition
+// apart from the reader: each segment's share of its right colour by its
+// blending function (of the point and the midpoint, both relative to the
+// segment), the colours mixed by it in RGB or in HSV round the hue. At a
+// joint the later segment's colour is taken, as Quillet draws a hard edge.
+class GimpDrawing
+{
+public:
+    explicit GimpDrawing(const QByteArray &text)
+    {
+        const QList<QByteArray> lines = text.split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() < 13)
+                continue;
+            Segment s;
+            s.from = f[0].toDouble(), s.middle = f[1].toDouble(), s.to = f[2].toDouble();
+            s.left = {f[3].toDouble(), f[4].toDouble(), f[5].toDouble()};
+            s.right = {f[7].toDouble(), f[8].toDouble(), f[9].toDouble()};
+            s.blend = f[11].toInt(), s.coloring = f[12].toInt();
+            _segments.push_back(s);
+        }
+    }
+
+    std::array<double, 3> at(double t) const
+    {
+        const Segment *found = &_segments.back();
+        for (const Segment &s : _segments)
+            if (t < s.to) {
+                found = &s;
+                break;
+            }
+        const Segment &s = *found;
+        const double width = s.to - s.from;
+        const double middle = width < 1e-10 ? 0.5 : (s.middle - s.from) / width;
+        const double pos = width < 1e-10 ? 0.5 : (t - s.from) / width;
+        const double f = share(s.blend, middle, pos);
+        if (s.coloring == 0)
+            return {s.left[0] + (s.right[0] - s.left[0]) * f, s.left[1] + (s.right[1] - s.left[1]) * f,
+                    s.left[2] + (s.right[2] - s.left[2]) * f};
+        const std::array<double, 3> a = hsv(s.left);
+        const std::array<double, 3> b = hsv(s.right);
+        double hue = 0.0;
+        if (s.coloring == 1)
+            hue = a[0] + (a[0] < b[0] ? b[0] - a[0] : 1.0 - (a[0] - b[0])) * f;
+        else
+            hue = a[0] - (b[0] < a[0] ? a[0] - b[0] : 1.0 - (b[0] - a[0])) * f;
+        hue -= std::floor(hue);
+        return rgb({hue, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f});
+    }
+
+    bool anyCurved() const
+    {
+        for (const Segment &s : _segments)
+            if (s.blend != 0 || s.coloring != 0 || std::abs(s.middle - 0.5 * (s.from + s.to)) > 1e-6)
+                return true;
+        return false;
+    }
+
+    // Whether some joint is off the grid of equal segments.
+    bool offTheEvenGrid() const
+    {
+        for (std::size_t k = 0; k < _segments.size(); ++k)
+            if (std::abs(_segments[k].from - double(k) / _segments.size()) > 1e-4)
+                return true;
+        return false;
+    }
+
+private:
+    struct Segment {
+        double from, middle, to;
+        std::array<double, 3> left, right;
+        int blend, coloring;
+    };
+
+    static double linear(double middle, double pos)
+    {
+        if (pos <= middle)
+            return middle < 1e-10 ? 0.0 : 0.5 * pos / middle;
+        return 1.0 - middle < 1e-10 ? 1.0 : 0.5 + 0.5 * (pos - middle) / (1.0 - middle);
+    }
+
+    static double share(int blend, double middle, double pos)
+    {
+        switch (blend) {
+        case 1:
+            // log 0.5 / log 1 at a midpoint on the right end: its limit.
+            if (middle >= 1.0 - 1e-10)
+                return pos >= 1.0 ? 1.0 : 0.0;
+            return std::pow(pos, std::log(0.5) / std::log(std::max(middle, 1e-10)));
+        case 2:
+            return (std::sin(-std::numbers::pi / 2 + std::numbers::pi * linear(middle, pos)) + 1.0) / 2.0;
+        case 3:
+            return std::sqrt(1.0 - std::pow(linear(middle, pos) - 1.0, 2));
+        case 4:
+            return 1.0 - std::sqrt(1.0 - std::pow(linear(middle, pos), 2));
+        case 5:
+            return pos >= middle ? 1.0 : 0.0;
+        default:
+            return linear(middle, pos);
+        }
+    }
+
+    // Hue in turns; a colour whose channels differ by 1e-4 at most is grey,
+    // of hue 0.
+    static std::array<double, 3> hsv(const std::array<double, 3> &c)
+    {
+        const double most = std::max({c[0], c[1], c[2]});
+        const double least = std::min({c[0], c[1], c[2]});
+        const double range = most - least;
+        double hue = 0.0;
+        if (range > 1e-4) {
+            if (most == c[0])
+                hue = (c[1] - c[2]) / range;
+            else if (most == c[1])
+                hue = 2.0 + (c[2] - c[0]) / range;
+            else
+                hue = 4.0 + (c[0] - c[1]) / range;
+            hue /= 6.0;
+            hue -= std::floor(hue);
+        }
+        return {hue, most > 0.0 ? range / most : 0.0, most};
+    }
+
+    static std::array<double, 3> rgb(const std::array<double, 3> &h)
+    {
+        const double sector = h[0] * 6.0;
+        const int i = int(std::floor(sector)) % 6;
+        const double f = sector - std::floor(sector);
+        const double v = h[2], p = v * (1 - h[1]), q = v * (1 - h[1] * f), t = v * (1 - h[1] * (1 - f));
+        switch (i) {
+        case 0: return {v, t, p};
+        case 1: return {q, v, p};
+        case 2: return {p, v, t};
+        case 3: return {p, q, v};
+        case 4: return {t, p, v};
+        default: return {v, p, q};
+        }
+    }
+
+    std::vector<Segment> _segments;
+};
+
+// The largest difference in any channel between an imported gradient,
+// drawn by Quillet's RGB mix, and GIMP's drawing of its file.
+double largestDifference(const ImportedGradient &imported, const GimpDrawing &gimp, int samples = 8192)
+{
+    const ColorGradient drawn(imported.stops, {}, imported.pins);
+    const std::vector<double> weights = drawn.determineWeights(GradientWeight::Oklab);
+    double most = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        const double t = (i + 0.5) / samples;
+        const glm::vec3 ours = drawn.evaluate(t, weights, GradientMix::RGB)._color;
+        const std::array<double, 3> theirs = gimp.at(t);
+        for (int c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(double(ours[c]) - theirs[std::size_t(c)]));
+    }
+    return most;
+}
+
+// Each blending function and colouring, midpoints in the middle and off it:
+// followed by stops within one 8-bit step of GIMP's drawing, and the
+// difference the import states is the one drawn.
+struct CurveCase {
+    const char *what;
+    QByteArray segments;
+    int count = 1;
+};
+
+class GimpCurves : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(GimpCurves, FollowedWithinAStep)
+{
+    const QByteArray text = "GIMP Gradient\n" + QByteArray::number(GetParam().count) + "\n" + GetParam().segments;
+    const auto result = quillet::readGimpGradient(text);
+    const auto *imported = std::get_if<ImportedGradient>(&result);
+    ASSERT_NE(imported, nullptr) << std::get<ImportRefusal>(result).why.toStdString();
+    ASSERT_TRUE(imported->curveDifference.has_value());
+    const double drawn = largestDifference(*imported, GimpDrawing(text));
+    EXPECT_LE(drawn, 1.0 / 255.0);
+    EXPECT_LE(*imported->curveDifference, 1.0 / 255.0);
+    EXPECT_NEAR(*imported->curveDifference, drawn, 0.05 / 255.0) << "the stated difference is the drawn one";
+    EXPECT_GT(imported->sampledStops, 0);
+    EXPECT_EQ(int(imported->stops.size()), int(imported->pins.size()));
+    EXPECT_FALSE(imported->droppedBlendModes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GimpCurves,
+    ::testing::Values(
+        CurveCase{"linear, midpoint off centre", "0 0.2 1 1 0 0 1 0 0 1 1 0 0\n"},
+        CurveCase{"curved", "0 0.3 1 1 1 0 1 0 0 1 1 1 0\n"},
+        CurveCase{"sine", "0 0.5 1 0 0 0 1 1 1 1 1 2 0\n"},
+        CurveCase{"sine, midpoint off centre", "0 0.7 1 0 0 0 1 1 0.5 0 1 2 0\n"},
+        CurveCase{"sphere increasing", "0 0.5 1 0 0 0 1 1 1 1 1 3 0\n"},
+        CurveCase{"sphere decreasing", "0 0.5 1 0 0 0 1 1 1 1 1 4 0\n"},
+        CurveCase{"a third of the hue circle, value falling", "0 0.5 1 1 0 0 1 0 0.5 0 1 0 1\n"},
+        CurveCase{"hue decreasing, curved", "0 0.4 1 0 0 1 1 1 1 0 1 1 2\n"},
+        CurveCase{"beside straight segments", "0 0.125 0.25 1 0 0 1 0 1 0 1 0 0\n0.25 0.3 0.6 0 1 0 1 0 0 1 1 3 0\n"
+                                              "0.6 0.8 1 0 0 1 1 1 0 0 1 0 0\n", 3}),
+    CaseName());
+
+// A step (GIMP's blending function 5) is a hard edge at its midpoint.
+TEST(GimpCurves, AStepIsAHardEdge)
+{
+    const auto result = quillet::readGimpGradient("GIMP Gradient\n1\n0 0.3 1 1 0 0 1 0 0 1 1 5 0\n");
+    const auto *imported = std::get_if<ImportedGradient>(&result);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->pins, (StopPins{std::nullopt, 0.3, 0.3, 1.0}));
+    EXPECT_FALSE(imported->curveDifference.has_value());
+    EXPECT_EQ(largestDifference(*imported, GimpDrawing("0 0.3 1 1 0 0 1 0 0 1 1 5 0")), 0.0);
+}
+
+// Where the 32 stops cannot follow every curve within a step, the stops go
+// where the drawing is furthest off and the import says by how much.
+TEST(GimpCurves, WhereStopsRunOutTheDifferenceIsStated)
+{
+    QByteArray text = "GIMP Gradient\n12\n";
+    for (int k = 0; k < 12; ++k)
+        text += QByteArray::number(k / 12.0, 'g', 17) + ' ' + QByteArray::number((k + 0.5) / 12.0, 'g', 17) + ' '
+                + QByteArray::number((k + 1) / 12.0, 'g', 17) + (k % 2 ? " 1 1 1 1 0 0 0 1 3 0\n" : " 0 0 0 1 1 1 1 1 3 0\n");
+    const auto result = quillet::readGimpGradient(text);
+    const auto *imported = std::get_if<ImportedGradient>(&result);
+    ASSERT_NE(imported, nullptr) << std::get<ImportRefusal>(result).why.toStdString();
+    EXPECT_EQ(imported->stops.size(), 32u);
+    ASSERT_TRUE(imported->curveDifference.has_value());
+    const double drawn = largestDifference(*imported, GimpDrawing(text));
+    EXPECT_GT(*imported->curveDifference, 1.0 / 255.0);
+    EXPECT_NEAR(*imported->curveDifference, drawn, 0.05 * drawn) << "the stated difference is the drawn one";
+}
+
 // Files other programs ship, where the machine has them (Debian's
-// gimp-data): each reads, or is refused only for having more colours than
-// a gradient holds, and its colours are those its lines list, in order.
+// gimp-data). A palette's colours are its stops, one each, in order. A
+// gradient is drawn by its pinned stops as GIMP draws it (its joints off
+// the even grid, its curved and HSV segments followed) within one 8-bit
+// step, or within the difference its import states where 32 stops do not
+// allow that; the stated difference is the drawn one. A refusal is only
+// for more colours than a gradient holds.
 TEST(OtherProgramsFiles, ReadWhereInstalled)
 {
     int read = 0;
-    int hueTurning = 0;
+    int offTheGrid = 0;
+    int followed = 0;
     for (const char *folder : {"/usr/share/gimp/2.0/gradients", "/usr/share/gimp/2.0/palettes"}) {
         const QDir dir(QString::fromLatin1(folder));
         for (const QString &name : dir.entryList(QDir::Files)) {
@@ -581,36 +816,36 @@ TEST(OtherProgramsFiles, ReadWhereInstalled)
                     << name.toStdString() << ": " << refused->why.toStdString();
                 continue;
             }
-            const std::vector<Color> &stops = std::get<ImportedGradient>(result).stops;
-            const std::vector<std::array<float, 3>> listed = listedColours(text, palette);
-            ASSERT_FALSE(listed.empty()) << name.toStdString();
-            if (std::get<ImportedGradient>(result).sampledHues) {
-                // Colours round the hue between the listed ones: the
-                // first stop is still the first colour listed.
-                EXPECT_FALSE(palette);
-                EXPECT_EQ(stops.front()._color.r, listed.front()[0]) << name.toStdString();
-                ++hueTurning;
+            const ImportedGradient &imported = std::get<ImportedGradient>(result);
+            if (palette) {
+                const std::vector<std::array<float, 3>> listed = listedColours(text);
+                ASSERT_EQ(imported.stops.size(), listed.size()) << name.toStdString();
+                for (std::size_t k = 0; k < listed.size(); ++k)
+                    EXPECT_EQ((std::array<float, 3>{imported.stops[k]._color.r, imported.stops[k]._color.g,
+                                                    imported.stops[k]._color.b}),
+                              listed[k])
+                        << name.toStdString() << ": colour " << k;
                 continue;
             }
-            // Each stop is the next listed colour that differs from the
-            // last one taken (a joint of equal colours is one stop).
-            std::size_t at = 0;
-            for (std::size_t k = 0; k < stops.size(); ++k) {
-                const std::array<float, 3> stop{stops[k]._color.r, stops[k]._color.g, stops[k]._color.b};
-                while (at < listed.size() && listed[at] != stop)
-                    ++at;
-                ASSERT_LT(at, listed.size()) << name.toStdString() << ": stop " << k << " is not listed in order";
-                if (palette) {
-                    EXPECT_EQ(at, k) << name.toStdString() << ": a palette's colours are its stops, one each";
-                }
-                ++at;
+            const GimpDrawing gimp(text);
+            const double drawn = largestDifference(imported, gimp);
+            const double stated = imported.curveDifference.value_or(0.0);
+            EXPECT_EQ(imported.curveDifference.has_value(), gimp.anyCurved()) << name.toStdString();
+            EXPECT_LE(drawn, std::max(1.0 / 255.0, stated + 0.05 / 255.0)) << name.toStdString();
+            if (stated > 1.0 / 255.0) {
+                EXPECT_EQ(imported.stops.size(), 32u) << name.toStdString() << ": only where the stops ran out";
+                // Drawn finely, for the sharpest curves' largest differences.
+                EXPECT_NEAR(stated, largestDifference(imported, gimp, 1 << 18), 0.01 * stated)
+                    << name.toStdString() << ": the stated difference is the drawn one";
             }
-            EXPECT_EQ(stops.front()._color.r, listed.front()[0]) << name.toStdString();
+            offTheGrid += gimp.offTheEvenGrid();
+            followed += imported.sampledStops > 0;
         }
     }
     if (read == 0)
         GTEST_SKIP() << "no gradients or palettes of other programs here (gimp-data)";
-    EXPECT_GT(hueTurning, 0) << "GIMP's spectrum and rainbow gradients turn round the hue";
+    EXPECT_GT(offTheGrid, 10) << "GIMP's gradients put their joints where their bands are";
+    EXPECT_GT(followed, 10) << "GIMP's gradients curve, and turn round the hue";
 }
 
 } // namespace

@@ -15,9 +15,10 @@
 namespace quillet {
 
 // Gradients of other programs read as stops, with their positions as pins
-// where the format says where its stops are (CSS percentages, SVG offsets,
-// a Quillet file's); what is read and not kept (a GIMP midpoint or blend
-// function, a CSS hint, a length in pixels) is said to be.
+// where the format says where its stops are (GIMP's segment ends, CSS
+// percentages, SVG offsets, a Quillet file's), and stops sampled along what
+// the file draws as a curve; what is read and not kept (a length in pixels,
+// a hint in one) is said to be.
 //
 // Every import but a palette's follows the closing rule: Quillet's
 // gradients close by themselves, so a last stop equal to the first (in
@@ -31,9 +32,13 @@ struct ImportedGradient {
     bool droppedPositions = false;
     // CSS's colour hints (a length between two stops) are not kept.
     bool droppedHints = false;
-    // Segments coloured round the hue circle (GIMP's HSV) were sampled into
-    // stops that follow the hue.
-    bool sampledHues = false;
+    // Stretches the file draws along a curve (GIMP's midpoints off centre,
+    // curved, sine, sphere and HSV segments; CSS's colour hints) are
+    // followed by pinned stops sampled along them: how many were added, and
+    // the largest difference left between the file's drawing and the
+    // gradient's in any stored channel; none where nothing is curved.
+    int sampledStops = 0;
+    std::optional<double> curveDifference = std::nullopt;
     // The blend the file says it has: a Quillet file's, or a CSS gradient's
     // "in srgb" (stored), "in srgb-linear", "in oklab" or "in oklch [<path>
     // hue]" (linear light; CSS's default path is shorter).

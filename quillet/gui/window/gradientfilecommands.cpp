@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "core/code/colormaptext.h"
 #include "core/colorgradient.h"
+#include "core/formats/followedcurves.h"
 #include "core/formats/gradientformats.h"
 
 #include <QDir>
@@ -182,8 +183,8 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
         notice += QStringLiteral("; positions are not kept");
     if (imported.droppedHints)
         notice += QStringLiteral("; colour hints are not kept");
-    if (imported.sampledHues)
-        notice += QStringLiteral("; segments turning round the hue are sampled into stops");
+    if (imported.curveDifference)
+        notice += curvesNotice(imported.sampledStops, *imported.curveDifference);
     if (!imported.unkeptSpace.isEmpty())
         notice += QStringLiteral("; its blend space %1 is not kept").arg(imported.unkeptSpace.left(40));
     else if (imported.blend && !imported.blend->isDefault())
