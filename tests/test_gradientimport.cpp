@@ -333,9 +333,129 @@ TEST(CssGradients, KeepPositionsOrSayWhyNot)
     EXPECT_TRUE(pixels.droppedPositions);
     EXPECT_TRUE(pixels.pins.empty());
     const ImportedGradient hinted = read("linear-gradient(red, 30%, blue)");
-    EXPECT_TRUE(hinted.droppedHints);
-    EXPECT_FALSE(hinted.droppedPositions);
+    EXPECT_FALSE(hinted.droppedHints);
+    EXPECT_GT(hinted.sampledStops, 0) << "a hint is followed by stops";
+    const ImportedGradient hintInPixels = read("linear-gradient(red, 30px, blue)");
+    EXPECT_TRUE(hintInPixels.droppedHints);
+    EXPECT_FALSE(hintInPixels.droppedPositions);
+    EXPECT_TRUE(hintInPixels.pins.empty());
 }
+
+// CSS's drawing of a gradient with colour hints, written from its rule apart
+// from the reader, over stops and hints placed by hand as CSS places them:
+// between the stops around t (the later of two at one position taking
+// over), P = (t - a) / (b - a); with a hint at h, H = (h - a) / (b - a) and
+// the blend is P^(ln 0.5 / ln H); the colours mixed in the space named.
+struct HintedStop {
+    std::array<double, 3> colour;
+    double position;
+};
+struct HintCase {
+    const char *what;
+    const char *css;
+    std::vector<HintedStop> stops;
+    std::vector<std::pair<std::size_t, double>> hints; // after stop k, at
+    enum { Srgb, SrgbLinear, Oklab } space = Srgb;
+};
+
+double decoded(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double encoded(double c)
+{
+    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+std::array<double, 3> cssDrawing(const HintCase &c, double t)
+{
+    std::size_t k = 0;
+    while (k + 2 < c.stops.size() && c.stops[k + 1].position <= t)
+        ++k;
+    const HintedStop &a = c.stops[k];
+    const HintedStop &b = c.stops[k + 1];
+    double share = b.position > a.position ? std::clamp((t - a.position) / (b.position - a.position), 0.0, 1.0) : 1.0;
+    for (const auto &[after, at] : c.hints)
+        if (after == k) {
+            // On a stop, a hint is a step there.
+            const double halfway = (at - a.position) / (b.position - a.position);
+            if (halfway <= 0.0 || halfway >= 1.0)
+                share = halfway <= 0.0 ? (share > 0.0 ? 1.0 : 0.0) : (share >= 1.0 ? 1.0 : 0.0);
+            else
+                share = std::pow(share, std::log(0.5) / std::log(halfway));
+        }
+    if (c.space == HintCase::Oklab) {
+        const ColorGradient pair({Color(float(a.colour[0]), float(a.colour[1]), float(a.colour[2])),
+                                  Color(float(b.colour[0]), float(b.colour[1]), float(b.colour[2]))},
+                                 quillet::Blend{quillet::BlendSpace::Linear}, StopPins{std::nullopt, 1.0});
+        const glm::vec3 mixed =
+            pair.evaluate(std::min(share, 0.999999), GradientWeight::Unweighted, GradientMix::Oklab)._color;
+        return {mixed.r, mixed.g, mixed.b};
+    }
+    std::array<double, 3> mixed{};
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+        if (c.space == HintCase::SrgbLinear)
+            mixed[ch] = encoded(decoded(a.colour[ch]) + (decoded(b.colour[ch]) - decoded(a.colour[ch])) * share);
+        else
+            mixed[ch] = a.colour[ch] + (b.colour[ch] - a.colour[ch]) * share;
+    }
+    return mixed;
+}
+
+class CssHints : public ::testing::TestWithParam<HintCase> {};
+
+// Hints kept: the import draws as CSS does within one 8-bit step, a hint
+// on a stop as a hard edge, and the difference it states is the drawn one.
+TEST_P(CssHints, DrawnAsCssDraws)
+{
+    const HintCase &c = GetParam();
+    const auto result = quillet::readCssGradient(c.css);
+    const auto *imported = std::get_if<ImportedGradient>(&result);
+    ASSERT_NE(imported, nullptr) << std::get<ImportRefusal>(result).why.toStdString();
+    EXPECT_FALSE(imported->droppedHints);
+    const ColorGradient drawn(imported->stops, imported->blend.value_or(quillet::Blend{}), imported->pins);
+    const GradientMix mix = c.space == HintCase::Oklab ? GradientMix::Oklab : GradientMix::RGB;
+    double most = 0.0;
+    for (int i = 0; i < 8192; ++i) {
+        const double t = (i + 0.5) / 8192;
+        const glm::vec3 ours = drawn.evaluate(t, GradientWeight::Oklab, mix)._color;
+        const std::array<double, 3> theirs = cssDrawing(c, t);
+        for (int ch = 0; ch < 3; ++ch)
+            most = std::max(most, std::abs(double(ours[ch]) - theirs[std::size_t(ch)]));
+    }
+    // Within a step, unless the 32 stops ran out first; then as stated.
+    if (imported->stops.size() < 32) {
+        EXPECT_LE(most, 1.0 / 255.0);
+    } else {
+        EXPECT_LE(most, imported->curveDifference.value_or(0.0) + 0.05 / 255.0);
+    }
+    if (imported->curveDifference) {
+        EXPECT_NEAR(*imported->curveDifference, most, 0.05 / 255.0) << "the stated difference is the drawn one";
+    }
+}
+
+constexpr std::array<double, 3> Red{1, 0, 0}, Lime{0, 1, 0}, Blue{0, 0, 1}, Yellow{1, 1, 0}, Black{0, 0, 0},
+    White{1, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CssHints,
+    ::testing::Values(
+        HintCase{"a hint early", "linear-gradient(red, 30%, blue)", {{Red, 0}, {Blue, 1}}, {{0, 0.3}}},
+        HintCase{"in linear light", "linear-gradient(to right in srgb-linear, red 0%, 20%, lime 50%, blue 100%)",
+                 {{Red, 0}, {Lime, 0.5}, {Blue, 1}}, {{0, 0.2}}, HintCase::SrgbLinear},
+        HintCase{"two hints, more than the stops can follow within a step",
+                 "linear-gradient(to right in srgb-linear, red 0%, 20%, lime 50%, 90%, blue 100%)",
+                 {{Red, 0}, {Lime, 0.5}, {Blue, 1}}, {{0, 0.2}, {1, 0.9}}, HintCase::SrgbLinear},
+        HintCase{"a stop before the hint moves up to it, the hint then on it",
+                 "linear-gradient(#000 10%, 80%, #fff 60%)", {{Black, 0}, {Black, 0.1}, {White, 0.8}, {White, 1}},
+                 {{1, 0.8}}},
+        HintCase{"a hint on the stop before it", "linear-gradient(red, lime 40%, 40%, blue)",
+                 {{Red, 0}, {Lime, 0.4}, {Blue, 1}}, {{1, 0.4}}},
+        HintCase{"a stop without a position spread as CSS spreads it", "linear-gradient(red, yellow, 60%, blue)",
+                 {{Red, 0}, {Yellow, 0.5}, {Blue, 1}}, {{1, 0.6}}},
+        HintCase{"in Oklab", "linear-gradient(in oklab, red, 25%, blue)", {{Red, 0}, {Blue, 1}}, {{0, 0.25}},
+                 HintCase::Oklab}),
+    CaseName());
 
 // SVG offsets pin the stops where every stop has one; stops without any are
 // a list of colours.

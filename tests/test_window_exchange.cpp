@@ -2,6 +2,8 @@
 
 #include "core/formats/gradientformats.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The command line, drops and pastes of files open them as the menus do:
@@ -119,6 +121,18 @@ TEST_F(GradientDocumentInWindowTest, PasteAndCopyGradient)
     QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(in srgb-linear, red 10px, blue)"));
     window.actionPasteGradient->trigger();
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Pasted 2 stops; positions are not kept; blended in linear light"));
+    // A hint is followed by stops, and the notice says how closely.
+    QGuiApplication::clipboard()->setText(QStringLiteral("linear-gradient(red, 30%, blue)"));
+    window.actionPasteGradient->trigger();
+    const QRegularExpressionMatch followed =
+        QRegularExpression(QStringLiteral("^Pasted (\\d+) stops; (\\d+) stops sampled along its curves \\(largest difference "
+                                          "(\\d\\.\\d\\d)/255\\)$"))
+            .match(window.noticeLabel()->text());
+    ASSERT_TRUE(followed.hasMatch()) << window.noticeLabel()->text().toStdString();
+    EXPECT_EQ(followed.captured(1).toULongLong(), stops().size());
+    EXPECT_EQ(followed.captured(2).toInt() + 2, int(stops().size())) << "red and blue, and the stops sampled between";
+    EXPECT_LE(followed.captured(3).toDouble(), 1.0);
+    window.actionUndo->trigger();
     window.actionUndo->trigger();
     EXPECT_EQ(window.actionUndo->text(), QStringLiteral("Undo Paste Gradient"));
     expectEverywhere();

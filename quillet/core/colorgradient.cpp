@@ -283,10 +283,36 @@ glm::vec3 fromMixSpace(const glm::vec3 &mixed, GradientMix mix, const quillet::B
     return oklabToRgb(blend.hue == HuePath::None ? mixed : lchToOklab(mixed), blend.space);
 }
 
+// A band at any position, exactly as evaluate() gives it: the weights
+// determined once, and with another blend than the default each stop
+// converted to its blend space once rather than twice for every position.
+class BandSampler
+{
+public:
+    BandSampler(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
+        : _gradient(gradient)
+        , _mix(mix)
+        , _weights(gradient.determineWeights(weight))
+    {
+        if (!gradient.blend().isDefault())
+            _exact = gradient.exactGradient(weight, mix);
+    }
+
+    Color operator()(double t) const { return _exact ? quillet::evaluateExact(*_exact, t) : _gradient.evaluate(t, _weights, _mix); }
+
+private:
+    const ColorGradient &_gradient;
+    GradientMix _mix;
+    std::vector<double> _weights;
+    std::optional<ExactGradient> _exact;
+};
+
+} // namespace
+
 // The gradient at x from its exact form (another blend than the default):
 // the segment as evaluate() finds it, its ends mixed in the blend space and
 // converted back; what _blendSegment gives, from stops converted before.
-Color evaluateExact(const ExactGradient &g, double amount)
+Color quillet::evaluateExact(const ExactGradient &g, double amount)
 {
     const std::size_t n = g.stops.size();
     amount = glm::fract(amount);
@@ -305,32 +331,6 @@ Color evaluateExact(const ExactGradient &g, double amount)
     const glm::vec3 rgb = fromMixSpace(glm::mix(g.stops[k], end, float(u)), g.mix, g.blend);
     return Color(rgb.x, rgb.y, rgb.z, ColorSpace::RGB);
 }
-
-// A band at any position, exactly as evaluate() gives it: the weights
-// determined once, and with another blend than the default each stop
-// converted to its blend space once rather than twice for every position.
-class BandSampler
-{
-public:
-    BandSampler(const ColorGradient &gradient, GradientWeight weight, GradientMix mix)
-        : _gradient(gradient)
-        , _mix(mix)
-        , _weights(gradient.determineWeights(weight))
-    {
-        if (!gradient.blend().isDefault())
-            _exact = gradient.exactGradient(weight, mix);
-    }
-
-    Color operator()(double t) const { return _exact ? evaluateExact(*_exact, t) : _gradient.evaluate(t, _weights, _mix); }
-
-private:
-    const ColorGradient &_gradient;
-    GradientMix _mix;
-    std::vector<double> _weights;
-    std::optional<ExactGradient> _exact;
-};
-
-} // namespace
 
 ColorGradient::ColorGradient(std::vector<Color> colors, quillet::Blend blend, StopPins pins)
     : _colors(std::move(colors))

@@ -179,3 +179,12 @@ private:
 
 // The gradient the program starts with.
 extern const ColorGradient DefaultGradient;
+
+namespace quillet {
+
+// The gradient at t from its exact form, with a blend other than the
+// default: what evaluate() gives, from stops converted to the blend space
+// once rather than at every position.
+Color evaluateExact(const ExactGradient &gradient, double amount);
+
+} // namespace quillet

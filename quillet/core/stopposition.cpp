@@ -35,11 +35,21 @@ PlacedStops placeAsCss(const std::vector<PositionedStop> &stops)
         std::any_of(stops.begin(), stops.end(), [](const PositionedStop &stop) { return !stop.positions.empty(); });
     if (!positioned) {
         for (const PositionedStop &stop : stops)
-            placed.stops.push_back(stop.color);
+            if (!stop.hint)
+                placed.stops.push_back(stop.color);
         return placed;
     }
     std::vector<std::optional<double>> positions;
+    // Each hint with the stop before it; one between the same two stops as
+    // another, or with no stop after it, draws nothing.
+    std::vector<PlacedHint> hints;
     for (const PositionedStop &stop : stops) {
+        if (stop.hint) {
+            if (!placed.stops.empty() && !stop.positions.empty()
+                && (hints.empty() || hints.back().lower + 1 != placed.stops.size()))
+                hints.push_back({placed.stops.size() - 1, stop.positions.front()});
+            continue;
+        }
         if (stop.positions.empty()) {
             placed.stops.push_back(stop.color);
             positions.push_back(std::nullopt);
@@ -51,19 +61,43 @@ PlacedStops placeAsCss(const std::vector<PositionedStop> &stops)
     }
     if (placed.stops.empty())
         return placed;
+    if (!hints.empty() && hints.back().lower + 1 >= placed.stops.size())
+        hints.pop_back();
     if (!positions.front())
         positions.front() = 0.0;
     if (!positions.back())
         positions.back() = 1.0;
+    // Stops and hints in the order written, each no earlier than any before.
     double largest = 0.0;
-    for (std::optional<double> &position : positions)
-        if (position) {
-            position = std::clamp(std::max(*position, largest), 0.0, 1.0);
-            largest = *position;
+    std::size_t nextHint = 0;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (positions[k]) {
+            positions[k] = std::clamp(std::max(*positions[k], largest), 0.0, 1.0);
+            largest = *positions[k];
         }
+        for (; nextHint < hints.size() && hints[nextHint].lower == k; ++nextHint) {
+            hints[nextHint].position = std::clamp(std::max(hints[nextHint].position, largest), 0.0, 1.0);
+            largest = hints[nextHint].position;
+        }
+    }
+    if (!hints.empty()) {
+        for (std::size_t k = 1; k < positions.size(); ++k) {
+            if (positions[k])
+                continue;
+            std::size_t next = k;
+            while (!positions[next])
+                ++next;
+            const double from = *positions[k - 1];
+            const double to = *positions[next];
+            for (std::size_t run = k; run < next; ++run)
+                positions[run] = from + (to - from) * double(run - k + 1) / double(next - k + 1);
+        }
+    }
     if (*positions.front() > 0.0) {
         placed.stops.insert(placed.stops.begin(), placed.stops.front());
         positions.insert(positions.begin(), 0.0);
+        for (PlacedHint &hint : hints)
+            ++hint.lower;
     }
     if (*positions.back() < 1.0) {
         placed.stops.push_back(placed.stops.back());
@@ -71,6 +105,7 @@ PlacedStops placeAsCss(const std::vector<PositionedStop> &stops)
     }
     positions.front() = std::nullopt;
     placed.pins = std::move(positions);
+    placed.hints = std::move(hints);
     return placed;
 }
 

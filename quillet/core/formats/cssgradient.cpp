@@ -4,13 +4,16 @@
 #include "core/css/cssnumber.h"
 #include "core/css/csstext.h"
 #include "core/colormath/oklab.h"
-#include "core/stopposition.h"
+#include "core/formats/followedcurves.h"
 #include "core/formats/gradientformats.h"
 #include "core/formats/gradientknots.h"
+#include "core/stopposition.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace quillet {
@@ -170,6 +173,44 @@ void resolveMissing(std::vector<Color> &stops, const std::vector<std::optional<C
     stops = std::move(resolved);
 }
 
+// CSS's colour hints: between stops a and b at positions p_a < p_b, a hint
+// at h puts the halfway blend there: at t the blend is P^(ln 0.5 / ln H),
+// P = (t - p_a) / (p_b - p_a), H = (h - p_a) / (p_b - p_a). A hint on a stop
+// is a hard edge there (a stop of the other colour added at it); one
+// halfway is no hint; any other a curve, to be followed by stops.
+std::vector<CurvedStretch> hintCurves(PlacedStops &placed, const Blend &blend, GradientMix mix)
+{
+    std::vector<CurvedStretch> curves;
+    const auto pin = [&](std::size_t stop) { return stop == 0 ? 0.0 : placed.pins[stop].value(); };
+    // From the last, so that a stop added for one leaves the earlier
+    // hints' stops where they are.
+    for (auto hint = placed.hints.rbegin(); hint != placed.hints.rend(); ++hint) {
+        const std::size_t lower = hint->lower;
+        const double from = pin(lower);
+        const double to = pin(lower + 1);
+        if (!(to - from > 0.0))
+            continue;
+        const double halfway = std::clamp((hint->position - from) / (to - from), 0.0, 1.0);
+        if (halfway == 0.5)
+            continue;
+        if (halfway == 0.0 || halfway == 1.0) {
+            const Color held = placed.stops[halfway == 0.0 ? lower + 1 : lower];
+            placed.stops.insert(placed.stops.begin() + std::ptrdiff_t(lower) + 1, held);
+            placed.pins.insert(placed.pins.begin() + std::ptrdiff_t(lower) + 1, halfway == 0.0 ? from : to);
+            for (CurvedStretch &curve : curves)
+                ++curve.lower;
+            continue;
+        }
+        const auto pair = std::make_shared<TwoStopBlend>(placed.stops[lower], placed.stops[lower + 1], blend, mix);
+        const double exponent = std::log(0.5) / std::log(halfway);
+        curves.insert(curves.begin(), CurvedStretch{lower, [pair, from, to, exponent](double at) {
+                                                        return pair->at(std::pow(std::clamp((at - from) / (to - from), 0.0, 1.0), exponent));
+                                                    }});
+    }
+    placed.hints.clear();
+    return curves;
+}
+
 ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
 {
     const QString text = withoutCssComments(QString::fromUtf8(bytes));
@@ -189,9 +230,11 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
 
     ImportedGradient gradient;
     std::vector<std::optional<CssLch>> written;
-    // Each stop's percentages; a length of any other unit (or a calc())
-    // depends on the box drawn, and no position is kept then.
-    std::vector<std::vector<double>> positions;
+    // Each stop's percentages and each hint's, in the order written; a
+    // length of any other unit (or a calc()) depends on the box drawn, and
+    // no position is kept then.
+    std::vector<PositionedStop> positioned;
+    std::vector<std::pair<std::size_t, double>> hints;
     bool keepable = true;
     QString space;
     const QList<CssPiece> arguments = topLevelCssPieces(text, open + 1, close, isCssComma);
@@ -239,7 +282,7 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
             }
             if (at.size() > 2)
                 keepable = false;
-            positions.push_back(at);
+            positioned.push_back({*color, at});
             gradient.stops.push_back(*color);
             written.push_back(lch);
             continue;
@@ -255,8 +298,14 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
             continue;
         }
         if (a > 0 && rest.size() == 1 && isLength(rest.front())) {
-            // A hint between two stops: not kept.
-            gradient.droppedHints = true;
+            // A hint between two stops, kept where it is a percentage.
+            const std::optional<CssDimension> length = readCssDimension(rest.front());
+            if (length && length->unit == QLatin1String("%") && std::isfinite(length->value)) {
+                hints.push_back({positioned.size(), length->value / 100.0});
+                positioned.push_back({Color(), {length->value / 100.0}, true});
+            } else {
+                gradient.droppedHints = true;
+            }
             continue;
         }
         return lineRefusal(line(), QStringLiteral("\"%1\" is no colour stop").arg(argument.text.simplified().left(60)));
@@ -266,17 +315,23 @@ ImportResult readCssGradientIn(const QByteArray &bytes, Around around)
     resolveMissing(gradient.stops, written, space);
     if (!keepable) {
         gradient.droppedPositions = true;
+        gradient.droppedHints = gradient.droppedHints || !hints.empty();
         return finishedImport(std::move(gradient));
     }
     // The stops where CSS draws them: a stop of two positions is two stops,
     // a position before an earlier one moves up to it, the colour holds flat
     // beyond the first and last.
-    std::vector<PositionedStop> positioned;
-    for (std::size_t k = 0; k < gradient.stops.size(); ++k)
-        positioned.push_back({gradient.stops[k], positions[k]});
+    std::size_t colour = 0;
+    for (PositionedStop &stop : positioned)
+        if (!stop.hint)
+            stop.color = gradient.stops[colour++];
     PlacedStops placed = placeAsCss(positioned);
-    gradient.stops = std::move(placed.stops);
-    gradient.pins = std::move(placed.pins);
+    gradient.droppedHints = gradient.droppedHints || placed.hints.size() < hints.size();
+    const Blend blend = gradient.blend.value_or(Blend{});
+    const GradientMix mix =
+        space == QLatin1String("oklab") || space == QLatin1String("oklch") ? GradientMix::Oklab : GradientMix::RGB;
+    const std::vector<CurvedStretch> curves = hintCurves(placed, blend, mix);
+    followCurvesInto(gradient, std::move(placed), curves, blend, mix);
     return finishedImport(std::move(gradient));
 }
 

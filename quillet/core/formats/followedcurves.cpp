@@ -13,10 +13,14 @@ namespace {
 // Where the search looks in each stretch between stops, and where the
 // figure it reports is measured: finer, so the figure is what is drawn.
 constexpr int SearchedSamples = 48;
-constexpr int MeasuredSamples = 512;
+constexpr int MeasuredSamples = 256;
 // A little inside the step, so that what the search misses between its
 // samples still falls within it.
 constexpr double Aim = 0.9 * FollowedStep;
+// A stop often leaves one side of an S-shaped stretch further off than
+// the whole was, on the way to closer; beyond this much further it is no
+// way closer.
+constexpr double WorseBy = 1.5;
 // Stretches narrower than this are not split further.
 constexpr double Narrowest = 1e-9;
 
@@ -52,10 +56,9 @@ Probe probe(const Knot &a, const Knot &b, const CurvedStretch &curve, const Blen
     const double width = b.at - a.at;
     if (!(width > Narrowest))
         return found;
-    const ColorGradient pair(std::vector<Color>{a.colour, b.colour}, blend, StopPins{std::nullopt, 1.0});
+    const TwoStopBlend pair(a.colour, b.colour, blend, mix);
     const auto differenceAt = [&](double at) {
-        const double u = std::clamp((at - a.at) / width, 0.0, 1.0);
-        return channelDifference(pair.evaluate(u, GradientWeight::Unweighted, mix), curve.colour(at));
+        return channelDifference(pair.at((at - a.at) / width), curve.colour(at));
     };
     double bendDifference = -1.0;
     for (const double bend : curve.bends) {
@@ -69,14 +72,21 @@ Probe probe(const Knot &a, const Knot &b, const CurvedStretch &curve, const Blen
         }
     }
     double sampleDifference = -1.0;
-    for (int i = 1; i < samples; ++i) {
-        const double at = a.at + width * double(i) / samples;
+    const auto sample = [&](double at) {
         const double difference = differenceAt(at);
         found.difference = std::max(found.difference, difference);
         if (bendDifference < 0.0 && difference > sampleDifference) {
             sampleDifference = difference;
             found.worst = at;
         }
+    };
+    for (int i = 1; i < samples; ++i)
+        sample(a.at + width * double(i) / samples);
+    // Closer and closer to each end, where a curve can rise steeply (a
+    // sphere's, a hint's power below 1) between the even samples.
+    for (double near = 0.5 / samples; near > 1e-6; near *= 0.5) {
+        sample(a.at + width * near);
+        sample(b.at - width * near);
     }
     return found;
 }
@@ -87,6 +97,22 @@ double pinOf(const StopPins &pins, std::size_t stop)
 }
 
 } // namespace
+
+TwoStopBlend::TwoStopBlend(const Color &from, const Color &to, const Blend &blend, GradientMix mix)
+    : _pair(std::vector<Color>{from, to}, blend, StopPins{std::nullopt, 1.0})
+    , _mix(mix)
+{
+    // The default blend evaluates as fast as it converts; any other
+    // converts its two stops once.
+    if (!blend.isDefault())
+        _exact = _pair.exactGradient(GradientWeight::Unweighted, mix);
+}
+
+Color TwoStopBlend::at(double u) const
+{
+    u = std::clamp(u, 0.0, std::nextafter(1.0, 0.0));
+    return _exact ? evaluateExact(*_exact, u) : _pair.evaluate(u, GradientWeight::Unweighted, _mix);
+}
 
 FollowedCurves followCurves(std::vector<Color> stops, StopPins pins, const std::vector<CurvedStretch> &curves,
                             const Blend &blend, GradientMix mix, int budget)
@@ -131,18 +157,37 @@ FollowedCurves followCurves(std::vector<Color> stops, StopPins pins, const std::
         const double at = probes[curve][stretch].worst;
         const Knot knot{at, curves[curve].colour(at)};
         std::vector<Knot> &line = knots[curve];
-        line.insert(line.begin() + std::ptrdiff_t(stretch) + 1, knot);
         std::vector<Probe> &probed = probes[curve];
-        probed[stretch] = probe(line[stretch], line[stretch + 1], curves[curve], blend, mix, SearchedSamples);
-        probed.insert(probed.begin() + std::ptrdiff_t(stretch) + 1,
-                      probe(line[stretch + 1], line[stretch + 2], curves[curve], blend, mix, SearchedSamples));
+        const Probe before = probed[stretch];
+        const Probe left = probe(line[stretch], knot, curves[curve], blend, mix, SearchedSamples);
+        const Probe right = probe(knot, line[stretch + 1], curves[curve], blend, mix, SearchedSamples);
+        if (std::max(left.difference, right.difference) > WorseBy * before.difference) {
+            // A stop here takes the drawing further off (a longer hue path
+            // takes the long way round between any two stops): the
+            // stretch stays as it is, and out of the search.
+            probed[stretch].difference = -before.difference;
+            continue;
+        }
+        line.insert(line.begin() + std::ptrdiff_t(stretch) + 1, knot);
+        probed[stretch] = left;
+        probed.insert(probed.begin() + std::ptrdiff_t(stretch) + 1, right);
         ++followed.added;
     }
-    for (std::size_t c = 0; c < curves.size(); ++c)
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        double most = 0.0;
         for (std::size_t s = 0; s + 1 < knots[c].size(); ++s)
-            followed.largestDifference =
-                std::max(followed.largestDifference,
-                         probe(knots[c][s], knots[c][s + 1], curves[c], blend, mix, MeasuredSamples).difference);
+            most = std::max(most, probe(knots[c][s], knots[c][s + 1], curves[c], blend, mix, MeasuredSamples).difference);
+        // Never further off than the stretch drawn straight.
+        if (knots[c].size() > 2) {
+            const double straight = probe(knots[c].front(), knots[c].back(), curves[c], blend, mix, MeasuredSamples).difference;
+            if (straight <= most) {
+                followed.added -= int(knots[c].size()) - 2;
+                knots[c] = {knots[c].front(), knots[c].back()};
+                most = straight;
+            }
+        }
+        followed.largestDifference = std::max(followed.largestDifference, most);
+    }
 
     // The stops in order, each curve's knots after the stop it starts at.
     for (std::size_t k = 0; k < stops.size(); ++k) {
@@ -168,7 +213,14 @@ void followCurvesInto(ImportedGradient &gradient, PlacedStops placed, const std:
     }
     const bool closes = placed.stops.size() > 1 && placed.stops.back()._color == placed.stops.front()._color
                         && placed.pins.back() == 1.0;
-    const int budget = std::max(0, MaximumStops - int(placed.stops.size()) + (closes ? 1 : 0));
+    const int budget = MaximumStops - int(placed.stops.size()) + (closes ? 1 : 0);
+    if (budget < 0) {
+        // More stops than a gradient holds: refused by their count, with
+        // nothing to follow.
+        gradient.stops = std::move(placed.stops);
+        gradient.pins = std::move(placed.pins);
+        return;
+    }
     FollowedCurves followed = followCurves(std::move(placed.stops), std::move(placed.pins), curves, blend, mix, budget);
     gradient.stops = std::move(followed.stops);
     gradient.pins = std::move(followed.pins);

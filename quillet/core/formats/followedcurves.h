@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillet {
@@ -24,6 +25,21 @@ struct CurvedStretch {
     std::size_t lower = 0;
     std::function<Color(double)> colour;
     std::vector<double> bends = {};
+};
+
+// Two colours blended as a segment of a gradient blends its stops, at a
+// share u from 0 to 1 (just below 1 at 1): what a file's stretch and
+// Quillet's drawing of it are made of.
+class TwoStopBlend
+{
+public:
+    TwoStopBlend(const Color &from, const Color &to, const Blend &blend, GradientMix mix);
+    Color at(double u) const;
+
+private:
+    ColorGradient _pair;
+    GradientMix _mix;
+    std::optional<ExactGradient> _exact;
 };
 
 struct FollowedCurves {
