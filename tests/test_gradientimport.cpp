@@ -355,7 +355,7 @@ struct HintCase {
     const char *css;
     std::vector<HintedStop> stops;
     std::vector<std::pair<std::size_t, double>> hints; // after stop k, at
-    enum { Srgb, SrgbLinear, Oklab } space = Srgb;
+    enum { Srgb, SrgbLinear, Oklab, OklchLonger } space = Srgb;
 };
 
 double decoded(double c)
@@ -384,10 +384,11 @@ std::array<double, 3> cssDrawing(const HintCase &c, double t)
             else
                 share = std::pow(share, std::log(0.5) / std::log(halfway));
         }
-    if (c.space == HintCase::Oklab) {
+    if (c.space == HintCase::Oklab || c.space == HintCase::OklchLonger) {
+        const quillet::HuePath hue = c.space == HintCase::Oklab ? quillet::HuePath::None : quillet::HuePath::Longer;
         const ColorGradient pair({Color(float(a.colour[0]), float(a.colour[1]), float(a.colour[2])),
                                   Color(float(b.colour[0]), float(b.colour[1]), float(b.colour[2]))},
-                                 quillet::Blend{quillet::BlendSpace::Linear}, StopPins{std::nullopt, 1.0});
+                                 quillet::Blend{quillet::BlendSpace::Linear, hue}, StopPins{std::nullopt, 1.0});
         const glm::vec3 mixed =
             pair.evaluate(std::min(share, 0.999999), GradientWeight::Unweighted, GradientMix::Oklab)._color;
         return {mixed.r, mixed.g, mixed.b};
@@ -432,6 +433,31 @@ TEST_P(CssHints, DrawnAsCssDraws)
     if (imported->curveDifference) {
         EXPECT_NEAR(*imported->curveDifference, most, 0.05 / 255.0) << "the stated difference is the drawn one";
     }
+}
+
+// Along a longer hue path every segment takes the long way round, so stops
+// sampled along a hint's curve would each turn a whole circle: none is
+// kept, and the import states how far its straight drawing is off.
+TEST(CssHintsAlongALongerHue, StatedNotFollowed)
+{
+    const HintCase c{"", "linear-gradient(in oklch longer hue, red, 30%, blue)", {{{1, 0, 0}, 0}, {{0, 0, 1}, 1}}, {{0, 0.3}},
+                     HintCase::OklchLonger};
+    const auto result = quillet::readCssGradient(c.css);
+    const auto *imported = std::get_if<ImportedGradient>(&result);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->sampledStops, 0);
+    ASSERT_TRUE(imported->curveDifference.has_value());
+    const ColorGradient drawn(imported->stops, *imported->blend, imported->pins);
+    double most = 0.0;
+    for (int i = 0; i < 8192; ++i) {
+        const double t = (i + 0.5) / 8192;
+        const glm::vec3 ours = drawn.evaluate(t, GradientWeight::Oklab, GradientMix::Oklab)._color;
+        const std::array<double, 3> theirs = cssDrawing(c, t);
+        for (int ch = 0; ch < 3; ++ch)
+            most = std::max(most, std::abs(double(ours[ch]) - theirs[std::size_t(ch)]));
+    }
+    EXPECT_GT(most, 1.0 / 255.0);
+    EXPECT_NEAR(*imported->curveDifference, most, 0.01 * most) << "the stated difference is the drawn one";
 }
 
 constexpr std::array<double, 3> Red{1, 0, 0}, Lime{0, 1, 0}, Blue{0, 0, 1}, Yellow{1, 1, 0}, Black{0, 0, 0},
