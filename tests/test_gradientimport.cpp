@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}}},
         ImportCase{"hue decreasing (CW)", "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 1 0 0 1 0 2\n",
                    {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {1, 1, 0}}},
+        // Found by the fuzzer: a function's number beyond an int's range.
+        ImportCase{"an unknown blending or colouring is linear RGB",
+                   "GIMP Gradient\n1\n0 0.5 1 1 0 0 1 0 0 1 1 3e20 28888888888888888888\n", {{1, 0, 0}, {0, 0, 1}}},
         ImportCase{"segments missing", "GIMP Gradient\n3\n0 0.5 1 0 0 0 1 1 1 1 1 0 0\n", {}, "line 4: expected 3 segments, found 1"},
         ImportCase{"one colour only", "GIMP Gradient\n1\n0 0.5 1 0.5 0.5 0.5 1 0.5 0.5 0.5 1 0 0\n", {},
                    "1 colour: a gradient needs 2 at least"},

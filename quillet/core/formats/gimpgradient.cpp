@@ -303,8 +303,11 @@ ImportResult readGimpGradient(const QByteArray &text)
             if (!ok || !std::isfinite(numbers[f]))
                 return lineRefusal(at, QStringLiteral("\"%1\" is no number").arg(fields[f].left(40)));
         }
-        const int coloring = int(numbers[12]);
-        const int blending = int(numbers[11]);
+        // The blending function's and the colouring's numbers; any other
+        // (however large: a float beyond an int's range too) is linear RGB.
+        const auto code = [](float number) { return number >= 0.0f && number < 16.0f ? int(number) : -1; };
+        const int coloring = code(numbers[12]);
+        const int blending = code(numbers[11]);
         // The positions as written, in double: Quillet writes them so.
         Segment segment{Color(numbers[3], numbers[4], numbers[5], ColorSpace::RGB),
                         Color(numbers[7], numbers[8], numbers[9], ColorSpace::RGB),
