@@ -228,6 +228,16 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     ASSERT_EQ(window.gradientDocument()->save(files.filePath(QStringLiteral("mypick.qgrad"))), std::nullopt);
     ASSERT_TRUE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("named.ggr")), GradientWeight::RGB, GradientMix::RGB));
     EXPECT_EQ(nameLine(files.filePath(QStringLiteral("named.ggr"))), "Name: mypick");
+
+    // A pinned stop is written where it is pinned, and reads back there.
+    const std::optional<int> row = window.gradientDocument()->pinStop(2, 0.6);
+    ASSERT_TRUE(row.has_value());
+    const std::size_t pinnedStops = window.gradientDocument()->stops().size();
+    ASSERT_TRUE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("pinned.ggr")), GradientWeight::Unweighted,
+                                                       GradientMix::RGB));
+    ASSERT_TRUE(window.gradientFiles()->importGradient(files.filePath(QStringLiteral("pinned.ggr"))));
+    ASSERT_EQ(window.gradientDocument()->stops().size(), pinnedStops);
+    EXPECT_EQ(window.gradientDocument()->pins().at(std::size_t(*row)), 0.6);
 }
 
 // What Paste makes of the clipboard's contents: pictures first, then a

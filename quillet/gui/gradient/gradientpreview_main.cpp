@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const auto &contents = std::get<quillet::GradientFile::FileContents>(read);
-        gradient = ColorGradient(contents.stops, contents.blend);
+        gradient = ColorGradient(contents.stops, contents.blend, contents.pins);
     }
     std::unique_ptr<GradientPreview> preview;
     try {

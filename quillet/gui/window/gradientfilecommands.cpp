@@ -208,7 +208,7 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
         return false;
     }
     const QByteArray text =
-        writeGradient(ColorGradient(_document.stops(), _document.blend()), weight, mix, *format, exportedName());
+        writeGradient(ColorGradient(_document.stops(), _document.blend(), _document.pins()), weight, mix, *format, exportedName());
     if (const std::optional<QString> why = saveWholeFile(path, text)) {
         showRefusal(_window, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
         return false;
