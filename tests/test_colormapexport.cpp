@@ -561,7 +561,8 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--weight must be unweighted, rgb or oklab, not 'heavy'"},
         {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
-         "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css or svg, not 'spirv'"},
+         "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css, svg, paraview, blender, godot, godot3, unity or "
+         "unreal, not 'spirv'"},
         {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css"), QStringLiteral("--form"),
           QStringLiteral("exact")},
          "--form does not apply to --format css"},
@@ -620,7 +621,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "cannot read /nonexistent/g.qgrad: No such file or directory"},
         {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
          "cannot read gradient /dev/null: not a gradient this program reads (Quillet gradient, GIMP gradient, GIMP "
-         "palette, CSS, SVG)"},
+         "palette, CSS, SVG, ParaView colour map)"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},

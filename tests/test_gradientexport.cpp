@@ -43,7 +43,9 @@ const GradientFormat &format(const char *id)
     return quillet::gradientFormat(QString::fromLatin1(id));
 }
 
-// Every row of the table that writes, read back by content and extension.
+// Every row of the table that writes and reads, read back by content and
+// extension. (The rows that write for another program only are checked
+// against that program's drawing, in test_targetexport.)
 TEST(GradientExport, RoundTripsGiveTheStopsBack)
 {
     std::mt19937 random(2026);
@@ -52,6 +54,8 @@ TEST(GradientExport, RoundTripsGiveTheStopsBack)
         for (const GradientFormat &format : quillet::gradientFormats())
             for (const GradientWeight weight : AllWeights) {
                 ASSERT_TRUE(format.write) << format.id.toStdString();
+                if (!format.read)
+                    continue;
                 const QByteArray text = quillet::writeGradient(gradient, weight, GradientMix::RGB, format, QStringLiteral("trial"));
                 const auto read = quillet::readAnyGradient(text, QStringLiteral("g.") + format.extensions.front());
                 ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read))
@@ -375,7 +379,9 @@ TEST(GradientFormats, TheManPagesAndTheDesktopEntryListEveryFormat)
     for (const GradientFormat &format : quillet::gradientFormats()) {
         const std::string id = format.id.toStdString();
         for (const QString &extension : format.extensions) {
-            EXPECT_TRUE(program.contains(u'.' + extension)) << id << ": quillet.1 names ." << extension.toStdString();
+            if (format.read) {
+                EXPECT_TRUE(program.contains(u'.' + extension)) << id << ": quillet.1 names ." << extension.toStdString();
+            }
             EXPECT_TRUE(exporter.contains(u'.' + extension)) << id << ": quillet-colormap.1 names ." << extension.toStdString();
         }
         if (format.write && !format.own) {

@@ -1,8 +1,16 @@
+#include "core/formats/gradientformats.h"
 #include "core/formats/targetkeys.h"
 
 #include "core/colorgradient.h"
 
 #include "casename.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +213,294 @@ TEST(TargetKeys, ClampingIsSaid)
     const TargetKeys clamped = quillet::targetKeys(ColorGradient(Bright), GradientWeight::Oklab, GradientMix::RGB, clamps);
     EXPECT_TRUE(quillet::targetKeysText(clamped).endsWith(QStringLiteral(", clamped to 0..1")))
         << quillet::targetKeysText(clamped).toStdString();
+}
+
+
+// The keys a file gives its program, read from its text apart from the
+// writers, with the space the program blends them in; colours as stored
+// (a program's linear values encoded again).
+struct ReadKeys {
+    std::vector<Key> keys;
+    TargetDrawing::Space space = TargetDrawing::Space::Stored;
+};
+
+std::vector<double> numbersIn(const QString &list)
+{
+    std::vector<double> numbers;
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts))
+        numbers.push_back(part.trimmed().remove(u'f').toDouble());
+    return numbers;
+}
+
+std::vector<Key> keysFrom(const std::vector<double> &offsets, const std::vector<double> &colours, int stride, bool linear)
+{
+    std::vector<Key> keys;
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        Rgb colour{colours[k * std::size_t(stride)], colours[k * std::size_t(stride) + 1], colours[k * std::size_t(stride) + 2]};
+        if (linear)
+            colour = {encode(colour[0]), encode(colour[1]), encode(colour[2])};
+        keys.push_back({offsets[k], colour});
+    }
+    return keys;
+}
+
+ReadKeys readGodot(const QString &text, bool four)
+{
+    const QString floats = four ? QStringLiteral("PackedFloat32Array\\(([^)]*)\\)") : QStringLiteral("PoolRealArray\\(([^)]*)\\)");
+    const QString colours = four ? QStringLiteral("PackedColorArray\\(([^)]*)\\)") : QStringLiteral("PoolColorArray\\(([^)]*)\\)");
+    ReadKeys read;
+    const int space = QRegularExpression(QStringLiteral("interpolation_color_space = (\\d)")).match(text).captured(1).toInt();
+    read.space = space == 1 ? TargetDrawing::Space::Linear : space == 2 ? TargetDrawing::Space::Oklab : TargetDrawing::Space::Stored;
+    read.keys = keysFrom(numbersIn(QRegularExpression(floats).match(text).captured(1)),
+                         numbersIn(QRegularExpression(colours).match(text).captured(1)), 4, false);
+    return read;
+}
+
+ReadKeys readUnreal(const QString &text)
+{
+    std::vector<double> offsets;
+    std::vector<double> colours;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const std::vector<double> row = numbersIn(line);
+        offsets.push_back(row.at(0));
+        colours.insert(colours.end(), row.begin() + 1, row.end());
+    }
+    return {keysFrom(offsets, colours, 4, true), TargetDrawing::Space::Linear};
+}
+
+ReadKeys readUnity(const QString &text)
+{
+    std::vector<double> offsets;
+    std::vector<double> colours;
+    const QRegularExpression key(QStringLiteral("GradientColorKey\\(new Color\\(([^)]*)\\), ([^)]*)\\)"));
+    for (auto match = key.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const std::vector<double> rgb = numbersIn(found.captured(1));
+        colours.insert(colours.end(), rgb.begin(), rgb.end());
+        offsets.push_back(found.captured(2).remove(u'f').toDouble());
+    }
+    return {keysFrom(offsets, colours, 3, false), TargetDrawing::Space::Stored};
+}
+
+ReadKeys readParaview(const QByteArray &text)
+{
+    const QJsonArray points = QJsonDocument::fromJson(text).array().at(0).toObject().value(QStringLiteral("RGBPoints")).toArray();
+    std::vector<double> offsets;
+    std::vector<double> colours;
+    for (qsizetype k = 0; k < points.size(); k += 4) {
+        offsets.push_back(points[k].toDouble());
+        for (int c = 1; c <= 3; ++c)
+            colours.push_back(points[k + c].toDouble());
+    }
+    return {keysFrom(offsets, colours, 3, false), TargetDrawing::Space::Stored};
+}
+
+ReadKeys readBlender(const QString &text)
+{
+    std::vector<double> offsets;
+    std::vector<double> colours;
+    const QRegularExpression key(QStringLiteral("\\(([-0-9.e+]+), \\(([^)]*)\\)\\)"));
+    for (auto match = key.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        offsets.push_back(found.captured(1).toDouble());
+        const std::vector<double> rgba = numbersIn(found.captured(2));
+        colours.insert(colours.end(), rgba.begin(), rgba.begin() + 3);
+    }
+    return {keysFrom(offsets, colours, 3, true), TargetDrawing::Space::Linear};
+}
+
+ReadKeys readKeys(const QString &id, const QByteArray &text)
+{
+    const QString string = QString::fromUtf8(text);
+    if (id == QLatin1String("godot") || id == QLatin1String("godot3"))
+        return readGodot(string, id == QLatin1String("godot"));
+    if (id == QLatin1String("unreal"))
+        return readUnreal(string);
+    if (id == QLatin1String("unity"))
+        return readUnity(string);
+    if (id == QLatin1String("paraview"))
+        return readParaview(text);
+    return readBlender(string);
+}
+
+struct FileCase {
+    const char *what;
+    std::vector<Color> stops;
+    Blend blend;
+    StopPins pins;
+    GradientMix mix;
+};
+
+// Every program's file, its keys drawn by that program's documented rule:
+// within one step of the band, or within the difference the export states
+// where the program's key limit does not allow that; the stated difference
+// is the drawn one. HDR stops go as they are (none of these clamps).
+TEST(TargetFiles, DrawnByTheirProgramsRules)
+{
+    const FileCase cases[] = {
+        {"stored, pinned, a hard edge and an end at 1", Four, {}, HardEdgeAndEnd, GradientMix::RGB},
+        {"stored, Oklab mix", Four, {}, {}, GradientMix::Oklab},
+        {"linear light", Four, Linear, {}, GradientMix::RGB},
+        {"linear light, Oklab", Four, Linear, {}, GradientMix::Oklab},
+        {"longer hue", Four, Longer, {}, GradientMix::Oklab},
+        {"HDR in linear light", Bright, Linear, {}, GradientMix::RGB},
+        {"twelve stops", Twelve, {}, {}, GradientMix::RGB},
+    };
+    for (const char *id : {"godot", "godot3", "unreal", "unity", "paraview", "blender"}) {
+        const quillet::GradientFormat &format = quillet::gradientFormat(QString::fromLatin1(id));
+        for (const FileCase &c : cases) {
+            const std::string what = std::string(id) + ": " + c.what;
+            const ColorGradient gradient(c.stops, c.blend, c.pins);
+            const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Oklab, c.mix, format, QStringLiteral("trial"));
+            const ReadKeys read = readKeys(QString::fromLatin1(id), text);
+            ASSERT_GE(read.keys.size(), 2u) << what << "\n" << text.toStdString();
+            const std::optional<TargetKeys> stated = quillet::exportedKeys(gradient, GradientWeight::Oklab, c.mix, format);
+            ASSERT_TRUE(stated.has_value()) << what;
+            EXPECT_EQ(read.keys.size(), stated->keys.size()) << what;
+            TargetDrawing target;
+            target.space = read.space;
+            const double measured = measuredDifference(gradient, GradientWeight::Oklab, c.mix, target, read.keys);
+            // Float text of linear values, encoded again, is a little off
+            // the stored values near black.
+            EXPECT_NEAR(stated->largestDifference, measured, std::max(0.1 / 255.0, 0.02 * measured)) << what;
+            if (read.keys.size() < (id == std::string("unity") ? 8u : id == std::string("blender") ? 32u : 1024u)) {
+                EXPECT_LE(measured, 1.0 / 255.0 + 1e-5) << what;
+            }
+        }
+    }
+}
+
+// Unity holds 8 colour keys, Blender 32 elements; Godot 4 writes the stops
+// as they are where it blends as the band does, naming the space.
+TEST(TargetFiles, LimitsAndSpaces)
+{
+    const ColorGradient twelve(Twelve);
+    EXPECT_EQ(readUnity(QString::fromUtf8(quillet::writeGradient(twelve, GradientWeight::Oklab, GradientMix::Oklab,
+                                                                   quillet::gradientFormat(QStringLiteral("unity")))))
+                  .keys.size(),
+              8u);
+    const ColorGradient longer(Four, Longer);
+    EXPECT_LE(readBlender(QString::fromUtf8(quillet::writeGradient(longer, GradientWeight::Oklab, GradientMix::Oklab,
+                                                                     quillet::gradientFormat(QStringLiteral("blender")))))
+                  .keys.size(),
+              32u);
+    const ColorGradient linear(Four, Linear);
+    const QByteArray oklab = quillet::writeGradient(linear, GradientWeight::Oklab, GradientMix::Oklab,
+                                                    quillet::gradientFormat(QStringLiteral("godot")));
+    EXPECT_TRUE(oklab.contains("interpolation_color_space = 2\n")) << oklab.toStdString();
+    EXPECT_EQ(readGodot(QString::fromUtf8(oklab), true).keys.size(), Four.size() + 1) << "the stops, and stop 0 again at 1";
+    const QByteArray stored = quillet::writeGradient(ColorGradient(Four), GradientWeight::Oklab, GradientMix::RGB,
+                                                     quillet::gradientFormat(QStringLiteral("godot")));
+    EXPECT_FALSE(stored.contains("interpolation_color_space")) << "sRGB is Godot's default";
+}
+
+// ParaView presets read back: the points' x, whatever their range, as
+// pinned positions from 0 to 1; a space other than RGB said not kept.
+TEST(TargetFiles, ParaviewPresetsReadBack)
+{
+    const ColorGradient gradient(Four, {}, HardEdgeAndEnd);
+    const QByteArray text = quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::RGB,
+                                                   quillet::gradientFormat(QStringLiteral("paraview")), QStringLiteral("Dusk"));
+    const auto read = quillet::readAnyGradient(text, QStringLiteral("dusk.json"));
+    ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << std::get<quillet::ImportRefusal>(read).why.toStdString();
+    const auto &imported = std::get<quillet::ImportedGradient>(read);
+    EXPECT_EQ(imported.name, QStringLiteral("Dusk"));
+    EXPECT_EQ(imported.pins, HardEdgeAndEnd);
+    const auto scaled = quillet::readAnyGradient(
+        "[{\"Name\": \"s\", \"ColorSpace\": \"Lab\", \"RGBPoints\": [-10, 0, 0, 0, 0, 1, 0, 0, 30, 0, 0, 1]}]");
+    ASSERT_TRUE(std::holds_alternative<quillet::ImportedGradient>(scaled));
+    EXPECT_EQ(std::get<quillet::ImportedGradient>(scaled).pins, (StopPins{std::nullopt, 0.25, 1.0}));
+    EXPECT_EQ(std::get<quillet::ImportedGradient>(scaled).unkeptSpace, QStringLiteral("Lab"));
+    const auto odd = quillet::readAnyGradient("[{\"RGBPoints\": [0, 1, 0, 0, 1, 0, 0]}]");
+    ASSERT_TRUE(std::holds_alternative<quillet::ImportRefusal>(odd));
+    EXPECT_TRUE(std::get<quillet::ImportRefusal>(odd).why.startsWith(QStringLiteral("RGBPoints holds 7 numbers")));
+}
+
+// The Blender script runs in Python with a stand-in for Blender's module
+// that records what it is asked: one material named as the gradient (any
+// text, quotes and line breaks too, stays a string), one Color Ramp whose
+// elements are the keys, in order.
+TEST(TargetFiles, TheBlenderScriptRunsAndNamesSafely)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile stub(dir.filePath(QStringLiteral("bpy.py")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(R"PY(
+class Element:
+    def __init__(self, position):
+        self.position = position
+        self.color = (0.0, 0.0, 0.0, 1.0)
+class Elements(list):
+    def new(self, position):
+        if len(self) >= 32:
+            raise RuntimeError("Unable to add element to colorband (limit 32)")
+        element = Element(position)
+        self.append(element)
+        self.sort(key=lambda e: e.position)
+        return element
+    def remove(self, element):
+        list.remove(self, element)
+class Ramp:
+    def __init__(self):
+        self.elements = Elements([Element(0.0), Element(1.0)])
+        self.interpolation = "LINEAR"
+class Node:
+    def __init__(self, kind):
+        self.type = kind
+        self.label = ""
+        self.color_ramp = Ramp()
+class Nodes(list):
+    def new(self, kind):
+        node = Node(kind)
+        self.append(node)
+        return node
+class Tree:
+    def __init__(self):
+        self.nodes = Nodes()
+class Material:
+    def __init__(self, name):
+        self.name = name
+        self.use_nodes = False
+        self.node_tree = Tree()
+class Materials(list):
+    def new(self, name):
+        material = Material(name)
+        self.append(material)
+        return material
+class Data:
+    materials = Materials()
+data = Data()
+)PY");
+    stub.close();
+    const QString name = QStringLiteral("dusk \"at\" 5\\n'); import os #\nline two \u00e9");
+    const ColorGradient gradient(Four, Linear, HardEdgeAndEnd);
+    const QByteArray script = quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::Oklab,
+                                                     quillet::gradientFormat(QStringLiteral("blender")), name);
+    QFile file(dir.filePath(QStringLiteral("ramp.py")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script + "\nimport json, sys\nm = bpy.data.materials[0]\nband = m.node_tree.nodes[0].color_ramp\n"
+                        "json.dump({'name': m.name, 'count': len(bpy.data.materials), 'type': m.node_tree.nodes[0].type,"
+                        " 'elements': [[e.position] + list(e.color) for e in band.elements]}, sys.stdout)\n");
+    file.close();
+    QProcess python;
+    python.setWorkingDirectory(dir.path());
+    python.start(QStringLiteral("python3"), {QStringLiteral("ramp.py")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonObject run = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(run.value(QStringLiteral("name")).toString(), name.simplified()) << "the name on one line, as every export names";
+    EXPECT_EQ(run.value(QStringLiteral("count")).toInt(), 1);
+    EXPECT_EQ(run.value(QStringLiteral("type")).toString(), QStringLiteral("ShaderNodeValToRGB"));
+    const ReadKeys written = readBlender(QString::fromUtf8(script));
+    const QJsonArray elements = run.value(QStringLiteral("elements")).toArray();
+    ASSERT_EQ(std::size_t(elements.size()), written.keys.size());
+    for (qsizetype k = 0; k < elements.size(); ++k) {
+        const QJsonArray element = elements[k].toArray();
+        EXPECT_NEAR(element[0].toDouble(), written.keys[std::size_t(k)].position, 1e-12) << k;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(encode(element[c + 1].toDouble()), written.keys[std::size_t(k)].colour[std::size_t(c)], 1e-6) << k;
+    }
 }
 
 } // namespace

@@ -32,7 +32,8 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
                   {"warm.gpl", "GIMP Palette\n255 0 0\n0 0 255\n"},
                   {"page.css", "body { background: linear-gradient(red, lime, blue); }"},
                   {"logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><linearGradient id=\"g\"><stop stop-color=\"red\"/>"
-                               "<stop stop-color=\"#00f\"/></linearGradient></svg>"}};
+                               "<stop stop-color=\"#00f\"/></linearGradient></svg>"},
+                  {"map.json", "[{\"Name\": \"m\", \"ColorSpace\": \"RGB\", \"RGBPoints\": [-1, 1, 0, 0, 1, 0, 0, 1]}]"}};
     answer = QMessageBox::Discard;
     for (const auto &other : others) {
         window.openFiles({writeFile(QString::fromLatin1(other.file), other.text)});
@@ -42,7 +43,9 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
         EXPECT_TRUE(window.gradientDocument()->path().isEmpty()) << other.file;
     }
     EXPECT_EQ(stops(), std::vector<glm::vec3>({{1, 0, 0}, {0, 0, 1}}));
-    EXPECT_EQ(std::size(others) + 1, quillet::gradientFormats().size()) << "every row of the table";
+    const auto read = std::count_if(quillet::gradientFormats().begin(), quillet::gradientFormats().end(),
+                                    [](const quillet::GradientFormat &format) { return format.read != nullptr; });
+    EXPECT_EQ(std::ptrdiff_t(std::size(others)) + 1, read) << "every row of the table that reads";
 
     window.openFiles({files.filePath(QStringLiteral("gone.png"))});
     EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Could not open gone.png: file not found"));
@@ -163,6 +166,10 @@ TEST_F(GradientDocumentInWindowTest, TheClipboardCarriesEveryFormat)
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     for (const quillet::GradientFormat &format : quillet::gradientFormats()) {
+        // The formats Quillet reads back; those for other programs only go
+        // to files.
+        if (!format.read || format.mimeTypes.isEmpty())
+            continue;
         ASSERT_TRUE(data->hasFormat(format.mimeTypes.front())) << format.id.toStdString();
         const auto read = quillet::readAnyGradient(data->data(format.mimeTypes.front()));
         EXPECT_TRUE(std::holds_alternative<quillet::ImportedGradient>(read)) << format.id.toStdString();
@@ -212,7 +219,7 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.png")), GradientWeight::RGB, GradientMix::RGB));
     auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css and .svg"));
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs and .csv"));
     EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.png"))));
 
     // The exported file carries the gradient's name: an import's, its

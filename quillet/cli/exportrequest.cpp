@@ -130,7 +130,8 @@ QString readFormatsListed()
 {
     QStringList formats;
     for (const GradientFormat &format : gradientFormats())
-        formats << QStringLiteral("%1 (.%2)").arg(format.title, format.extensions.join(QStringLiteral(", .")));
+        if (format.read)
+            formats << QStringLiteral("%1 (.%2)").arg(format.title, format.extensions.join(QStringLiteral(", .")));
     return listed(formats);
 }
 

@@ -13,6 +13,12 @@ GradientFormat gimpGradientFormat();
 GradientFormat gimpPaletteFormat();
 GradientFormat cssGradientFormat();
 GradientFormat svgGradientFormat();
+GradientFormat paraviewPresetFormat();
+GradientFormat blenderRampFormat();
+GradientFormat godotGradientFormat();
+GradientFormat godot3GradientFormat();
+GradientFormat unityGradientFormat();
+GradientFormat unrealCurveFormat();
 
 const std::vector<GradientFormat> &gradientFormats()
 {
@@ -22,6 +28,12 @@ const std::vector<GradientFormat> &gradientFormats()
         gimpPaletteFormat(),
         cssGradientFormat(),
         svgGradientFormat(),
+        paraviewPresetFormat(),
+        blenderRampFormat(),
+        godotGradientFormat(),
+        godot3GradientFormat(),
+        unityGradientFormat(),
+        unrealCurveFormat(),
     };
     return formats;
 }
@@ -64,6 +76,8 @@ QStringList gradientOpenFilters()
     QStringList patterns;
     QStringList filters;
     for (const GradientFormat &format : gradientFormats()) {
+        if (!format.read)
+            continue;
         for (const QString &extension : format.extensions)
             patterns << QStringLiteral("*.%1").arg(extension);
         filters << format.filter();
@@ -84,7 +98,7 @@ QString titlesListed(bool inMarkup, const QString &separator)
 {
     QStringList titles;
     for (const GradientFormat &format : gradientFormats())
-        if (!inMarkup || format.readInMarkup)
+        if (format.read && (!inMarkup || format.readInMarkup))
             titles << format.title;
     return titles.join(separator);
 }
@@ -113,7 +127,7 @@ ImportResult readAnyGradient(const QByteArray &text, const QString &fileName)
             return *found;
     }
     if (!fileName.isEmpty())
-        if (const GradientFormat *format = findGradientFormat(QFileInfo(fileName).suffix()))
+        if (const GradientFormat *format = findGradientFormat(QFileInfo(fileName).suffix()); format && format->read)
             return format->read(text);
     if (isMarkup(text))
         return ImportRefusal{QStringLiteral("no %1 gradient in the markup").arg(titlesListed(true, QStringLiteral(" or ")))};
@@ -134,9 +148,17 @@ ImportResult importGradientFile(const QString &path)
 }
 
 QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
-                         const GradientFormat &format, const QString &name)
+                         const GradientFormat &format, const QString &name, const ExportOptions &options)
 {
-    return format.write ? format.write(gradient, weight, mix, name) : QByteArray();
+    return format.write ? format.write(gradient, weight, mix, name, options) : QByteArray();
+}
+
+std::optional<TargetKeys> exportedKeys(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                       const GradientFormat &format)
+{
+    if (!format.target)
+        return std::nullopt;
+    return targetKeys(gradient, weight, mix, format.target(gradient, weight, mix));
 }
 
 } // namespace quillet

@@ -2,6 +2,7 @@
 
 #include "core/colorgradient.h"
 #include "core/formats/importedgradient.h"
+#include "core/formats/targetkeys.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,15 @@ namespace quillet {
 // Every gradient file Quillet reads or writes, one row each, in the order
 // they are tried and listed. A format is one file in this folder that
 // defines its row, and one line in the table.
+// What an export may ask of a format beyond the band: a texture's size.
+struct ExportOptions {
+    // Texels along a lookup texture, and its rows.
+    int size = 256;
+    int height = 1;
+    // The name of what the file makes (a material, a colour map, a preset).
+    QString name = {};
+};
+
 struct GradientFormat {
     // What a round trip through the format keeps of a gradient.
     struct Keeps {
@@ -41,12 +51,19 @@ struct GradientFormat {
     std::optional<ImportResult> (*readInMarkup)(const QByteArray &markup) = nullptr;
     // The text of a gradient under a spacing and mix; the name is what the
     // file calls it. Null for a format only read.
-    QByteArray (*write)(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
-                        const QString &name) = nullptr;
+    QByteArray (*write)(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
+                        const ExportOptions &options) = nullptr;
     Keeps keeps;
     // Quillet's own file opens and saves as the document; the others are
     // imported and exported.
     bool own = false;
+    // For a format that carries keys to another program: how that program
+    // draws the band written (its space, its limit, whether it clamps), so
+    // that its faithfulness can be told. Null for one that writes the stops
+    // as they are, or samples of the gradient.
+    TargetDrawing (*target)(const ColorGradient &gradient, GradientWeight weight, GradientMix mix) = nullptr;
+    // Binary: never put on the clipboard, never read as text.
+    bool binary = false;
 
     // "GIMP gradient (*.ggr)", as file dialogs list it.
     QString filter() const;
@@ -75,6 +92,11 @@ ImportResult readAnyGradient(const QByteArray &text, const QString &fileName = {
 ImportResult importGradientFile(const QString &path);
 
 QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
-                         const GradientFormat &format, const QString &name = {});
+                         const GradientFormat &format, const QString &name = {}, const ExportOptions &options = {});
+
+// How faithfully a format's program draws the band: none for a format that
+// writes the stops as they are.
+std::optional<TargetKeys> exportedKeys(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                       const GradientFormat &format);
 
 } // namespace quillet

@@ -212,7 +212,7 @@ void ClipboardCommands::copyGradient()
     // reads; text is the CSS, which editors and browsers take.
     auto *data = new QMimeData;
     for (const GradientFormat &format : gradientFormats())
-        if (format.write && !format.mimeTypes.isEmpty())
+        if (format.write && format.read && !format.binary && !format.mimeTypes.isEmpty())
             data->setData(format.mimeTypes.front(),
                           writeGradient(_gradient(), GradientWeight::Unweighted, GradientMix::RGB, format));
     const QByteArray css =

@@ -200,7 +200,8 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
     if (!format || format->own || !format->write) {
         QStringList extensions;
         for (const GradientFormat *exported : exportedGradientFormats())
-            extensions << u'.' + exported->extensions.front();
+            if (!extensions.contains(u'.' + exported->extensions.front()))
+                extensions << u'.' + exported->extensions.front();
         const QString last = extensions.takeLast();
         showRefusal(_window, QStringLiteral("Export Gradient"),
                     QStringLiteral("Cannot export %1: the name ends in none of %2 and %3")

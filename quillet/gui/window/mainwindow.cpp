@@ -548,12 +548,12 @@ void MainWindow::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         // A gradient format's file is a gradient: Quillet's own opens, the
-        // others import; anything else is a picture.
+        // others it reads import; anything else is a picture.
         const auto *format = QFileInfo(path).suffix().isEmpty() ? nullptr : quillet::findGradientFormat(path);
         if (format && format->own) {
             if (_gradientFiles->maySetGradientAside())
                 _gradientFiles->openGradient(path);
-        } else if (format) {
+        } else if (format && format->read) {
             _gradientFiles->importGradient(path);
         } else {
             openImage(path);

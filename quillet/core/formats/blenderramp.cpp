@@ -1,0 +1,73 @@
+#include "core/code/numberformat.h"
+#include "core/colormath/srgbcurve.h"
+#include "core/formats/gradientformats.h"
+#include "core/formats/gradientknots.h"
+
+namespace quillet {
+
+namespace {
+
+// Blender's Color Ramp holds 32 elements at most, each a scene-linear
+// colour (values above 1 kept), blended straight in linear light.
+constexpr int BlenderElements = 32;
+
+TargetDrawing blenderTarget(const ColorGradient &, GradientWeight, GradientMix)
+{
+    return {TargetDrawing::Space::Linear, BlenderElements};
+}
+
+// A Python string literal of any text: ASCII as it is, quotes and
+// backslashes escaped, everything else by its code, so that no name can end
+// the string or run.
+QByteArray pythonString(const QString &text)
+{
+    QByteArray literal = "\"";
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'"' || c == U'\\')
+            literal += '\\' + QByteArray(1, char(c));
+        else if (c >= 0x20 && c < 0x7f)
+            literal += char(c);
+        else
+            literal += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0')).toLatin1();
+    }
+    return literal + '"';
+}
+
+QByteArray writeBlenderRamp(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
+                            const ExportOptions &)
+{
+    const TargetKeys keys = targetKeys(gradient, weight, mix, blenderTarget(gradient, weight, mix));
+    const QString title = oneLine(name, QStringLiteral("Quillet"));
+    QByteArray text = "# " + pythonString(title).mid(1).chopped(1) + ", from Quillet: a material holding one Color Ramp of "
+                      + QByteArray::number(keys.keys.size()) + " elements (" + targetKeysText(keys).toUtf8()
+                      + ").\n# Run it in Blender: blender --python this-file.py, or in the Text Editor with Run "
+                        "Script.\nimport bpy\n\nkeys = [\n";
+    for (const GradientKnot &key : keys.keys) {
+        text += "    (" + formatShortest(key.position).toUtf8() + ", (";
+        for (int c = 0; c < 3; ++c)
+            text += formatShortestFloat(float(srgbToLinear(key.color._color[c]))) + ", ";
+        text += "1.0)),\n";
+    }
+    text += "]\n\nmaterial = bpy.data.materials.new(" + pythonString(title)
+            + ")\nmaterial.use_nodes = True\nramp = material.node_tree.nodes.new(\"ShaderNodeValToRGB\")\nramp.label = "
+            + pythonString(title)
+            + "\nband = ramp.color_ramp\nband.interpolation = \"LINEAR\"\n"
+              "# A new ramp has two elements; one must stay.\n"
+              "while len(band.elements) > 1:\n    band.elements.remove(band.elements[-1])\n"
+              "band.elements[0].position = keys[0][0]\nband.elements[0].color = keys[0][1]\n"
+              "for position, colour in keys[1:]:\n    band.elements.new(position).color = colour\n";
+    return text;
+}
+
+} // namespace
+
+GradientFormat blenderRampFormat()
+{
+    GradientFormat format{QStringLiteral("blender"), QStringLiteral("Blender Color Ramp (Python)"), {QStringLiteral("py")},
+                          {}, nullptr, nullptr, nullptr, writeBlenderRamp,
+                          {.positions = true, .blend = false, .closingStop = true, .step = 0.0f}};
+    format.target = blenderTarget;
+    return format;
+}
+
+} // namespace quillet
