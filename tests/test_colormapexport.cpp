@@ -431,6 +431,33 @@ TEST(GradientFiles, NamedAfterTheGradient)
     EXPECT_TRUE(listed.output.startsWith("GIMP Gradient\nName: dusk\n")) << listed.output.left(60).toStdString();
 }
 
+// A file for another program is named as --name says, and the exporter
+// says on standard error how closely that program draws it where it blends
+// otherwise; a program that blends as the band does gets the stops, and
+// nothing is said.
+TEST(GradientFiles, OtherProgramsNamedAndTold)
+{
+    const Outcome godot3 = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"),
+                                     QStringLiteral("godot3"), QStringLiteral("--mix"), QStringLiteral("oklab")});
+    ASSERT_EQ(godot3.status, 0) << godot3.error.toStdString();
+    EXPECT_TRUE(godot3.output.startsWith("[gd_resource type=\"Gradient\" format=2]"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^quillet-colormap: --format godot3: \\d+ keys, largest difference "
+                                                  "\\d\\.\\d\\d/255, deltaE OK \\d\\.\\d{4}\n$"))
+                    .match(QString::fromUtf8(godot3.error))
+                    .hasMatch())
+        << godot3.error.toStdString();
+    const Outcome exact = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("godot3")});
+    ASSERT_EQ(exact.status, 0);
+    EXPECT_TRUE(exact.error.isEmpty()) << exact.error.toStdString();
+    const Outcome blender = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"),
+                                      QStringLiteral("blender"), QStringLiteral("--name"), QStringLiteral("Dusk")});
+    ASSERT_EQ(blender.status, 0) << blender.error.toStdString();
+    EXPECT_TRUE(blender.output.contains("bpy.data.materials.new(\"Dusk\")")) << blender.output.toStdString();
+    const Outcome ggr = colormap({QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("ggr"),
+                                  QStringLiteral("--name"), QStringLiteral("Dusk")});
+    EXPECT_EQ(ggr.status, 2) << "a GIMP gradient is named after its source, as before";
+}
+
 // Where 0 is meant, 0 is written: a constant channel's noise and a zero
 // channel's sign are rounding, not coefficients. No line of spaces alone
 // outside GLSL's own layout.

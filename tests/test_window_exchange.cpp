@@ -245,6 +245,21 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     ASSERT_TRUE(window.gradientFiles()->importGradient(files.filePath(QStringLiteral("pinned.ggr"))));
     ASSERT_EQ(window.gradientDocument()->stops().size(), pinnedStops);
     EXPECT_EQ(window.gradientDocument()->pins().at(std::size_t(*row)), 0.6);
+
+    // Another program's file: the format chosen in the dialog, where two
+    // share the extension; the notice says how closely that program draws
+    // a band it blends otherwise.
+    window.gradientFiles()->setGradientExportChooser([this](const QString &) {
+        return quillet::GradientFileCommands::GradientExport{files.filePath(QStringLiteral("ramp.tres")), GradientWeight::Oklab,
+                                                             GradientMix::Oklab, QStringLiteral("godot3")};
+    });
+    window.actionExportGradient->trigger();
+    EXPECT_TRUE(readFile(files.filePath(QStringLiteral("ramp.tres"))).startsWith("[gd_resource type=\"Gradient\" format=2]"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Exported the gradient to ramp\\.tres \\(.*\\); \\d+ keys, largest difference "
+                                                  "\\d+\\.\\d\\d/255, deltaE OK \\d\\.\\d{4}$"))
+                    .match(window.noticeLabel()->text())
+                    .hasMatch())
+        << window.noticeLabel()->text().toStdString();
 }
 
 // What Paste makes of the clipboard's contents: pictures first, then a

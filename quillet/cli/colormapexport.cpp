@@ -34,6 +34,11 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
     const ExportRequest request = readExportRequest(parser);
     const SourceGradient source = readSource(parser, request, readInput);
     outcome.output = request.writesFile() ? writeGradientFile(request, source) : writeMaps(request, source);
+    // How closely another program draws what it was given, where it blends
+    // otherwise: on standard error, beside the file on standard output.
+    if (request.writesFile())
+        if (const QByteArray stated = statedFaithfulness(request, source); !stated.isEmpty())
+            outcome.error = QByteArray(Program) + ": --format " + request.format.file->id.toUtf8() + ": " + stated + '\n';
     return outcome;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <string_view>
+
 namespace quillet {
 
 namespace {
@@ -203,9 +205,10 @@ ExportRequest readExportRequest(const QCommandLineParser &parser)
     request.format = chosenFormat(parser);
     if (request.writesFile())
         // A gradient file is the gradient itself, one spacing and mix: no
-        // fit, no function, no report.
+        // fit, no function, no report. A file for another program is named
+        // as --name says (the material, the colour map, the preset).
         for (const char *option : {"form", "harmonics", "linear", "report", "name", "samples"})
-            if (parser.isSet(QLatin1String(option)))
+            if (parser.isSet(QLatin1String(option)) && !(request.format.file->target && option == std::string_view("name")))
                 throw CommandRefusal(QStringLiteral("--%1 does not apply to --format %2")
                                   .arg(QLatin1String(option), parser.value(QStringLiteral("format")).toLower()));
     const auto form = MapForm(choose(parser, QStringLiteral("form"), Forms).value_or(int(MapForm::Polynomial)));

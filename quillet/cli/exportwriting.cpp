@@ -34,7 +34,18 @@ QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient 
                           .arg(stops.size()));
     return writeGradient(ColorGradient(stops, source.blend, source.pins),
                          GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
-                         GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file, source.name);
+                         GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file,
+                         request.name.value_or(source.name));
+}
+
+QByteArray statedFaithfulness(const ExportRequest &request, const SourceGradient &source)
+{
+    const ColorGradient gradient(source.stops, source.blend, source.pins);
+    const std::optional<TargetKeys> keys = exportedKeys(gradient, GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
+                                                        GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file);
+    if (!keys || keys->exact)
+        return {};
+    return QStringLiteral("%1 keys, %2").arg(keys->keys.size()).arg(targetKeysText(*keys)).toUtf8();
 }
 
 QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source)

@@ -62,7 +62,16 @@ GradientFileCommands::GradientExport chooseExportWithDialogs(QWidget *window, co
                                                 filters.join(QStringLiteral(";;")), &filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += u'.' + filter.section(u'.', 1).chopped(1);
-    return {path, chosen.weight, chosen.mix};
+    // The filter names the format; where the name's extension is another
+    // format's, the name says.
+    const qsizetype chosenFormat = filters.indexOf(filter);
+    QString format;
+    if (chosenFormat >= 0) {
+        const GradientFormat *listed = exportedGradientFormats()[std::size_t(chosenFormat)];
+        if (listed->extensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive))
+            format = listed->id;
+    }
+    return {path, chosen.weight, chosen.mix, format};
 }
 
 QMessageBox::StandardButton askToSaveWithDialog(QWidget *window)
@@ -193,10 +202,12 @@ bool GradientFileCommands::takeGradient(const ImportResult &result, const QStrin
     return true;
 }
 
-bool GradientFileCommands::exportGradient(const QString &path, GradientWeight weight, GradientMix mix)
+bool GradientFileCommands::exportGradient(const QString &path, GradientWeight weight, GradientMix mix, const QString &formatId)
 {
     const QString file = QFileInfo(path).fileName();
-    const GradientFormat *format = findGradientFormat(QFileInfo(path).suffix().isEmpty() ? QString() : path);
+    const GradientFormat *format = !formatId.isEmpty()                 ? findGradientFormat(formatId)
+                                   : QFileInfo(path).suffix().isEmpty() ? nullptr
+                                                                        : findGradientFormat(path);
     if (!format || format->own || !format->write) {
         QStringList extensions;
         for (const GradientFormat *exported : exportedGradientFormats())
@@ -208,13 +219,16 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
                         .arg(file, extensions.join(QStringLiteral(", ")), last));
         return false;
     }
-    const QByteArray text =
-        writeGradient(ColorGradient(_document.stops(), _document.blend(), _document.pins()), weight, mix, *format, exportedName());
+    const ColorGradient gradient(_document.stops(), _document.blend(), _document.pins());
+    const QByteArray text = writeGradient(gradient, weight, mix, *format, exportedName());
     if (const std::optional<QString> why = saveWholeFile(path, text)) {
         showRefusal(_window, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
         return false;
     }
-    _notify(QStringLiteral("Exported the gradient to %1 (%2)").arg(file, colorMapTitle(weight, mix)), NoticeTime);
+    QString notice = QStringLiteral("Exported the gradient to %1 (%2)").arg(file, colorMapTitle(weight, mix));
+    if (const std::optional<TargetKeys> keys = exportedKeys(gradient, weight, mix, *format); keys && !keys->exact)
+        notice += QStringLiteral("; %1 keys, %2").arg(keys->keys.size()).arg(targetKeysText(*keys));
+    _notify(notice, NoticeTime);
     return true;
 }
 
@@ -281,7 +295,7 @@ void GradientFileCommands::importGradientFile()
 void GradientFileCommands::exportGradientFile()
 {
     const GradientExport chosen = _chooseExport(proposedExportFile());
-    if (!chosen.path.isEmpty() && exportGradient(chosen.path, chosen.weight, chosen.mix))
+    if (!chosen.path.isEmpty() && exportGradient(chosen.path, chosen.weight, chosen.mix, chosen.format))
         Settings::setFolderOf(Settings::GradientFolder, chosen.path);
 }
 

@@ -39,6 +39,9 @@ public:
         QString path;
         GradientWeight weight = GradientWeight::Unweighted;
         GradientMix mix = GradientMix::RGB;
+        // The format chosen in the dialog's list, for an extension two
+        // formats share (.tres: Godot 4 or 3); empty to go by the extension.
+        QString format = {};
     };
     // Chooses where and how to export; `proposed` is the file name offered
     // (the gradient's name).
@@ -63,9 +66,11 @@ public:
     // as a new untitled gradient named after the file; a refusal as
     // openGradient's.
     bool importGradient(const QString &path);
-    // Writes the gradient for another program, the format by the path's
-    // extension (.ggr, .gpl, .css, .svg), under one spacing and mix.
-    bool exportGradient(const QString &path, GradientWeight weight, GradientMix mix);
+    // Writes the gradient for another program, the format by its id or else
+    // by the path's extension (.ggr, .gpl, .css, .svg, .json, .py, .tres,
+    // .cs, .csv), under one spacing and mix; the notice says how faithfully
+    // the program draws it where it blends otherwise.
+    bool exportGradient(const QString &path, GradientWeight weight, GradientMix mix, const QString &formatId = {});
     // An imported or pasted gradient as the stops, one undoable change, or
     // why not: a file's refusal in a box, a paste's (`from` empty) in the
     // status bar.
