@@ -587,9 +587,14 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
         {{QStringLiteral("red"), QStringLiteral("--weight"), QStringLiteral("heavy")},
          "--weight must be unweighted, rgb or oklab, not 'heavy'"},
         {{QStringLiteral("red"), QStringLiteral("--mix"), QStringLiteral("lab")}, "--mix must be rgb or oklab, not 'lab'"},
+        {{QStringLiteral("red"), QStringLiteral("--size"), QStringLiteral("64")}, "--size applies to --format png and exr only"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("1")},
+         "--size must be a whole number from 2 to 16384, not '1'"},
+        {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("exr"), QStringLiteral("--bits"), QStringLiteral("8")},
+         "--bits must be 16 or 32 for --format exr, not '8'"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
-         "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css, svg, paraview, blender, godot, godot3, unity or "
-         "unreal, not 'spirv'"},
+         "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css, svg, paraview, blender, godot, godot3, unity, "
+         "unreal, png or exr, not 'spirv'"},
         {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css"), QStringLiteral("--form"),
           QStringLiteral("exact")},
          "--form does not apply to --format css"},

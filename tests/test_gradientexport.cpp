@@ -123,7 +123,10 @@ TEST(GradientExport, FormatsByNameOrSuffix)
     EXPECT_EQ(quillet::findGradientFormat(QStringLiteral("svg")), &format("svg"));
     // Quillet's own file is opened and saved, not exported.
     EXPECT_TRUE(quillet::findGradientFormat(QStringLiteral("out.qgrad"))->own);
-    EXPECT_FALSE(quillet::findGradientFormat(QStringLiteral("out.png")));
+    // A lookup texture is written, never read: a .png opened is a picture.
+    EXPECT_EQ(quillet::findGradientFormat(QStringLiteral("out.png")), &format("png"));
+    EXPECT_FALSE(format("png").read);
+    EXPECT_FALSE(quillet::findGradientFormat(QStringLiteral("out.jpg")));
 }
 
 // Straight lines between the knots, as a program reading the file draws

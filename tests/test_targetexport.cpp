@@ -5,6 +5,9 @@
 
 #include "casename.h"
 
+#include "core/formats/ramptexture.h"
+
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,7 +15,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfInputFile.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -500,6 +511,107 @@ data = Data()
         EXPECT_NEAR(element[0].toDouble(), written.keys[std::size_t(k)].position, 1e-12) << k;
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(encode(element[c + 1].toDouble()), written.keys[std::size_t(k)].colour[std::size_t(c)], 1e-6) << k;
+    }
+}
+
+
+const std::vector<Color> RampStops{Color(0.1f, 0.14f, 0.5f), Color(3.0f, 1.5f, 0.2f), Color(0.91f, 0.12f, 0.39f),
+                                   Color(0.0f, 0.3f, 0.25f)};
+
+// PNG texels hold the band at their centres, clamped and rounded to their
+// depth, every row alike, with PNG's sRGB chunk (rendering intent 0) after
+// the header.
+TEST(RampTextures, PngTexelsAtTheirCentres)
+{
+    const ColorGradient gradient(RampStops, Linear, HardEdgeAndEnd);
+    const quillet::GradientFormat &png = quillet::gradientFormat(QStringLiteral("png"));
+    for (const int bits : {8, 16}) {
+        quillet::ExportOptions options;
+        options.size = 64;
+        options.height = 3;
+        options.bits = bits;
+        const QByteArray bytes = quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::Oklab, png, {}, options);
+        EXPECT_EQ(bytes.mid(33, 13), QByteArray::fromHex("00000001735247420" "0aece1ce9")) << bits;
+        const QImage image = QImage::fromData(bytes, "PNG");
+        ASSERT_EQ(image.size(), QSize(64, 3)) << bits;
+        EXPECT_EQ(int(quint8(bytes[24])), bits) << "IHDR's bit depth";
+        EXPECT_EQ(int(quint8(bytes[25])), 2) << "IHDR's colour type: RGB";
+        const double step = bits == 8 ? 255.0 : 65535.0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const glm::vec3 exact = glm::clamp(gradient.evaluate((x + 0.5) / 64, GradientWeight::Oklab, GradientMix::Oklab)._color,
+                                                   0.0f, 1.0f);
+                const QRgba64 texel = image.pixelColor(x, y).rgba64();
+                EXPECT_NEAR(texel.red() / 65535.0, exact.r, 0.5 / step + 1e-6) << bits << " texel " << x;
+                EXPECT_NEAR(texel.green() / 65535.0, exact.g, 0.5 / step + 1e-6) << bits << " texel " << x;
+                EXPECT_NEAR(texel.blue() / 65535.0, exact.b, 0.5 / step + 1e-6) << bits << " texel " << x;
+            }
+    }
+}
+
+// An in-memory stream for OpenEXR's reader.
+class MemoryStream : public Imf::IStream
+{
+public:
+    explicit MemoryStream(const QByteArray &bytes)
+        : Imf::IStream("ramp.exr")
+        , _bytes(bytes)
+    {
+    }
+    bool read(char c[], int n) override
+    {
+        if (_at + n > quint64(_bytes.size()))
+            throw std::runtime_error("read past the end");
+        std::memcpy(c, _bytes.constData() + _at, std::size_t(n));
+        _at += quint64(n);
+        return _at < quint64(_bytes.size());
+    }
+    uint64_t tellg() override { return _at; }
+    void seekg(uint64_t position) override { _at = position; }
+
+private:
+    QByteArray _bytes;
+    quint64 _at = 0;
+};
+
+// OpenEXR texels, read by OpenEXR's own library, hold linear light: the
+// band decoded by the sRGB curve at their centres, values beyond 1 kept, in
+// half or single floats.
+TEST(RampTextures, ExrHoldsLinearLightReadByOpenExr)
+{
+    const ColorGradient gradient(RampStops, Linear, HardEdgeAndEnd);
+    const quillet::GradientFormat &exr = quillet::gradientFormat(QStringLiteral("exr"));
+    for (const int bits : {16, 32}) {
+        quillet::ExportOptions options;
+        options.size = 50;
+        options.height = 2;
+        options.bits = bits;
+        MemoryStream stream(quillet::writeGradient(gradient, GradientWeight::RGB, GradientMix::RGB, exr, {}, options));
+        Imf::InputFile file(stream);
+        const Imath::Box2i window = file.header().dataWindow();
+        ASSERT_EQ(window.max.x - window.min.x + 1, 50);
+        ASSERT_EQ(window.max.y - window.min.y + 1, 2);
+        EXPECT_EQ(file.header().channels().findChannel("R")->type, bits == 16 ? Imf::HALF : Imf::FLOAT);
+        std::vector<float> pixels(50 * 2 * 3);
+        Imf::FrameBuffer buffer;
+        for (int c = 0; c < 3; ++c)
+            buffer.insert(std::string(1, "RGB"[c]), Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(pixels.data() + c),
+                                                             3 * sizeof(float), 3 * 50 * sizeof(float)));
+        file.setFrameBuffer(buffer);
+        file.readPixels(0, 1);
+        double brightest = 0.0;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const glm::vec3 stored = gradient.evaluate((x + 0.5) / 50, GradientWeight::RGB, GradientMix::RGB)._color;
+                for (int c = 0; c < 3; ++c) {
+                    const double light = decode(stored[c]);
+                    const double read = pixels[std::size_t((y * 50 + x) * 3 + c)];
+                    EXPECT_NEAR(read, light, (bits == 16 ? 1e-3 : 1e-6) * std::max(1.0, std::abs(light)) + 1e-6)
+                        << bits << " texel " << x << " channel " << c;
+                    brightest = std::max(brightest, read);
+                }
+            }
+        EXPECT_GT(brightest, 1.5) << "the bright stop kept beyond 1";
     }
 }
 

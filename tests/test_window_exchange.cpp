@@ -216,11 +216,11 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(window.gradientDocument()->stops()[k]._color[c], original[k]._color[c], 1e-6) << name << " stop " << k;
     }
-    EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.png")), GradientWeight::RGB, GradientMix::RGB));
+    EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.jpg")), GradientWeight::RGB, GradientMix::RGB));
     auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.png: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs and .csv"));
-    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.png"))));
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.jpg: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs, .csv, .png and .exr"));
+    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.jpg"))));
 
     // The exported file carries the gradient's name: an import's, its
     // file's; a new one's, "Untitled"; saved, its file's base name.

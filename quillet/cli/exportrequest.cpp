@@ -193,6 +193,14 @@ void addExportOptions(QCommandLineParser &parser, const QCommandLineOption &help
          QStringLiteral("Fit over <n> samples of the gradient, %1 to %2 (default %3).").arg(MinSamples).arg(MaxSamples).arg(MapSamples),
          QStringLiteral("n")},
         {QStringLiteral("report"), QStringLiteral("Put each map's fit report above its function.")},
+        {QStringLiteral("size"),
+         QStringLiteral("Texels along a png or exr lookup texture, %1 to %2 (default 256).").arg(MinRampSize).arg(MaxRampSize),
+         QStringLiteral("n")},
+        {QStringLiteral("height"),
+         QStringLiteral("Rows of a png or exr lookup texture, 1 to %1 (default 1).").arg(MaxRampHeight), QStringLiteral("h")},
+        {QStringLiteral("bits"),
+         QStringLiteral("Bits a channel: 8 or 16 for png (default 8), 16 (half) or 32 for exr (default 16)."),
+         QStringLiteral("bits")},
     });
 
 }
@@ -257,6 +265,41 @@ ExportRequest readExportRequest(const QCommandLineParser &parser)
     request.name = parser.isSet(QStringLiteral("name"))
                                             ? std::optional(checkedName(parser.value(QStringLiteral("name"))))
                                             : std::nullopt;
+
+    // A lookup texture's size and depth, for png and exr only.
+    const bool texture = request.writesFile() && (request.format.file->id == QLatin1String("png")
+                                                  || request.format.file->id == QLatin1String("exr"));
+    for (const char *option : {"size", "height", "bits"})
+        if (parser.isSet(QLatin1String(option)) && !texture)
+            throw CommandRefusal(QStringLiteral("--%1 applies to --format png and exr only").arg(QLatin1String(option)));
+    const auto whole = [&](const char *option, int least, int most, int otherwise) {
+        if (!parser.isSet(QLatin1String(option)))
+            return otherwise;
+        bool ok = false;
+        const int value = parser.value(QLatin1String(option)).toInt(&ok);
+        if (!ok || value < least || value > most)
+            throw CommandRefusal(QStringLiteral("--%1 must be a whole number from %2 to %3, not '%4'")
+                                     .arg(QLatin1String(option))
+                                     .arg(least)
+                                     .arg(most)
+                                     .arg(parser.value(QLatin1String(option)).left(40)));
+        return value;
+    };
+    request.texture.size = whole("size", MinRampSize, MaxRampSize, 256);
+    request.texture.height = whole("height", 1, MaxRampHeight, 1);
+    if (texture) {
+        const bool png = request.format.file->id == QLatin1String("png");
+        request.texture.bits = png ? 8 : 16;
+        if (parser.isSet(QStringLiteral("bits"))) {
+            const QString bits = parser.value(QStringLiteral("bits"));
+            if (png ? bits != QLatin1String("8") && bits != QLatin1String("16")
+                    : bits != QLatin1String("16") && bits != QLatin1String("32"))
+                throw CommandRefusal(QStringLiteral("--bits must be %1 for --format %2, not '%3'")
+                                         .arg(png ? QStringLiteral("8 or 16") : QStringLiteral("16 or 32"),
+                                              request.format.file->id, bits.left(40)));
+            request.texture.bits = bits.toInt();
+        }
+    }
 
     request.space = choose(parser, QStringLiteral("space"), Spaces);
     request.hue = choose(parser, QStringLiteral("hue"), Hues);

@@ -48,6 +48,8 @@ struct ExportRequest {
     std::optional<int> space;
     std::optional<int> hue;
     bool report = false;
+    // A lookup texture's texels, rows and bits.
+    ExportOptions texture;
 
     bool writesFile() const { return format.kind == OutputFormat::Kind::File; }
     bool writesJson() const { return format.kind == OutputFormat::Kind::Json; }

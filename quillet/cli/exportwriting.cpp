@@ -35,7 +35,7 @@ QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient 
     return writeGradient(ColorGradient(stops, source.blend, source.pins),
                          GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
                          GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file,
-                         request.name.value_or(source.name));
+                         request.name.value_or(source.name), request.texture);
 }
 
 QByteArray statedFaithfulness(const ExportRequest &request, const SourceGradient &source)

@@ -63,4 +63,10 @@ std::optional<Color> stopOf(float red, float green, float blue);
 // nothing when it can.
 std::optional<QString> whyNoStop(const Color &color);
 
+// A lookup texture's texels along and rows: within what a texture of any
+// engine holds, and 16 Mi texels at most.
+constexpr int MinRampSize = 2;
+constexpr int MaxRampSize = 16384;
+constexpr int MaxRampHeight = 1024;
+
 } // namespace quillet

@@ -19,6 +19,8 @@ GradientFormat godotGradientFormat();
 GradientFormat godot3GradientFormat();
 GradientFormat unityGradientFormat();
 GradientFormat unrealCurveFormat();
+GradientFormat pngRampFormat();
+GradientFormat exrRampFormat();
 
 const std::vector<GradientFormat> &gradientFormats()
 {
@@ -34,6 +36,8 @@ const std::vector<GradientFormat> &gradientFormats()
         godot3GradientFormat(),
         unityGradientFormat(),
         unrealCurveFormat(),
+        pngRampFormat(),
+        exrRampFormat(),
     };
     return formats;
 }

@@ -20,8 +20,9 @@ struct ExportOptions {
     // Texels along a lookup texture, and its rows.
     int size = 256;
     int height = 1;
-    // The name of what the file makes (a material, a colour map, a preset).
-    QString name = {};
+    // Bits a channel of a texture: 8 or 16 for PNG, 16 (half) or 32 for
+    // OpenEXR; 0 for the format's own default.
+    int bits = 0;
 };
 
 struct GradientFormat {
@@ -64,6 +65,9 @@ struct GradientFormat {
     TargetDrawing (*target)(const ColorGradient &gradient, GradientWeight weight, GradientMix mix) = nullptr;
     // Binary: never put on the clipboard, never read as text.
     bool binary = false;
+    // It holds components within 0..1 only: a gradient beyond is clamped,
+    // and the export says so.
+    bool clamps = false;
 
     // "GIMP gradient (*.ggr)", as file dialogs list it.
     QString filter() const;
