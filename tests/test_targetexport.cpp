@@ -7,6 +7,7 @@
 
 #include "core/formats/ramptexture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,6 +234,7 @@ TEST(TargetKeys, ClampingIsSaid)
 struct ReadKeys {
     std::vector<Key> keys;
     TargetDrawing::Space space = TargetDrawing::Space::Stored;
+    bool clamps = false;
 };
 
 std::vector<double> numbersIn(const QString &list)
@@ -320,9 +322,22 @@ ReadKeys readBlender(const QString &text)
     return {keysFrom(offsets, colours, 3, true), TargetDrawing::Space::Linear};
 }
 
+ReadKeys readMatplotlib(const QString &text)
+{
+    ReadKeys read = readBlender(text);
+    // The same tuples, of stored values, clipped by matplotlib.
+    for (Key &key : read.keys)
+        key.colour = {decode(key.colour[0]), decode(key.colour[1]), decode(key.colour[2])};
+    read.space = TargetDrawing::Space::Stored;
+    read.clamps = true;
+    return read;
+}
+
 ReadKeys readKeys(const QString &id, const QByteArray &text)
 {
     const QString string = QString::fromUtf8(text);
+    if (id == QLatin1String("matplotlib"))
+        return readMatplotlib(string);
     if (id == QLatin1String("godot") || id == QLatin1String("godot3"))
         return readGodot(string, id == QLatin1String("godot"));
     if (id == QLatin1String("unreal"))
@@ -357,7 +372,7 @@ TEST(TargetFiles, DrawnByTheirProgramsRules)
         {"HDR in linear light", Bright, Linear, {}, GradientMix::RGB},
         {"twelve stops", Twelve, {}, {}, GradientMix::RGB},
     };
-    for (const char *id : {"godot", "godot3", "unreal", "unity", "paraview", "blender"}) {
+    for (const char *id : {"godot", "godot3", "unreal", "unity", "paraview", "blender", "matplotlib"}) {
         const quillet::GradientFormat &format = quillet::gradientFormat(QString::fromLatin1(id));
         for (const FileCase &c : cases) {
             const std::string what = std::string(id) + ": " + c.what;
@@ -370,6 +385,7 @@ TEST(TargetFiles, DrawnByTheirProgramsRules)
             EXPECT_EQ(read.keys.size(), stated->keys.size()) << what;
             TargetDrawing target;
             target.space = read.space;
+            target.clamps = read.clamps;
             const double measured = measuredDifference(gradient, GradientWeight::Oklab, c.mix, target, read.keys);
             // Float text of linear values, encoded again, is a little off
             // the stored values near black.
@@ -613,6 +629,47 @@ TEST(RampTextures, ExrHoldsLinearLightReadByOpenExr)
             }
         EXPECT_GT(brightest, 1.5) << "the bright stop kept beyond 1";
     }
+}
+
+
+// The matplotlib file runs in Python with a stand-in for matplotlib that
+// records the colour map made and registered: named as the gradient (any
+// text stays a string), its colours the keys, 0 to 1.
+TEST(TargetFiles, TheMatplotlibFileRunsAndRegistersItsMap)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("matplotlib")));
+    QFile package(dir.filePath(QStringLiteral("matplotlib/__init__.py")));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("class Registry(dict):\n    def register(self, cmap):\n        self[cmap.name] = cmap\ncolormaps = Registry()\n");
+    package.close();
+    QFile colors(dir.filePath(QStringLiteral("matplotlib/colors.py")));
+    ASSERT_TRUE(colors.open(QIODevice::WriteOnly));
+    colors.write("class LinearSegmentedColormap:\n    @staticmethod\n    def from_list(name, colors, N=256):\n"
+                 "        m = LinearSegmentedColormap()\n        m.name, m.colors, m.N = name, colors, N\n        return m\n");
+    colors.close();
+    const QString name = QStringLiteral("dusk \"x\"\\ ')\u00e9");
+    const QByteArray script = quillet::writeGradient(ColorGradient(Four, Linear), GradientWeight::Oklab, GradientMix::RGB,
+                                                     quillet::gradientFormat(QStringLiteral("matplotlib")), name);
+    QFile file(dir.filePath(QStringLiteral("cmap.py")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script + "\nimport json, sys\nm = list(matplotlib.colormaps.values())[0]\n"
+                        "json.dump({'name': m.name, 'n': m.N, 'count': len(matplotlib.colormaps), 'colors': m.colors}, sys.stdout)\n");
+    file.close();
+    QProcess python;
+    python.setWorkingDirectory(dir.path());
+    python.start(QStringLiteral("python3"), {QStringLiteral("cmap.py")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonObject run = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(run.value(QStringLiteral("name")).toString(), name);
+    EXPECT_EQ(run.value(QStringLiteral("count")).toInt(), 1);
+    EXPECT_EQ(run.value(QStringLiteral("n")).toInt(), 4096);
+    const QJsonArray listed = run.value(QStringLiteral("colors")).toArray();
+    ASSERT_GE(listed.size(), 2);
+    EXPECT_EQ(listed.first().toArray().at(0).toDouble(), 0.0);
+    EXPECT_EQ(listed.last().toArray().at(0).toDouble(), 1.0);
 }
 
 } // namespace

@@ -16,23 +16,6 @@ TargetDrawing blenderTarget(const ColorGradient &, GradientWeight, GradientMix)
     return {TargetDrawing::Space::Linear, BlenderElements};
 }
 
-// A Python string literal of any text: ASCII as it is, quotes and
-// backslashes escaped, everything else by its code, so that no name can end
-// the string or run.
-QByteArray pythonString(const QString &text)
-{
-    QByteArray literal = "\"";
-    for (const char32_t c : text.toUcs4()) {
-        if (c == U'"' || c == U'\\')
-            literal += '\\' + QByteArray(1, char(c));
-        else if (c >= 0x20 && c < 0x7f)
-            literal += char(c);
-        else
-            literal += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0')).toLatin1();
-    }
-    return literal + '"';
-}
-
 QByteArray writeBlenderRamp(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
                             const ExportOptions &)
 {

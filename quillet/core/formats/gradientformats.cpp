@@ -19,6 +19,7 @@ GradientFormat godotGradientFormat();
 GradientFormat godot3GradientFormat();
 GradientFormat unityGradientFormat();
 GradientFormat unrealCurveFormat();
+GradientFormat matplotlibMapFormat();
 GradientFormat pngRampFormat();
 GradientFormat exrRampFormat();
 
@@ -36,6 +37,7 @@ const std::vector<GradientFormat> &gradientFormats()
         godot3GradientFormat(),
         unityGradientFormat(),
         unrealCurveFormat(),
+        matplotlibMapFormat(),
         pngRampFormat(),
         exrRampFormat(),
     };

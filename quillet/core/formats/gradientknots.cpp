@@ -125,4 +125,18 @@ QString oneLine(const QString &name, const QString &otherwise)
     return simple.isEmpty() ? otherwise : simple;
 }
 
+QByteArray pythonString(const QString &text)
+{
+    QByteArray literal = "\"";
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'"' || c == U'\\')
+            literal += '\\' + QByteArray(1, char(c));
+        else if (c >= 0x20 && c < 0x7f)
+            literal += char(c);
+        else
+            literal += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0')).toLatin1();
+    }
+    return literal + '"';
+}
+
 } // namespace quillet

@@ -41,5 +41,9 @@ QString hexOf(const Color &c);
 QString trimmedNumber(double value, int decimals);
 // The name on one line, or `otherwise` where it is blank.
 QString oneLine(const QString &name, const QString &otherwise);
+// A Python string literal of any text: printable ASCII as it is, quotes and
+// backslashes escaped, everything else by its code point, so that no name
+// can end the string or run in a script that holds it.
+QByteArray pythonString(const QString &text);
 
 } // namespace quillet
