@@ -594,7 +594,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--bits must be 16 or 32 for --format exr, not '8'"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
          "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css, svg, paraview, blender, godot, godot3, unity, "
-         "unreal, matplotlib, png or exr, not 'spirv'"},
+         "unreal, matplotlib, cpt, png or exr, not 'spirv'"},
         {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css"), QStringLiteral("--form"),
           QStringLiteral("exact")},
          "--form does not apply to --format css"},
@@ -653,7 +653,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "cannot read /nonexistent/g.qgrad: No such file or directory"},
         {{QStringLiteral("--gradient"), QStringLiteral("/dev/null")},
          "cannot read gradient /dev/null: not a gradient this program reads (Quillet gradient, GIMP gradient, GIMP "
-         "palette, CSS, SVG, ParaView colour map)"},
+         "palette, CSS, SVG, ParaView colour map, GMT colour palette)"},
         {{QStringLiteral("--stops"), QStringLiteral("/nonexistent/stops.txt")},
          "cannot read /nonexistent/stops.txt: No such file or directory"},
         {{QStringLiteral("--stops"), QStringLiteral("-")}, "no stops: give colours as arguments or with --stops FILE"},

@@ -35,7 +35,8 @@ std::vector<Color> randomStops(std::mt19937 &random)
 // six decimals of a percentage: half its step, and a float's rounding.
 float precisionOf(const GradientFormat &format)
 {
-    return format.keeps.step == 0.0f ? 0.0f : 0.5f * format.keeps.step + 1e-6f * float(format.keeps.step > 1e-5f);
+    // Half a step, and the float rounding of reading the text back.
+    return format.keeps.step == 0.0f ? 0.0f : 0.5f * format.keeps.step + (format.keeps.step > 1e-5f ? 1e-6f : 1e-7f);
 }
 
 const GradientFormat &format(const char *id)

@@ -333,9 +333,31 @@ ReadKeys readMatplotlib(const QString &text)
     return read;
 }
 
+// A GMT table's slices, "z0 r/g/b z1 r/g/b" (0..255): each slice's ends as
+// keys, blended on the stored values, clipped.
+ReadKeys readGmt(const QString &text)
+{
+    ReadKeys read;
+    read.clamps = true;
+    const auto colour = [](const QString &rgb) {
+        const QStringList parts = rgb.split(u'/');
+        return Rgb{parts[0].toDouble() / 255.0, parts[1].toDouble() / 255.0, parts[2].toDouble() / 255.0};
+    };
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (line.startsWith(u'#') || fields.size() < 4)
+            continue;
+        read.keys.push_back({fields[0].toDouble(), colour(fields[1])});
+        read.keys.push_back({fields[2].toDouble(), colour(fields[3])});
+    }
+    return read;
+}
+
 ReadKeys readKeys(const QString &id, const QByteArray &text)
 {
     const QString string = QString::fromUtf8(text);
+    if (id == QLatin1String("cpt"))
+        return readGmt(string);
     if (id == QLatin1String("matplotlib"))
         return readMatplotlib(string);
     if (id == QLatin1String("godot") || id == QLatin1String("godot3"))
@@ -372,7 +394,7 @@ TEST(TargetFiles, DrawnByTheirProgramsRules)
         {"HDR in linear light", Bright, Linear, {}, GradientMix::RGB},
         {"twelve stops", Twelve, {}, {}, GradientMix::RGB},
     };
-    for (const char *id : {"godot", "godot3", "unreal", "unity", "paraview", "blender", "matplotlib"}) {
+    for (const char *id : {"godot", "godot3", "unreal", "unity", "paraview", "blender", "matplotlib", "cpt"}) {
         const quillet::GradientFormat &format = quillet::gradientFormat(QString::fromLatin1(id));
         for (const FileCase &c : cases) {
             const std::string what = std::string(id) + ": " + c.what;
@@ -382,7 +404,10 @@ TEST(TargetFiles, DrawnByTheirProgramsRules)
             ASSERT_GE(read.keys.size(), 2u) << what << "\n" << text.toStdString();
             const std::optional<TargetKeys> stated = quillet::exportedKeys(gradient, GradientWeight::Oklab, c.mix, format);
             ASSERT_TRUE(stated.has_value()) << what;
-            EXPECT_EQ(read.keys.size(), stated->keys.size()) << what;
+            // A GMT table gives each slice both its ends.
+            if (std::string(id) != "cpt") {
+                EXPECT_EQ(read.keys.size(), stated->keys.size()) << what;
+            }
             TargetDrawing target;
             target.space = read.space;
             target.clamps = read.clamps;
@@ -670,6 +695,39 @@ TEST(TargetFiles, TheMatplotlibFileRunsAndRegistersItsMap)
     ASSERT_GE(listed.size(), 2);
     EXPECT_EQ(listed.first().toArray().at(0).toDouble(), 0.0);
     EXPECT_EQ(listed.last().toArray().at(0).toDouble(), 1.0);
+}
+
+
+// GMT tables read back as GMT writes them: slices' ends as pinned stops in
+// the table's range taken as 0 to 1, a joint of two colours a hard edge,
+// colours as r/g/b, #rrggbb, names, h-s-v, c/m/y/k or grey, the older
+// layout of spaced numbers, an HSV table's "h s v"; a line that is no slice
+// is refused with its number.
+TEST(TargetFiles, GmtTablesReadBack)
+{
+    const auto read = [](const char *text) {
+        const auto result = quillet::readAnyGradient(text, QStringLiteral("t.cpt"));
+        EXPECT_TRUE(std::holds_alternative<quillet::ImportedGradient>(result))
+            << text << ": " << (std::holds_alternative<quillet::ImportRefusal>(result) ? std::get<quillet::ImportRefusal>(result).why.toStdString() : "");
+        return std::holds_alternative<quillet::ImportedGradient>(result) ? std::get<quillet::ImportedGradient>(result)
+                                                                          : quillet::ImportedGradient{};
+    };
+    const quillet::ImportedGradient mixed = read("# COLOR_MODEL = RGB\n-100 255/0/0 0 #0000ff\n0 blue 50 0-1-1\n"
+                                                 "50 0-1-1 100 50\nB 255/0/0\nF 128\nN 128/128/128\n");
+    ASSERT_EQ(mixed.stops.size(), 4u);
+    EXPECT_EQ(mixed.pins, (StopPins{std::nullopt, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(mixed.stops[2]._color, glm::vec3(1, 0, 0)) << "h-s-v: hue 0 is red";
+    EXPECT_NEAR(mixed.stops[3]._color.r, 50.0f / 255.0f, 1e-6f) << "a grey level";
+    const quillet::ImportedGradient edge = read("0 0/0/0 1 0/0/0\n1 255/255/255 2 255/255/255\n");
+    EXPECT_EQ(edge.pins, (StopPins{std::nullopt, 0.5, 0.5, 1.0})) << "black to 0.5, then white";
+    const quillet::ImportedGradient old = read("0 255 0 0 1 0 0 255\n");
+    EXPECT_EQ(old.stops.size(), 2u);
+    const quillet::ImportedGradient hsv = read("# COLOR_MODEL = HSV\n0 240 1 1 1 120 1 1\n");
+    ASSERT_EQ(hsv.stops.size(), 2u);
+    EXPECT_EQ(hsv.stops[0]._color, glm::vec3(0, 0, 1));
+    const auto refused = quillet::readAnyGradient("0 red 1 blue\n2 nocolour 3 red\n", QStringLiteral("t.cpt"));
+    ASSERT_TRUE(std::holds_alternative<quillet::ImportRefusal>(refused));
+    EXPECT_EQ(std::get<quillet::ImportRefusal>(refused).why, QStringLiteral("line 2: \"2 nocolour 3 red\" is no slice (z0 colour z1 colour)"));
 }
 
 } // namespace

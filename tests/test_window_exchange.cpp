@@ -33,7 +33,8 @@ TEST_F(GradientDocumentInWindowTest, FilesOpenAsFromTheMenus)
                   {"page.css", "body { background: linear-gradient(red, lime, blue); }"},
                   {"logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><linearGradient id=\"g\"><stop stop-color=\"red\"/>"
                                "<stop stop-color=\"#00f\"/></linearGradient></svg>"},
-                  {"map.json", "[{\"Name\": \"m\", \"ColorSpace\": \"RGB\", \"RGBPoints\": [-1, 1, 0, 0, 1, 0, 0, 1]}]"}};
+                  {"map.json", "[{\"Name\": \"m\", \"ColorSpace\": \"RGB\", \"RGBPoints\": [-1, 1, 0, 0, 1, 0, 0, 1]}]"},
+                  {"topo.cpt", "0 255/0/0 1 0/0/255\n"}};
     answer = QMessageBox::Discard;
     for (const auto &other : others) {
         window.openFiles({writeFile(QString::fromLatin1(other.file), other.text)});
@@ -219,7 +220,7 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.jpg")), GradientWeight::RGB, GradientMix::RGB));
     auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.jpg: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs, .csv, .png and .exr"));
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.jpg: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs, .csv, .cpt, .png and .exr"));
     EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.jpg"))));
 
     // The exported file carries the gradient's name: an import's, its

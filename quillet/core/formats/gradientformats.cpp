@@ -20,6 +20,7 @@ GradientFormat godot3GradientFormat();
 GradientFormat unityGradientFormat();
 GradientFormat unrealCurveFormat();
 GradientFormat matplotlibMapFormat();
+GradientFormat gmtPaletteFormat();
 GradientFormat pngRampFormat();
 GradientFormat exrRampFormat();
 
@@ -38,6 +39,7 @@ const std::vector<GradientFormat> &gradientFormats()
         unityGradientFormat(),
         unrealCurveFormat(),
         matplotlibMapFormat(),
+        gmtPaletteFormat(),
         pngRampFormat(),
         exrRampFormat(),
     };
