@@ -14,7 +14,8 @@ int testOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const quillet::GradientFormat &format : quillet::gradientFormats()) {
-        checkImport(format.read(bytes));
+        if (format.read)
+            checkImport(format.read(bytes));
         if (format.readInMarkup)
             if (const auto found = format.readInMarkup(bytes))
                 checkImport(*found);
