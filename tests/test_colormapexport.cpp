@@ -594,7 +594,7 @@ TEST(Refusals, OneLineOnStandardErrorStatusTwoNothingWritten)
          "--bits must be 16 or 32 for --format exr, not '8'"},
         {{QStringLiteral("red"), QStringLiteral("--format"), QStringLiteral("spirv")},
          "--format must be glsl, hlsl, wgsl, c, python, json, ggr, gpl, css, svg, paraview, blender, godot, godot3, unity, "
-         "unreal, matplotlib, cpt, png or exr, not 'spirv'"},
+         "unreal, matplotlib, cpt, ase, png or exr, not 'spirv'"},
         {{QStringLiteral("red"), QStringLiteral("blue"), QStringLiteral("--format"), QStringLiteral("css"), QStringLiteral("--form"),
           QStringLiteral("exact")},
          "--form does not apply to --format css"},

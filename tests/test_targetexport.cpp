@@ -7,6 +7,7 @@
 
 #include "core/formats/ramptexture.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
@@ -728,6 +730,49 @@ TEST(TargetFiles, GmtTablesReadBack)
     const auto refused = quillet::readAnyGradient("0 red 1 blue\n2 nocolour 3 red\n", QStringLiteral("t.cpt"));
     ASSERT_TRUE(std::holds_alternative<quillet::ImportRefusal>(refused));
     EXPECT_EQ(std::get<quillet::ImportRefusal>(refused).why, QStringLiteral("line 2: \"2 nocolour 3 red\" is no slice (z0 colour z1 colour)"));
+}
+
+
+// An Adobe Swatch Exchange file, read as its layout says: "ASEF", version
+// 1.0, one block a stop, each a colour entry named by its hex (UTF-16 with
+// its NUL), model "RGB ", three big-endian floats clamped to 0..1, type 2.
+TEST(TargetFiles, SwatchExchangeLaidOutAsDocumented)
+{
+    const ColorGradient gradient(Bright);
+    const QByteArray ase = quillet::writeGradient(gradient, GradientWeight::Oklab, GradientMix::RGB,
+                                                  quillet::gradientFormat(QStringLiteral("ase")));
+    const auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(ase.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(ase.constData() + at); };
+    ASSERT_TRUE(ase.startsWith("ASEF"));
+    EXPECT_EQ(u16(4), 1);
+    EXPECT_EQ(u16(6), 0);
+    ASSERT_EQ(u32(8), Bright.size());
+    qsizetype at = 12;
+    for (const Color &stop : Bright) {
+        ASSERT_EQ(u16(at), 0x0001);
+        const quint32 length = u32(at + 2);
+        const qsizetype body = at + 6;
+        const quint16 units = u16(body);
+        QString name;
+        for (quint16 k = 0; k + 1 < units; ++k)
+            name += QChar(u16(body + 2 + 2 * k));
+        EXPECT_EQ(u16(body + 2 + 2 * (units - 1)), 0) << "the name's NUL";
+        EXPECT_EQ(name, QColor::fromRgbF(std::clamp(stop._color.r, 0.0f, 1.0f), std::clamp(stop._color.g, 0.0f, 1.0f),
+                                         std::clamp(stop._color.b, 0.0f, 1.0f))
+                            .name());
+        const qsizetype model = body + 2 + 2 * units;
+        EXPECT_EQ(ase.mid(model, 4), QByteArray("RGB "));
+        for (int c = 0; c < 3; ++c) {
+            const quint32 bits = u32(model + 4 + 4 * c);
+            float value = 0;
+            std::memcpy(&value, &bits, 4);
+            EXPECT_EQ(value, std::clamp(stop._color[c], 0.0f, 1.0f));
+        }
+        EXPECT_EQ(u16(model + 16), 2) << "a normal colour";
+        EXPECT_EQ(qsizetype(length), model + 18 - body);
+        at = body + qsizetype(length);
+    }
+    EXPECT_EQ(at, ase.size());
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(GradientDocumentInWindowTest, ExportedGradientsImportBack)
     EXPECT_FALSE(window.gradientFiles()->exportGradient(files.filePath(QStringLiteral("out.jpg")), GradientWeight::RGB, GradientMix::RGB));
     auto *box = window.findChild<QMessageBox *>(QStringLiteral("gradientRefusal"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.jpg: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs, .csv, .cpt, .png and .exr"));
+    EXPECT_EQ(box->text(), QStringLiteral("Cannot export out.jpg: the name ends in none of .ggr, .gpl, .css, .svg, .json, .py, .tres, .cs, .csv, .cpt, .ase, .png and .exr"));
     EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("out.jpg"))));
 
     // The exported file carries the gradient's name: an import's, its

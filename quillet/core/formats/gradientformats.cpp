@@ -21,6 +21,7 @@ GradientFormat unityGradientFormat();
 GradientFormat unrealCurveFormat();
 GradientFormat matplotlibMapFormat();
 GradientFormat gmtPaletteFormat();
+GradientFormat swatchExchangeFormat();
 GradientFormat pngRampFormat();
 GradientFormat exrRampFormat();
 
@@ -40,6 +41,7 @@ const std::vector<GradientFormat> &gradientFormats()
         unrealCurveFormat(),
         matplotlibMapFormat(),
         gmtPaletteFormat(),
+        swatchExchangeFormat(),
         pngRampFormat(),
         exrRampFormat(),
     };
