@@ -108,7 +108,7 @@ QString checkedName(const QString &name)
     return name;
 }
 
-// The gradient files --format writes: "ggr, gpl, css and svg".
+// The gradient files --format writes: "ggr, gpl, css, svg, …, png and exr".
 QString fileFormatsListed()
 {
     QStringList names;

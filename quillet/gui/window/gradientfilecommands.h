@@ -62,9 +62,9 @@ public:
     // and gives false, everything unchanged.
     bool openGradient(const QString &path);
     bool saveGradient(const QString &path);
-    // Takes another program's gradient (GIMP gradient or palette, CSS, SVG)
-    // as a new untitled gradient named after the file; a refusal as
-    // openGradient's.
+    // Takes another program's gradient (GIMP gradient or palette, CSS, SVG,
+    // a ParaView preset, a GMT table) as a new untitled gradient named after
+    // the file; a refusal as openGradient's.
     bool importGradient(const QString &path);
     // Writes the gradient for another program, the format by its id or else
     // by the path's extension (.ggr, .gpl, .css, .svg, .json, .py, .tres,
