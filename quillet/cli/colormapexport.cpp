@@ -33,12 +33,16 @@ ExportOutcome run(const QStringList &arguments, const std::function<QByteArray(q
 
     const ExportRequest request = readExportRequest(parser);
     const SourceGradient source = readSource(parser, request, readInput);
-    outcome.output = request.writesFile() ? writeGradientFile(request, source) : writeMaps(request, source);
+    if (!request.writesFile()) {
+        outcome.output = writeMaps(request, source);
+        return outcome;
+    }
+    const WrittenGradient written = writeGradientFile(request, source);
+    outcome.output = written.bytes;
     // How closely another program draws what it was given, where it blends
     // otherwise: on standard error, beside the file on standard output.
-    if (request.writesFile())
-        if (const QByteArray stated = statedFaithfulness(request, source); !stated.isEmpty())
-            outcome.error = QByteArray(Program) + ": --format " + request.format.file->id.toUtf8() + ": " + stated + '\n';
+    if (const QByteArray stated = statedFaithfulness(written); !stated.isEmpty())
+        outcome.error = QByteArray(Program) + ": --format " + request.format.file->id.toUtf8() + ": " + stated + '\n';
     return outcome;
 }
 

@@ -24,7 +24,7 @@ QString commented(const QStringList &lines, const QString &marker)
 
 } // namespace
 
-QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient &source)
+WrittenGradient writeGradientFile(const ExportRequest &request, const SourceGradient &source)
 {
     const std::vector<Color> &stops = source.stops;
     if (stops.size() > std::size_t(quillet::MaximumStops) || stops.size() < std::size_t(quillet::MinimumStops))
@@ -32,20 +32,17 @@ QByteArray writeGradientFile(const ExportRequest &request, const SourceGradient 
                           .arg(quillet::MinimumStops)
                           .arg(quillet::MaximumStops)
                           .arg(stops.size()));
-    return writeGradient(ColorGradient(stops, source.blend, source.pins),
-                         GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
-                         GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file,
-                         request.name.value_or(source.name), request.texture);
+    return writeGradientWithKeys(ColorGradient(stops, source.blend, source.pins),
+                                 GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
+                                 GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file,
+                                 request.name.value_or(source.name), request.texture);
 }
 
-QByteArray statedFaithfulness(const ExportRequest &request, const SourceGradient &source)
+QByteArray statedFaithfulness(const WrittenGradient &written)
 {
-    const ColorGradient gradient(source.stops, source.blend, source.pins);
-    const std::optional<TargetKeys> keys = exportedKeys(gradient, GradientWeight(request.weight.value_or(int(GradientWeight::Unweighted))),
-                                                        GradientMix(request.mix.value_or(int(GradientMix::RGB))), *request.format.file);
-    if (!keys || keys->exact)
+    if (!written.keys || written.keys->exact)
         return {};
-    return QStringLiteral("%1 keys, %2").arg(keys->keys.size()).arg(targetKeysText(*keys)).toUtf8();
+    return QStringLiteral("%1 keys, %2").arg(written.keys->keys.size()).arg(targetKeysText(*written.keys)).toUtf8();
 }
 
 QByteArray writeMaps(const ExportRequest &request, const SourceGradient &source)

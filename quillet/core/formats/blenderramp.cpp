@@ -16,10 +16,10 @@ TargetDrawing blenderTarget(const ColorGradient &, GradientWeight, GradientMix)
     return {TargetDrawing::Space::Linear, BlenderElements};
 }
 
-QByteArray writeBlenderRamp(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                            const ExportOptions &)
+QByteArray writeBlenderRamp(const ColorGradient &, GradientWeight, GradientMix, const QString &name,
+                            const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, blenderTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     const QString title = oneLine(name, QStringLiteral("Quillet"));
     QByteArray text = "# " + pythonString(title).mid(1).chopped(1) + ", from Quillet: a material holding one Color Ramp of "
                       + QByteArray::number(keys.keys.size()) + " elements (" + targetKeysText(keys).toUtf8()

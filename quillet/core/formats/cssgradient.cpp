@@ -362,7 +362,7 @@ QByteArray exactCss(const ColorGradient &gradient, GradientWeight weight, Gradie
     return QStringLiteral("linear-gradient(to right in %1, %2)\n").arg(space, stops.join(QStringLiteral(", "))).toUtf8();
 }
 
-QByteArray writeCssGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &, const ExportOptions &)
+QByteArray writeCssGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &, const ExportOptions &, const TargetKeys *)
 {
     if (gradient.blend().space == BlendSpace::Linear)
         return exactCss(gradient, weight, mix);

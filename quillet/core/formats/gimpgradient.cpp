@@ -246,7 +246,7 @@ GimpStops gimpStops(const std::vector<Segment> &segments)
     return read;
 }
 
-QByteArray writeGimpGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name, const ExportOptions &)
+QByteArray writeGimpGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name, const ExportOptions &, const TargetKeys *)
 {
     const std::vector<GradientKnot> knots = gradientKnots(gradient, weight, mix);
     QByteArray text = "GIMP Gradient\nName: " + oneLine(name, QStringLiteral("Quillet")).toUtf8() + '\n';

@@ -7,7 +7,7 @@ namespace quillet {
 
 namespace {
 
-QByteArray writeGimpPalette(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name, const ExportOptions &)
+QByteArray writeGimpPalette(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name, const ExportOptions &, const TargetKeys *)
 {
     const std::vector<Color> &stops = gradient._colors;
     QByteArray text = "GIMP Palette\nName: " + oneLine(name, QStringLiteral("Quillet")).toUtf8() + "\nColumns: "

@@ -28,10 +28,10 @@ QString gmtColour(const Color &colour)
     return channels.join(u'/');
 }
 
-QByteArray writeGmtPalette(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                           const ExportOptions &)
+QByteArray writeGmtPalette(const ColorGradient &gradient, GradientWeight weight, GradientMix, const QString &name,
+                           const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, gmtTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     QString text = QStringLiteral("# %1, from Quillet (%2)\n# COLOR_MODEL = RGB\n")
                        .arg(oneLine(name, QStringLiteral("Quillet")), targetKeysText(keys));
     // A band that wraps back to stop 0 is cyclic; one that ends at a stop

@@ -41,10 +41,10 @@ QByteArray coloursText(const TargetKeys &keys)
 }
 
 QByteArray writeGodotGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &,
-                              const ExportOptions &)
+                              const ExportOptions &, const TargetKeys *given)
 {
     const TargetDrawing target = godotTarget(gradient, weight, mix);
-    const TargetKeys keys = targetKeys(gradient, weight, mix, target);
+    const TargetKeys &keys = *given;
     QByteArray text = "[gd_resource type=\"Gradient\" format=3]\n\n[resource]\n";
     if (const int space = colorSpaceNumber(target.space); space != 0)
         text += "interpolation_color_space = " + QByteArray::number(space) + '\n';
@@ -59,10 +59,10 @@ TargetDrawing godot3Target(const ColorGradient &, GradientWeight, GradientMix)
     return {TargetDrawing::Space::Stored};
 }
 
-QByteArray writeGodot3Gradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &,
-                               const ExportOptions &)
+QByteArray writeGodot3Gradient(const ColorGradient &, GradientWeight, GradientMix, const QString &,
+                               const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, godot3Target(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     return "[gd_resource type=\"Gradient\" format=2]\n\n[resource]\noffsets = PoolRealArray( " + offsetsText(keys)
            + " )\ncolors = PoolColorArray( " + coloursText(keys) + " )\n";
 }

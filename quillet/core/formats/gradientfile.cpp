@@ -169,7 +169,7 @@ ImportResult readQuilletGradient(const QByteArray &text)
     return imported;
 }
 
-QByteArray writeQuilletGradient(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name, const ExportOptions &)
+QByteArray writeQuilletGradient(const ColorGradient &gradient, GradientWeight, GradientMix, const QString &name, const ExportOptions &, const TargetKeys *)
 {
     return GradientFile::write(gradient._colors, name, gradient.blend(), gradient.pins());
 }

@@ -160,7 +160,16 @@ ImportResult importGradientFile(const QString &path)
 QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
                          const GradientFormat &format, const QString &name, const ExportOptions &options)
 {
-    return format.write ? format.write(gradient, weight, mix, name, options) : QByteArray();
+    return writeGradientWithKeys(gradient, weight, mix, format, name, options).bytes;
+}
+
+WrittenGradient writeGradientWithKeys(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                      const GradientFormat &format, const QString &name, const ExportOptions &options)
+{
+    WrittenGradient written{{}, exportedKeys(gradient, weight, mix, format)};
+    if (format.write)
+        written.bytes = format.write(gradient, weight, mix, name, options, written.keys ? &*written.keys : nullptr);
+    return written;
 }
 
 std::optional<TargetKeys> exportedKeys(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,

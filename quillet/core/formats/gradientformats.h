@@ -52,8 +52,10 @@ struct GradientFormat {
     std::optional<ImportResult> (*readInMarkup)(const QByteArray &markup) = nullptr;
     // The text of a gradient under a spacing and mix; the name is what the
     // file calls it. Null for a format only read.
+    // A format with a `target` is given the keys for its program, worked out
+    // once by writeGradient; any other, none.
     QByteArray (*write)(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                        const ExportOptions &options) = nullptr;
+                        const ExportOptions &options, const TargetKeys *keys) = nullptr;
     Keeps keeps;
     // Quillet's own file opens and saves as the document; the others are
     // imported and exported.
@@ -97,6 +99,16 @@ ImportResult importGradientFile(const QString &path);
 
 QByteArray writeGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
                          const GradientFormat &format, const QString &name = {}, const ExportOptions &options = {});
+
+// The same, with the keys written for a format's program (none for a
+// format without a target), for whoever says how faithful they are.
+struct WrittenGradient {
+    QByteArray bytes;
+    std::optional<TargetKeys> keys;
+};
+WrittenGradient writeGradientWithKeys(const ColorGradient &gradient, GradientWeight weight, GradientMix mix,
+                                      const GradientFormat &format, const QString &name = {},
+                                      const ExportOptions &options = {});
 
 // How faithfully a format's program draws the band: none for a format that
 // writes the stops as they are.

@@ -28,10 +28,10 @@ QByteArray pythonIdentifier(const QString &name)
     return identifier;
 }
 
-QByteArray writeMatplotlibMap(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                              const ExportOptions &)
+QByteArray writeMatplotlibMap(const ColorGradient &, GradientWeight, GradientMix, const QString &name,
+                              const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, matplotlibTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     const QString title = oneLine(name, QStringLiteral("quillet"));
     const QByteArray variable = pythonIdentifier(title);
     QByteArray text = "# " + pythonString(title).mid(1).chopped(1) + ", from Quillet: a matplotlib colour map of "

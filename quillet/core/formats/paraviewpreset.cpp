@@ -20,10 +20,10 @@ TargetDrawing paraviewTarget(const ColorGradient &, GradientWeight, GradientMix)
     return {TargetDrawing::Space::Stored};
 }
 
-QByteArray writeParaviewPreset(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                               const ExportOptions &)
+QByteArray writeParaviewPreset(const ColorGradient &, GradientWeight, GradientMix, const QString &name,
+                               const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, paraviewTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     QJsonArray points;
     for (const GradientKnot &key : keys.keys) {
         points.append(key.position);

@@ -1,17 +1,16 @@
 #include "core/formats/ramptexture.h"
 
 #include "core/colormath/srgbcurve.h"
+#include "core/formats/binarywriting.h"
 #include "core/formats/gradientformats.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QtEndian>
 
 #include <glm/gtc/packing.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace quillet {
 
@@ -37,31 +36,10 @@ bool rampLeavesUnit(const std::vector<Color> &texels)
 
 namespace {
 
-void append32(QByteArray &bytes, quint32 value)
-{
-    char little[4];
-    qToLittleEndian(value, little);
-    bytes.append(little, 4);
-}
-
-void append64(QByteArray &bytes, quint64 value)
-{
-    char little[8];
-    qToLittleEndian(value, little);
-    bytes.append(little, 8);
-}
-
-void appendFloat(QByteArray &bytes, float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, 4);
-    append32(bytes, bits);
-}
-
 void attribute(QByteArray &header, const char *name, const char *type, const QByteArray &value)
 {
     header.append(name).append('\0').append(type).append('\0');
-    append32(header, quint32(value.size()));
+    appendLittle(header, quint32(value.size()));
     header.append(value);
 }
 
@@ -75,23 +53,23 @@ QByteArray openExrRamp(const std::vector<Color> &texels, int height, bool single
     QByteArray channels;
     for (const char *name : {"B", "G", "R"}) {
         channels.append(name).append('\0');
-        append32(channels, singles ? 2 : 1);
+        appendLittle(channels, quint32(singles ? 2 : 1));
         channels.append(4, '\0');
-        append32(channels, 1);
-        append32(channels, 1);
+        appendLittle(channels, quint32(1));
+        appendLittle(channels, quint32(1));
     }
     channels.append('\0');
     QByteArray window;
     for (const int value : {0, 0, width - 1, height - 1})
-        append32(window, quint32(value));
+        appendLittle(window, quint32(value));
     QByteArray one;
-    appendFloat(one, 1.0f);
+    appendLittle(one, 1.0f);
     QByteArray centre;
-    appendFloat(centre, 0.0f);
-    appendFloat(centre, 0.0f);
+    appendLittle(centre, 0.0f);
+    appendLittle(centre, 0.0f);
 
     QByteArray file("\x76\x2f\x31\x01", 4);
-    append32(file, 2);
+    appendLittle(file, quint32(2));
     attribute(file, "channels", "chlist", channels);
     attribute(file, "compression", "compression", QByteArray(1, '\0'));
     attribute(file, "dataWindow", "box2i", window);
@@ -108,19 +86,18 @@ QByteArray openExrRamp(const std::vector<Color> &texels, int height, bool single
         for (const Color &texel : texels) {
             const float light = float(srgbToLinear(texel._color[channel]));
             if (singles) {
-                appendFloat(row, light);
+                appendLittle(row, light);
             } else {
-                const quint16 half = glm::packHalf1x16(light);
-                row.append(char(half & 0xff)).append(char(half >> 8));
+                appendLittle(row, quint16(glm::packHalf1x16(light)));
             }
         }
     const quint64 blockSize = 8 + quint64(row.size());
     quint64 offset = quint64(file.size()) + 8 * quint64(height);
     for (int y = 0; y < height; ++y, offset += blockSize)
-        append64(file, offset);
+        appendLittle(file, offset);
     for (int y = 0; y < height; ++y) {
-        append32(file, quint32(y));
-        append32(file, quint32(row.size()));
+        appendLittle(file, quint32(y));
+        appendLittle(file, quint32(row.size()));
         file.append(row);
     }
     return file;
@@ -148,16 +125,14 @@ QByteArray withSrgbChunk(const QByteArray &png)
     constexpr qsizetype AfterHeader = 8 + 4 + 4 + 13 + 4;
     const QByteArray body = QByteArray("sRGB", 4) + QByteArray(1, '\0');
     QByteArray chunk;
-    char big[4];
-    qToBigEndian(quint32(1), big);
-    chunk.append(big, 4).append(body);
-    qToBigEndian(pngCrc(body), big);
-    chunk.append(big, 4);
+    appendBig(chunk, quint32(1));
+    chunk.append(body);
+    appendBig(chunk, pngCrc(body));
     return png.left(AfterHeader) + chunk + png.mid(AfterHeader);
 }
 
 QByteArray writePngRamp(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &,
-                        const ExportOptions &options)
+                        const ExportOptions &options, const TargetKeys *)
 {
     const std::vector<Color> texels = rampTexels(gradient, weight, mix, options.size);
     const bool deep = options.bits == 16;
@@ -179,7 +154,7 @@ QByteArray writePngRamp(const ColorGradient &gradient, GradientWeight weight, Gr
 }
 
 QByteArray writeExrRamp(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &,
-                        const ExportOptions &options)
+                        const ExportOptions &options, const TargetKeys *)
 {
     return openExrRamp(rampTexels(gradient, weight, mix, options.size), options.height, options.bits == 32);
 }

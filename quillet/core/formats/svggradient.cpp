@@ -237,7 +237,7 @@ QString xmlEscaped(const QString &text)
 }
 
 
-QByteArray writeSvgGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name, const ExportOptions &)
+QByteArray writeSvgGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name, const ExportOptions &, const TargetKeys *)
 {
     const std::vector<GradientKnot> knots = gradientKnots(gradient, weight, mix, true);
     QString text = QStringLiteral(

@@ -49,7 +49,9 @@ TargetKeys targetKeys(const ColorGradient &gradient, GradientWeight weight, Grad
     TargetKeys result;
     const std::vector<Color> &stops = gradient._colors;
     const std::vector<double> weights = gradient.determineWeights(weight);
-    const auto exactAt = [gradient, weights, mix, clamps = target.clamps](double t) {
+    // The curves are followed within this call: the gradient and its weights
+    // by reference, not copied into each.
+    const auto exactAt = [&gradient, &weights, mix, clamps = target.clamps](double t) {
         const Color colour = gradient.evaluate(t, weights, mix);
         return clamps ? clampedColour(colour) : colour;
     };

@@ -38,10 +38,10 @@ QByteArray floatLiteral(double value)
     return formatShortestFloat(float(value)) + 'f';
 }
 
-QByteArray writeUnityGradient(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &name,
-                              const ExportOptions &)
+QByteArray writeUnityGradient(const ColorGradient &, GradientWeight, GradientMix, const QString &name,
+                              const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, unityTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     const QByteArray type = csharpName(oneLine(name, QStringLiteral("Quillet"))).toUtf8() + "Gradient";
     QByteArray text = "// " + oneLine(name, QStringLiteral("Quillet")).toUtf8() + ", from Quillet: "
                       + QByteArray::number(keys.keys.size()) + " colour keys, " + targetKeysText(keys).toUtf8()

@@ -13,10 +13,10 @@ TargetDrawing unrealTarget(const ColorGradient &, GradientWeight, GradientMix)
     return {TargetDrawing::Space::Linear};
 }
 
-QByteArray writeUnrealCurve(const ColorGradient &gradient, GradientWeight weight, GradientMix mix, const QString &,
-                            const ExportOptions &)
+QByteArray writeUnrealCurve(const ColorGradient &, GradientWeight, GradientMix, const QString &,
+                            const ExportOptions &, const TargetKeys *given)
 {
-    const TargetKeys keys = targetKeys(gradient, weight, mix, unrealTarget(gradient, weight, mix));
+    const TargetKeys &keys = *given;
     QByteArray text;
     for (const GradientKnot &key : keys.keys) {
         text += formatShortestFloat(float(key.position));

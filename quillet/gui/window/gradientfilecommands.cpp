@@ -219,15 +219,16 @@ bool GradientFileCommands::exportGradient(const QString &path, GradientWeight we
                         .arg(file, extensions.join(QStringLiteral(", ")), last));
         return false;
     }
-    const ColorGradient gradient(_document.stops(), _document.blend(), _document.pins());
-    const QByteArray text = writeGradient(gradient, weight, mix, *format, exportedName());
-    if (const std::optional<QString> why = saveWholeFile(path, text)) {
+    // The document's own stops, not a drawing shown over them.
+    const WrittenGradient written = writeGradientWithKeys(ColorGradient(_document.stops(), _document.blend(), _document.pins()),
+                                                          weight, mix, *format, exportedName());
+    if (const std::optional<QString> why = saveWholeFile(path, written.bytes)) {
         showRefusal(_window, QStringLiteral("Export Gradient"), QStringLiteral("Cannot export %1: %2").arg(file, *why));
         return false;
     }
     QString notice = QStringLiteral("Exported the gradient to %1 (%2)").arg(file, colorMapTitle(weight, mix));
-    if (const std::optional<TargetKeys> keys = exportedKeys(gradient, weight, mix, *format); keys && !keys->exact)
-        notice += QStringLiteral("; %1 keys, %2").arg(keys->keys.size()).arg(targetKeysText(*keys));
+    if (written.keys && !written.keys->exact)
+        notice += QStringLiteral("; %1 keys, %2").arg(written.keys->keys.size()).arg(targetKeysText(*written.keys));
     _notify(notice, NoticeTime);
     return true;
 }
